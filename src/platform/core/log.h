@@ -1,0 +1,40 @@
+#pragma once
+// The engine log: info, warning and error lines, echoed to stderr and kept in memory so that tests and
+// scripts can read back what was written, with a cursor of their own.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bl {
+
+enum class LogLevel { Info, Warning, Error };
+
+std::string_view to_string(LogLevel level);
+
+struct LogEntry {
+  std::size_t index = 0;  // position in the whole run's log, never reused
+  LogLevel level = LogLevel::Info;
+  std::string message;
+};
+
+namespace log {
+
+void info(std::string_view message);
+void warning(std::string_view message);
+void error(std::string_view message);
+void write(LogLevel level, std::string_view message);
+
+// Echo to stderr is on by default; tests turn it off to keep their output readable.
+void set_echo(bool echo);
+
+// Index that the next line will get: a cursor for `entries_since`.
+std::size_t end_index();
+
+// Lines written at or after `cursor`, oldest first. The log keeps the most recent lines only (a long
+// session would otherwise grow without bound); older ones are dropped from the front.
+std::vector<LogEntry> entries_since(std::size_t cursor);
+
+}  // namespace log
+}  // namespace bl
