@@ -1,0 +1,13 @@
+#include "platform/core/input.h"
+
+namespace bl {
+
+std::vector<Input::PointerEvent> Input::begin_frame() {
+  back_pressed_ = back_queued_;
+  back_queued_ = false;
+  std::vector<PointerEvent> events;
+  events.swap(queued_);
+  return events;
+}
+
+}  // namespace bl

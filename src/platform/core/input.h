@@ -1,0 +1,39 @@
+#pragma once
+// Input state for one frame, fed by a front end (the window) or by a script. Events given between frames
+// take effect at the next frame's input step, so every component of a frame sees the same state.
+
+#include <vector>
+
+#include "platform/core/handle.h"
+
+namespace bl {
+
+class Object;
+
+class Input {
+ public:
+  // The device's back key (Esc on a keyboard).
+  void press_back() { back_queued_ = true; }
+  // True during the one frame after the back key went down.
+  bool back_pressed() const { return back_pressed_; }
+
+  // A pointer went down or up on a widget's object; its components get on_pointer_down / on_pointer_up.
+  void pointer_down(Handle<Object> target) { queued_.push_back({std::move(target), true}); }
+  void pointer_up(Handle<Object> target) { queued_.push_back({std::move(target), false}); }
+
+  struct PointerEvent {
+    Handle<Object> target;
+    bool down;
+  };
+
+  // --- driven by the world's frame loop ---
+  // Makes the queued input this frame's; returns the pointer events to deliver.
+  std::vector<PointerEvent> begin_frame();
+
+ private:
+  bool back_queued_ = false;
+  bool back_pressed_ = false;
+  std::vector<PointerEvent> queued_;
+};
+
+}  // namespace bl

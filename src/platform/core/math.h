@@ -1,0 +1,62 @@
+#pragma once
+// Small vector and rotation types for the object tree. World space is y-up; an object's forward axis is
+// its local +z, as the driving plane is x/z.
+
+#include <cmath>
+
+namespace bl {
+
+struct Vec3 {
+  float x = 0, y = 0, z = 0;
+
+  constexpr Vec3() = default;
+  constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+
+  constexpr Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+  constexpr Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+  constexpr Vec3 operator-() const { return {-x, -y, -z}; }
+  constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+  constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
+  constexpr Vec3& operator+=(Vec3 o) { return *this = *this + o; }
+  constexpr Vec3& operator-=(Vec3 o) { return *this = *this - o; }
+  constexpr bool operator==(const Vec3&) const = default;
+
+  float length() const { return std::sqrt(x * x + y * y + z * z); }
+  Vec3 normalized() const {
+    float l = length();
+    return l > 0 ? *this / l : Vec3{};
+  }
+};
+
+constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 cross(Vec3 a, Vec3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
+
+// A unit quaternion.
+struct Quat {
+  float x = 0, y = 0, z = 0, w = 1;
+
+  constexpr Quat() = default;
+  constexpr Quat(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+
+  static Quat axis_angle(Vec3 axis, float degrees);
+  // Euler angles in degrees, applied as the editor does: z first, then x, then y (roll, pitch, yaw).
+  static Quat euler(Vec3 degrees);
+  Vec3 to_euler() const;  // degrees, each in [0, 360)
+
+  constexpr Quat operator*(Quat o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
+  Vec3 rotate(Vec3 v) const;
+  constexpr Quat inverse() const { return {-x, -y, -z, w}; }
+  Quat normalized() const;
+};
+
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
+
+}  // namespace bl

@@ -1,0 +1,59 @@
+#pragma once
+// The scenes of the game in build order. Each scene is a builder that makes a detached object tree; the
+// world activates the tree when the scene loads. Builders may run on the background loader's thread, so
+// they must not touch the world: they only construct objects and components.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace bl {
+
+// The outcome of building a scene: its root objects, or an error that says what and where.
+struct SceneBuild {
+  std::vector<std::unique_ptr<Object>> roots;
+  std::string error;
+  bool ok() const { return error.empty(); }
+  static SceneBuild failure(std::string message) {
+    SceneBuild b;
+    b.error = std::move(message);
+    return b;
+  }
+};
+
+struct SceneBuildContext {
+  std::string name;
+  int build_index = -1;
+  // Fraction 0..1 of the build done; thread-safe. May be left uncalled.
+  std::function<void(float)> report_progress;
+};
+
+using SceneBuilder = std::function<SceneBuild(const SceneBuildContext&)>;
+
+class SceneCatalog {
+ public:
+  // Appends a scene to the build order; a second scene of the same name replaces the first in place.
+  void add(std::string name, SceneBuilder builder);
+  void clear() { scenes_.clear(); }
+
+  std::size_t size() const { return scenes_.size(); }
+  std::optional<int> index_of(std::string_view name) const;
+  const std::string& name_at(int index) const { return scenes_.at(static_cast<std::size_t>(index)).name; }
+  const SceneBuilder& builder_at(int index) const {
+    return scenes_.at(static_cast<std::size_t>(index)).builder;
+  }
+  bool contains(int index) const { return index >= 0 && static_cast<std::size_t>(index) < scenes_.size(); }
+
+ private:
+  struct Entry {
+    std::string name;
+    SceneBuilder builder;
+  };
+  std::vector<Entry> scenes_;
+};
+
+}  // namespace bl

@@ -1,0 +1,481 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+
+#include "platform/core/log.h"
+
+namespace bl {
+
+World::World() = default;
+
+World::~World() {
+  tearing_down_ = true;
+  // Everything gets its disabled and destroyed steps, scene first, then the persistent objects.
+  for (auto* list : {&roots_, &persistent_roots_}) {
+    while (!list->empty()) destroy_now(*list->back());
+  }
+  loading_.clear();  // joins any worker still building
+}
+
+// --- objects -------------------------------------------------------------------------------------------
+
+Object& World::create_object(std::string name, Object* parent) {
+  if (parent) {
+    assert(parent->world_ == this);
+    return parent->create_child(std::move(name));
+  }
+  return adopt(std::make_unique<Object>(std::move(name)));
+}
+
+Object& World::adopt(std::unique_ptr<Object> root) {
+  assert(root && !root->parent_ && !root->world_);
+  Object& ref = *root;
+  ref.set_world_recursive(this);
+  roots_.push_back(std::move(root));
+  if (ref.active_self_) activate_tree(ref);
+  return ref;
+}
+
+void World::mark_doomed(Object& o) {
+  o.destroy_pending_ = true;
+  for (const auto& ch : o.children_) mark_doomed(*ch);
+}
+
+void World::destroy(Object& object) {
+  if (object.destroy_pending_) return;  // already going, by itself or with an ancestor
+  mark_doomed(object);
+  pending_object_destroys_.push_back(object.handle());
+}
+
+void World::destroy(Component& component) {
+  if (component.destroy_pending_) return;
+  component.destroy_pending_ = true;
+  pending_component_destroys_.push_back(component.handle());
+}
+
+void World::set_persistent(Object& object) {
+  assert(object.world_ == this);
+  if (object.parent_) object.set_parent(nullptr, true);
+  if (object.persistent_) return;
+  auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& p) { return p.get() == &object; });
+  if (it == roots_.end()) return;
+  std::unique_ptr<Object> owned = std::move(*it);
+  roots_.erase(it);
+  owned->persistent_ = true;
+  persistent_roots_.push_back(std::move(owned));
+}
+
+Object* World::find(std::string_view name_or_path) const {
+  bool anchored = !name_or_path.empty() && name_or_path.front() == '/';
+  if (anchored) name_or_path.remove_prefix(1);
+  std::vector<std::string_view> parts;
+  while (!name_or_path.empty()) {
+    std::size_t slash = name_or_path.find('/');
+    parts.push_back(name_or_path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    name_or_path.remove_prefix(slash + 1);
+  }
+  if (parts.empty()) return nullptr;
+  Object* found = nullptr;
+  visit_active([&](Object& o) {
+    if (o.name_ != parts.back()) return true;
+    const Object* at = &o;
+    for (std::size_t i = parts.size() - 1; i-- > 0;) {
+      at = at->parent_;
+      if (!at || at->name_ != parts[i]) return true;
+    }
+    if (anchored && at->parent_) return true;
+    found = &o;
+    return false;
+  });
+  return found;
+}
+
+Object* World::find_with_tag(std::string_view tag) const {
+  Object* found = nullptr;
+  visit_active([&](Object& o) {
+    if (o.tag_ == tag) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+std::vector<Object*> World::find_all_with_tag(std::string_view tag) const {
+  std::vector<Object*> out;
+  visit_active([&](Object& o) {
+    if (o.tag_ == tag) out.push_back(&o);
+    return true;
+  });
+  return out;
+}
+
+std::vector<Object*> World::roots() const {
+  std::vector<Object*> out;
+  for (const auto& r : persistent_roots_) out.push_back(r.get());
+  for (const auto& r : roots_) out.push_back(r.get());
+  return out;
+}
+
+namespace {
+std::size_t count_tree(const Object& o) {
+  std::size_t n = 1;
+  for (const auto& ch : o.children()) n += count_tree(*ch);
+  return n;
+}
+}  // namespace
+
+std::size_t World::object_count() const {
+  std::size_t n = 0;
+  for (const auto* list : {&persistent_roots_, &roots_})
+    for (const auto& r : *list) n += count_tree(*r);
+  return n;
+}
+
+// --- lifecycle -----------------------------------------------------------------------------------------
+
+void World::activate_tree(Object& object) {
+  // Steps may switch objects off or re-parent them as they run, so every step re-checks.
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    if (object.world_ != this || !object.active_in_hierarchy()) return;
+    bring_up(*object.components_[i]);
+  }
+  for (std::size_t i = 0; i < object.children_.size(); ++i) {
+    if (object.world_ != this || !object.active_in_hierarchy()) return;
+    Object& child = *object.children_[i];
+    if (child.active_self_) activate_tree(child);
+  }
+}
+
+void World::deactivate_tree(Object& object) {
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.live_enabled_) {
+      c.live_enabled_ = false;
+      c.on_disable();
+    }
+  }
+  for (std::size_t i = 0; i < object.children_.size(); ++i) {
+    Object& child = *object.children_[i];
+    if (child.active_self_) deactivate_tree(child);
+  }
+}
+
+void World::bring_up(Component& c) {
+  if (c.destroyed_ || c.destroy_pending_) return;
+  if (!c.created_) {
+    c.created_ = true;
+    c.on_create();
+  }
+  // on_create may have disabled it, switched its object off, or destroyed it (a second singleton).
+  if (c.enabled_ && !c.live_enabled_ && !doomed(c) && c.object_->active_in_hierarchy()) {
+    c.live_enabled_ = true;
+    c.on_enable();
+    queue_start(c);
+  }
+}
+
+void World::queue_start(Component& c) {
+  if (c.started_ || c.start_queued_) return;
+  c.start_queued_ = true;
+  pending_starts_.push_back(c.handle());
+}
+
+void World::run_pending_starts() {
+  // Starts may switch on more objects; those start in this same pass, before any update of theirs.
+  while (!pending_starts_.empty()) {
+    std::vector<Handle<Component>> batch;
+    batch.swap(pending_starts_);
+    for (const auto& h : batch) {
+      Component* c = h.get();
+      if (!c) continue;
+      c->start_queued_ = false;
+      if (c->started_ || !c->live_enabled_ || doomed(*c)) continue;
+      c->started_ = true;
+      c->start();
+    }
+  }
+}
+
+void World::set_component_enabled(Component& c, bool enabled) {
+  if (!c.object_->active_in_hierarchy()) return;
+  if (enabled) {
+    bring_up(c);
+  } else if (c.live_enabled_) {
+    c.live_enabled_ = false;
+    c.on_disable();
+  }
+}
+
+void World::run_on_destroy(Object& object) {
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.created_ && !c.destroyed_) {
+      c.destroyed_ = true;
+      c.on_destroy();
+    }
+  }
+  for (std::size_t i = 0; i < object.children_.size(); ++i) run_on_destroy(*object.children_[i]);
+}
+
+void World::destroy_now(Object& object) {
+  Handle<Object> h = object.handle();
+  if (object.active_in_hierarchy()) deactivate_tree(object);
+  if (!h) return;
+  run_on_destroy(object);
+  if (!h) return;
+  std::unique_ptr<Object> owned = object.release_from_owner();
+  owned.reset();
+}
+
+void World::destroy_component_now(Component& c) {
+  Handle<Component> h = c.handle();
+  if (c.live_enabled_) {
+    c.live_enabled_ = false;
+    c.on_disable();
+  }
+  if (h && c.created_ && !c.destroyed_) {
+    c.destroyed_ = true;
+    c.on_destroy();
+  }
+  if (!h) return;
+  auto& list = c.object_->components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+  if (it != list.end()) {
+    std::unique_ptr<Component> owned = std::move(*it);
+    list.erase(it);
+  }
+}
+
+void World::run_destructions() {
+  while (!pending_object_destroys_.empty() || !pending_component_destroys_.empty()) {
+    std::vector<Handle<Component>> components;
+    components.swap(pending_component_destroys_);
+    for (const auto& h : components)
+      if (Component* c = h.get()) destroy_component_now(*c);
+    std::vector<Handle<Object>> objects;
+    objects.swap(pending_object_destroys_);
+    for (const auto& h : objects)
+      if (Object* o = h.get()) destroy_now(*o);
+  }
+}
+
+// --- scenes --------------------------------------------------------------------------------------------
+
+namespace {
+
+SceneBuild build_scene(const SceneCatalog& scenes, int index) {
+  SceneBuildContext ctx;
+  ctx.name = scenes.name_at(index);
+  ctx.build_index = index;
+  ctx.report_progress = [](float) {};
+  try {
+    return scenes.builder_at(index)(ctx);
+  } catch (const std::exception& e) {
+    return SceneBuild::failure("scene \"" + ctx.name + "\" could not be built: " + e.what());
+  }
+}
+
+}  // namespace
+
+bool World::load_scene(std::string_view name) {
+  auto index = scenes_.index_of(name);
+  if (!index) {
+    log::error("Scene \"" + std::string(name) + "\" is not in the build order");
+    return false;
+  }
+  requested_scene_ = *index;
+  return true;
+}
+
+bool World::load_scene(int build_index) {
+  if (!scenes_.contains(build_index)) {
+    log::error("No scene at build index " + std::to_string(build_index) + " (the build order has " +
+               std::to_string(scenes_.size()) + ")");
+    return false;
+  }
+  requested_scene_ = build_index;
+  return true;
+}
+
+bool World::load_scene_now(int build_index) {
+  if (!scenes_.contains(build_index)) {
+    log::error("No scene at build index " + std::to_string(build_index));
+    return false;
+  }
+  SceneBuild build = build_scene(scenes_, build_index);
+  if (!build.ok()) {
+    log::error("Scene \"" + scenes_.name_at(build_index) + "\" was not loaded: " + build.error);
+    return false;
+  }
+  replace_scene(std::move(build), build_index);
+  return true;
+}
+
+std::shared_ptr<AsyncLoad> World::load_scene_async(std::string_view name) {
+  auto index = scenes_.index_of(name);
+  if (!index) {
+    log::error("Scene \"" + std::string(name) + "\" is not in the build order");
+    return nullptr;
+  }
+  return start_async(*index);
+}
+
+std::shared_ptr<AsyncLoad> World::load_scene_async(int build_index) {
+  if (!scenes_.contains(build_index)) {
+    log::error("No scene at build index " + std::to_string(build_index));
+    return nullptr;
+  }
+  return start_async(build_index);
+}
+
+std::shared_ptr<AsyncLoad> World::start_async(int build_index) {
+  auto op = std::make_shared<AsyncLoad>(scenes_.name_at(build_index), build_index);
+  op->start(scenes_.builder_at(build_index));
+  loading_.push_back(op);
+  return op;
+}
+
+void World::replace_scene(SceneBuild build, int build_index) {
+  run_destructions();
+  while (!roots_.empty()) destroy_now(*roots_.back());
+  run_destructions();  // whatever the old scene's last steps asked for
+
+  scene_name_ = scenes_.name_at(build_index);
+  scene_index_ = build_index;
+  std::vector<Handle<Object>> added;
+  for (auto& root : build.roots) {
+    root->set_world_recursive(this);
+    added.push_back(root->handle());
+    roots_.push_back(std::move(root));
+  }
+  // The whole tree is in place before the first creation step, so creation steps can find each other.
+  for (const auto& h : added)
+    if (Object* o = h.get(); o && o->active_self_) activate_tree(*o);
+}
+
+// --- the frame -----------------------------------------------------------------------------------------
+
+void World::post(std::function<void()> event) {
+  std::lock_guard lock(posted_mutex_);
+  posted_.push_back(std::move(event));
+}
+
+int World::add_system(SystemPhase phase, std::function<void()> run) {
+  int id = next_system_id_++;
+  systems_.push_back({id, phase, std::move(run)});
+  return id;
+}
+
+void World::remove_system(int id) {
+  std::erase_if(systems_, [&](const System& s) { return s.id == id; });
+}
+
+void World::run_systems(SystemPhase phase) {
+  for (std::size_t i = 0; i < systems_.size(); ++i)
+    if (systems_[i].phase == phase) {
+      auto run = systems_[i].run;  // a system may remove itself while it runs
+      run();
+    }
+}
+
+void World::deliver_events() {
+  std::vector<std::function<void()>> events;
+  {
+    std::lock_guard lock(posted_mutex_);
+    events.swap(posted_);
+  }
+  for (auto& e : events) e();
+
+  for (std::size_t i = 0; i < loading_.size(); ++i) {
+    std::shared_ptr<AsyncLoad> op = loading_[i];
+    if (!op->built() || !op->allow_scene_activation()) continue;
+    loading_.erase(loading_.begin() + static_cast<std::ptrdiff_t>(i));
+    SceneBuild build = op->take_result();
+    if (!build.ok()) {
+      log::error("Scene \"" + op->scene_name() + "\" was not loaded: " + build.error);
+      op->finish(build.error);
+    } else {
+      replace_scene(std::move(build), op->build_index());
+      op->finish("");
+    }
+    break;  // one scene switch per frame
+  }
+}
+
+void World::deliver_input() {
+  for (const Input::PointerEvent& e : input_.begin_frame()) {
+    Object* o = e.target.get();
+    if (!o || !o->active_in_hierarchy()) continue;
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (!c.live_enabled_ || doomed(c)) continue;
+      if (e.down)
+        c.on_pointer_down();
+      else
+        c.on_pointer_up();
+    }
+  }
+}
+
+template <typename Fn>
+void World::collect_live(Fn&& want) {
+  frame_list_.clear();
+  visit_active([&](Object& o) {
+    if (o.destroy_pending_) return true;
+    for (const auto& c : o.components_)
+      if (c->live_enabled_ && c->started_ && !c->destroy_pending_ && want(*c)) frame_list_.push_back(c.get());
+    return true;
+  });
+}
+
+void World::run_fixed_steps() {
+  while (clock_.take_fixed_step()) {
+    run_pending_starts();
+    clock_.set_in_fixed_step(true);
+    collect_live([](Component&) { return true; });
+    std::vector<Component*> list;
+    list.swap(frame_list_);
+    for (Component* c : list)
+      if (c->live_enabled_ && !doomed(*c)) c->fixed_update();
+    run_systems(SystemPhase::PhysicsStep);
+    clock_.set_in_fixed_step(false);
+    list.swap(frame_list_);
+  }
+}
+
+void World::run_updates() {
+  collect_live([](Component&) { return true; });
+  std::vector<Component*> list;
+  list.swap(frame_list_);
+  for (Component* c : list)
+    if (c->live_enabled_ && !doomed(*c)) c->update();
+  list.swap(frame_list_);
+}
+
+void World::step(Flicks real_delta) {
+  clock_.begin_frame(real_delta);
+  deliver_events();
+  deliver_input();
+  run_pending_starts();
+  run_fixed_steps();
+  run_pending_starts();
+  run_updates();
+  if (clock_.advanced()) calls_.run_due(clock_.game_flicks());
+  routines_.resume_due();
+  run_systems(SystemPhase::Tweens);
+  run_systems(SystemPhase::Animation);
+  run_destructions();
+  if (requested_scene_) {
+    int index = *requested_scene_;
+    requested_scene_.reset();
+    SceneBuild build = build_scene(scenes_, index);
+    if (build.ok())
+      replace_scene(std::move(build), index);
+    else
+      log::error("Scene \"" + scenes_.name_at(index) + "\" was not loaded: " + build.error);
+  }
+}
+
+}  // namespace bl

@@ -1,0 +1,173 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/core/recorder.h"
+
+namespace bl::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// A scene of two roots built as a detached tree, the way the scene loader hands them over.
+SceneBuild two_recorders(Journal& j) {
+  SceneBuild b;
+  auto a = std::make_unique<Object>("A");
+  a->add_component<Recorder>(j, "a");
+  auto b_root = std::make_unique<Object>("B");
+  b_root->create_child("B1").add_component<Recorder>(j, "b1");
+  b.roots.push_back(std::move(a));
+  b.roots.push_back(std::move(b_root));
+  return b;
+}
+
+TEST(Lifecycle, CreationOnLoadThenStartsAfterAllCreationsThenUpdates) {
+  Journal j;
+  World w;
+  w.scenes().add("S", [&](const SceneBuildContext&) { return two_recorders(j); });
+  ASSERT_TRUE(w.load_scene_now(0));
+  EXPECT_THAT(j, ElementsAre("a.create", "a.enable", "b1.create", "b1.enable"));
+  j.clear();
+  w.step();
+  EXPECT_THAT(only(j, "a."), ElementsAre("a.start", "a.update"));
+  // Every start of the load comes before any update.
+  EXPECT_THAT(j, ElementsAre("a.start", "b1.start", "a.update", "b1.update"));
+}
+
+TEST(Lifecycle, InactiveObjectsAndDisabledComponentsGetNoSteps) {
+  Journal j;
+  World w;
+  Object& off = w.create_object("Off");
+  off.set_active(false);
+  off.add_component<Recorder>(j, "off");
+  Object& parent_off = w.create_object("ParentOff");
+  parent_off.create_child("Child").add_component<Recorder>(j, "child");
+  parent_off.set_active(false);
+  Object& on = w.create_object("On");
+  on.add_component<Recorder>(j, "dis").set_enabled(false);
+  j.clear();  // the child was created before its parent went off
+
+  w.step_frames(3);
+  // A disabled component on an active object has been created, and nothing more.
+  EXPECT_THAT(j, IsEmpty());
+
+  // Creation happens on first activation, once; re-activation only enables again.
+  off.set_active(true);
+  EXPECT_THAT(j, ElementsAre("off.create", "off.enable"));
+  off.set_active(false);
+  off.set_active(true);
+  EXPECT_THAT(only(j, "off."), ElementsAre("off.create", "off.enable", "off.disable", "off.enable"));
+}
+
+TEST(Lifecycle, DisabledComponentIsCreatedOnActivationButNotEnabled) {
+  Journal j;
+  World w;
+  Object& o = w.create_object("O");
+  o.set_active(false);
+  Recorder& r = o.add_component<Recorder>(j, "r");
+  r.set_enabled(false);
+  o.set_active(true);
+  EXPECT_THAT(j, ElementsAre("r.create"));
+  r.set_enabled(true);
+  w.step();
+  EXPECT_THAT(j, ElementsAre("r.create", "r.enable", "r.start", "r.update"));
+}
+
+TEST(Lifecycle, ObjectSwitchedOnDuringStartStartsInTheSameFrameBeforeItsUpdate) {
+  Journal j;
+  World w;
+  Object& late = w.create_object("Late");
+  late.set_active(false);
+  late.add_component<Recorder>(j, "late");
+  Recorder& first = w.create_object("First").add_component<Recorder>(j, "first");
+  first.on_start = [&] { late.set_active(true); };
+  j.clear();
+  w.step();
+  EXPECT_THAT(j, ElementsAre("first.start", "late.create", "late.enable", "late.start", "late.update",
+                             "first.update"));
+}
+
+TEST(Lifecycle, ObjectSwitchedOnDuringUpdateStartsBeforeItsFirstUpdateNextFrame) {
+  Journal j;
+  World w;
+  Object& late = w.create_object("Late");
+  late.set_active(false);
+  late.add_component<Recorder>(j, "late");
+  Recorder& first = w.create_object("First").add_component<Recorder>(j, "first");
+  w.step();
+  first.on_update = [&] { late.set_active(true); };
+  j.clear();
+  w.step();
+  EXPECT_THAT(j, ElementsAre("first.update", "late.create", "late.enable"));
+  j.clear();
+  first.on_update = nullptr;
+  w.step();
+  EXPECT_THAT(j, ElementsAre("late.start", "late.update", "first.update"));  // Late comes first in the tree
+}
+
+TEST(Lifecycle, DestructionIsDeferredToTheEndOfTheFrameAndHandlesThenReadEmpty) {
+  Journal j;
+  World w;
+  Object& victim = w.create_object("Victim");
+  victim.create_child("Kid").add_component<Recorder>(j, "kid");
+  Handle<Object> victim_handle = victim.handle();
+  Handle<Object> kid_handle = victim.child(0).handle();
+  Handle<Recorder> comp_handle = victim.child(0).get_component<Recorder>()->handle_as<Recorder>();
+  Recorder& killer = w.create_object("Killer").add_component<Recorder>(j, "killer");
+  w.step();
+  killer.on_update = [&] {
+    w.destroy(victim);
+    EXPECT_TRUE(victim_handle);  // still there within the frame
+    EXPECT_NE(w.find("Victim"), nullptr);
+  };
+  j.clear();
+  w.step();
+  EXPECT_THAT(only(j, "kid."), ElementsAre("kid.update", "kid.disable", "kid.destroy"));
+  EXPECT_FALSE(victim_handle);
+  EXPECT_FALSE(kid_handle);
+  EXPECT_FALSE(comp_handle);
+  EXPECT_EQ(comp_handle.get(), nullptr);
+  EXPECT_EQ(w.find("Victim"), nullptr);
+}
+
+TEST(Lifecycle, DestroyingAComponentLeavesItsObject) {
+  Journal j;
+  World w;
+  Object& o = w.create_object("O");
+  Recorder& r = o.add_component<Recorder>(j, "r");
+  Handle<Component> h = r.handle();
+  w.step();
+  w.destroy(r);
+  EXPECT_EQ(o.get_component<Recorder>(), nullptr);  // gone for lookups at once
+  j.clear();
+  w.step();
+  EXPECT_THAT(j, ElementsAre("r.disable", "r.destroy"));
+  EXPECT_FALSE(h);
+  EXPECT_NE(w.find("O"), nullptr);
+}
+
+TEST(Lifecycle, PointerEventsReachTheTargetsComponentsAtTheNextFrame) {
+  Journal j;
+  World w;
+  Object& button = w.create_object("Button");
+  button.add_component<Recorder>(j, "b");
+  w.step();
+  w.input().pointer_down(button.handle());
+  w.input().press_back();
+  EXPECT_FALSE(w.input().back_pressed());
+  j.clear();
+  w.step();
+  EXPECT_EQ(j.front(), "b.down");
+  EXPECT_TRUE(w.input().back_pressed());
+  w.input().pointer_up(button.handle());
+  j.clear();
+  button.set_active(false);  // a hidden widget gets nothing
+  w.step();
+  EXPECT_FALSE(w.input().back_pressed());
+  EXPECT_THAT(j, ElementsAre("b.disable"));
+}
+
+}  // namespace
+}  // namespace bl::test
