@@ -1,0 +1,50 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <sstream>
+
+#include "busline/version.h"
+#include "platform/store/store.h"
+
+namespace busline {
+
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
+  CLI::App app{"Busline: drive a city bus, park it in the stop zones, get the passengers on and off in time."};
+  app.name(args.empty() ? "busline" : args.front());
+  app.set_version_flag("--version", std::string("busline ") + BUSLINE_VERSION);
+
+  AppOptions options;
+  std::string data_dir;
+  double seconds = 0;
+  app.add_flag("--headless", options.headless, "Run without a window (tests, scripts, servers)");
+  app.add_option("--data-dir", data_dir, "Directory of the saved progress (default: " +
+                                             bl::default_data_dir().string() + ")")
+      ->type_name("DIR");
+  auto* seconds_option =
+      app.add_option("--seconds", seconds, "Stop after this many seconds of game time, running as fast as possible")
+          ->type_name("SECONDS")
+          ->check(CLI::PositiveNumber);
+
+  ParsedCommandLine result;
+  std::vector<std::string> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
+  std::reverse(rest.begin(), rest.end());  // CLI11 takes the arguments back to front
+  std::ostringstream out, err;
+  try {
+    app.parse(rest);
+  } catch (const CLI::ParseError& e) {
+    int code = app.exit(e, out, err);
+    result.out = out.str();
+    result.err = err.str();
+    // Help and version end the run successfully; every mistake on the command line is exit code 2.
+    result.exit_code = code == 0 ? 0 : 2;
+    return result;
+  }
+  options.data_dir = data_dir.empty() ? bl::default_data_dir() : std::filesystem::path(data_dir);
+  if (*seconds_option) options.seconds = seconds;
+  result.options = options;
+  return result;
+}
+
+}  // namespace busline

@@ -1,0 +1,88 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/options.h"
+
+namespace busline {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(CommandLine, OptionsAndMistakes) {
+  struct Case {
+    std::vector<std::string> args;
+    bool runs;
+    int exit_code;
+    const char* says;  // in stdout for help and version, stderr otherwise
+  };
+  const Case cases[] = {
+      {{"busline"}, true, 0, ""},
+      {{"busline", "--headless", "--data-dir", "/tmp/x", "--seconds", "2.5"}, true, 0, ""},
+      {{"busline", "--help"}, false, 0, "--data-dir"},
+      {{"busline", "--version"}, false, 0, "busline 0."},
+      {{"busline", "--hedless"}, false, 2, "--hedless"},
+      {{"busline", "--data-dir"}, false, 2, "--data-dir"},
+      {{"busline", "--seconds", "soon"}, false, 2, "--seconds"},
+      {{"busline", "--seconds", "-1"}, false, 2, "--seconds"},
+      {{"busline", "level3"}, false, 2, "level3"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    ParsedCommandLine p = parse_command_line(c.args);
+    EXPECT_EQ(p.options.has_value(), c.runs);
+    EXPECT_EQ(p.exit_code, c.exit_code);
+    if (!c.runs) {
+      EXPECT_THAT(c.exit_code == 0 ? p.out : p.err, HasSubstr(c.says));
+    }
+  }
+  ParsedCommandLine p = parse_command_line({"busline", "--headless", "--data-dir", "/tmp/x", "--seconds", "2.5"});
+  ASSERT_TRUE(p.options);
+  EXPECT_TRUE(p.options->headless);
+  EXPECT_EQ(p.options->data_dir, "/tmp/x");
+  EXPECT_EQ(p.options->seconds, 2.5);
+  EXPECT_FALSE(parse_command_line({"busline"}).options->seconds.has_value());
+}
+
+struct ProcessResult {
+  int exit_code;
+  std::string output;
+};
+
+ProcessResult run_busline(const std::string& args) {
+  std::string command = std::string(BUSLINE_EXECUTABLE) + " " + args + " 2>&1";
+  ProcessResult r{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 512> buf{};
+  while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
+  int status = pclose(pipe);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(CommandLine, HeadlessStartRunsAndKeepsItsStoreInTheDataDirectory) {
+  auto dir = std::filesystem::temp_directory_path() / ("busline-cli-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  ProcessResult r = run_busline("--headless --seconds 1 --data-dir " + dir.string());
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_THAT(r.output, HasSubstr("after 60 frames"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "progress.db"));
+  std::filesystem::remove_all(dir);
+
+  ProcessResult bad = run_busline("--fullscreen");
+  EXPECT_EQ(bad.exit_code, 2);
+  EXPECT_THAT(bad.output, HasSubstr("--fullscreen"));
+}
+
+}  // namespace
+}  // namespace busline
