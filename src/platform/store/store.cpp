@@ -1,0 +1,474 @@
+#include "platform/store/store.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <utility>
+#include <variant>
+
+#include "platform/core/log.h"
+#include "platform/store/aside.h"
+
+namespace bl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Index order matches std::variant's, so `Type(value.index())` is the value's type.
+enum class Type { Int, Float, String };
+using Value = std::variant<int32_t, float, std::string>;
+
+Type type_of(const Value& v) { return static_cast<Type>(v.index()); }
+
+// Written to the `type` column: readable in the sqlite3 shell when a player's file needs a look.
+const char* type_tag(Type t) {
+  switch (t) {
+    case Type::Int: return "int";
+    case Type::Float: return "float";
+    case Type::String: return "string";
+  }
+  return "";
+}
+
+std::string_view type_phrase(Type t) {
+  switch (t) {
+    case Type::Int: return "an integer";
+    case Type::Float: return "a float";
+    case Type::String: return "a string";
+  }
+  return "";
+}
+
+std::string_view zero_text(Type t) {
+  switch (t) {
+    case Type::Int: return "0";
+    case Type::Float: return "0.0";
+    case Type::String: return "\"\"";
+  }
+  return "";
+}
+
+// Bits, not ==, for floats: -0.0 replaces 0.0, and a NaN written twice is written once.
+bool same_value(const Value& a, const Value& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* fa = std::get_if<float>(&a))
+    return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
+  return a == b;
+}
+
+std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+
+// Why a file could not be opened. `bad_file`: it opened, but is not a store we can read (move it
+// aside); otherwise we could not get at it at all (run in memory).
+struct OpenError : std::runtime_error {
+  OpenError(bool bad, const std::string& what) : std::runtime_error(what), bad_file(bad) {}
+  bool bad_file;
+};
+
+OpenError sql_error(sqlite3* db, int rc, std::string_view during) {
+  const int primary = rc & 0xff;
+  const bool bad = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+  std::string what(during);
+  what += ": ";
+  what += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return OpenError(bad, what);
+}
+
+struct Connection {
+  sqlite3* db = nullptr;
+  Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() {
+    if (db) sqlite3_close(db);
+  }
+};
+
+struct Statement {
+  sqlite3_stmt* stmt = nullptr;
+  Statement() = default;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement() { sqlite3_finalize(stmt); }
+
+  void prepare(sqlite3* db, const char* sql) {
+    const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) throw sql_error(db, rc, sql);
+  }
+};
+
+void exec(sqlite3* db, const char* sql) {
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) throw sql_error(db, rc, sql);
+}
+
+// First column of the first row of `sql` as text ("" for no row).
+std::string query_text(sqlite3* db, const char* sql) {
+  Statement s;
+  s.prepare(db, sql);
+  const int rc = sqlite3_step(s.stmt);
+  if (rc == SQLITE_DONE) return {};
+  if (rc != SQLITE_ROW) throw sql_error(db, rc, sql);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+  return text ? std::string(text) : std::string();
+}
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE saved_values (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) "
+    "WITHOUT ROWID";
+
+// Whether our table is there. A table of another shape, or a database of other tables only, is
+// somebody else's data (or an edit gone wrong): not ours to write into.
+bool check_table(sqlite3* db) {
+  const std::string ours =
+      query_text(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'saved_values'");
+  if (ours == "0") {
+    if (query_text(db, "SELECT count(*) FROM sqlite_master") != "0")
+      throw OpenError(true, "the database holds other tables and no saved values");
+    return false;
+  }
+  Statement info;
+  info.prepare(db, "SELECT name, pk FROM pragma_table_info('saved_values') ORDER BY cid");
+  const std::pair<std::string_view, int> expected[] = {{"key", 1}, {"type", 0}, {"value", 0}};
+  std::size_t n = 0;
+  int rc;
+  while ((rc = sqlite3_step(info.stmt)) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 0));
+    const int pk = sqlite3_column_int(info.stmt, 1);
+    if (n >= std::size(expected) || !name || expected[n].first != name || expected[n].second != pk)
+      throw OpenError(true, "the saved values table has another shape");
+    ++n;
+  }
+  if (rc != SQLITE_DONE) throw sql_error(db, rc, "reading the table shape");
+  if (n != std::size(expected)) throw OpenError(true, "the saved values table has another shape");
+  return true;
+}
+
+Value read_row(sqlite3_stmt* row) {
+  const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+  const auto* tag = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+  const std::string_view type = tag ? tag : "";
+  const int held = sqlite3_column_type(row, 2);
+  auto bad = [&](const char* why) {
+    return OpenError(true, "row \"" + std::string(key ? key : "") + "\" " + why);
+  };
+  if (type == "int") {
+    if (held != SQLITE_INTEGER) throw bad("holds no integer");
+    const sqlite3_int64 v = sqlite3_column_int64(row, 2);
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+      throw bad("holds an integer out of range");
+    return static_cast<int32_t>(v);
+  }
+  if (type == "float") {
+    // SQLite turns a NaN into NULL on the way in.
+    if (held == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
+    if (held != SQLITE_FLOAT && held != SQLITE_INTEGER) throw bad("holds no number");
+    return static_cast<float>(sqlite3_column_double(row, 2));
+  }
+  if (type == "string") {
+    if (held != SQLITE_TEXT) throw bad("holds no text");
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 2)));
+  }
+  throw bad(("has an unknown type \"" + std::string(type) + "\"").c_str());
+}
+
+}  // namespace
+
+struct Store::Impl {
+  static std::unique_ptr<Impl> connect(const fs::path& file);
+
+  // Declared first so that it is closed last, after the statements are finalized.
+  Connection conn;
+  fs::path file;  // empty for in-memory stores, which have no connection: the cache is all
+  std::map<std::string, Value, std::less<>> values;
+  mutable std::set<std::pair<std::string, Type>> warned;
+
+  Statement upsert, erase_all, savepoint, release, rollback_to, rollback;
+  int depth = 0;
+  bool flush_pending = false;
+  bool write_failing = false;  // logged once until a write succeeds again
+
+  // Steps a prepared write statement; a failure is logged, and the cache keeps the value so the run
+  // goes on as if saved.
+  bool run(Statement& s, std::string_view what, std::string_view key = {}) {
+    if (!s.stmt) return true;
+    const int rc = sqlite3_step(s.stmt);
+    sqlite3_reset(s.stmt);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+      write_failing = false;
+      return true;
+    }
+    if (!write_failing) {
+      std::string doing(what);
+      if (!key.empty()) doing += " \"" + std::string(key) + "\"";
+      log::error("Saved store: " + doing + " failed in " + quoted(file) + " (" + sqlite3_errmsg(conn.db) +
+                 "); progress may not be saved");
+      write_failing = true;
+    }
+    return false;
+  }
+
+  void write(std::string_view key, Value v) {
+    auto it = values.find(key);
+    if (it != values.end() && same_value(it->second, v)) return;
+    if (upsert.stmt) {
+      sqlite3_stmt* s = upsert.stmt;
+      // SQLITE_STATIC: the statement is stepped and reset before `key` and `v` go away.
+      sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      sqlite3_bind_text(s, 2, type_tag(type_of(v)), -1, SQLITE_STATIC);
+      if (const int32_t* i = std::get_if<int32_t>(&v)) {
+        sqlite3_bind_int(s, 3, *i);
+      } else if (const float* f = std::get_if<float>(&v)) {
+        sqlite3_bind_double(s, 3, static_cast<double>(*f));  // exact: every float is a double
+      } else {
+        const std::string& str = std::get<std::string>(v);
+        sqlite3_bind_text(s, 3, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
+      }
+      run(upsert, "saving", key);
+    }
+    if (it == values.end())
+      values.emplace(std::string(key), std::move(v));
+    else
+      it->second = std::move(v);
+  }
+
+  template <typename T>
+  T read(std::string_view key) const {
+    auto it = values.find(key);
+    if (it == values.end()) return T{};
+    if (const T* v = std::get_if<T>(&it->second)) return *v;
+    const Type wanted = type_of(Value(T{}));
+    if (warned.emplace(std::string(key), wanted).second) {
+      log::warning("Saved store: \"" + std::string(key) + "\" holds " +
+                   std::string(type_phrase(type_of(it->second))) + ", read as " +
+                   std::string(type_phrase(wanted)) + "; reading " + std::string(zero_text(wanted)) +
+                   " instead");
+    }
+    return T{};
+  }
+
+  // Undoes the innermost transaction. The outermost one is rolled back whole: ROLLBACK TO followed by
+  // RELEASE would commit an empty transaction, which still counts as a change of the file.
+  void undo() {
+    if (depth > 0) {
+      run(rollback_to, "rolling back");
+      run(release, "rolling back");
+    } else {
+      run(rollback, "rolling back");
+    }
+  }
+
+  void checkpoint() {
+    if (!conn.db) return;
+    const int rc = sqlite3_wal_checkpoint_v2(conn.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+      log::error("Saved store: flushing " + quoted(file) + " failed (" + sqlite3_errmsg(conn.db) + ")");
+  }
+};
+
+std::unique_ptr<Store::Impl> Store::Impl::connect(const fs::path& file) {
+  auto impl = std::make_unique<Store::Impl>();
+  sqlite3*& db = impl->conn.db;
+  const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) throw sql_error(db, rc, "opening");
+  // Closing checkpoints and deletes the -wal, even over a main file found bad; until the file has
+  // proved readable, keep the -wal as it is, to be moved aside with it.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // Nothing is written before the file has proved readable, so that a file moved aside is moved
+  // as it was found. Garbage passes sqlite3_open; the first statement is where it shows
+  // (SQLITE_NOTADB). Damaged pages deep in the file are found only by a check; the store is small,
+  // so it is cheap.
+  if (const std::string check = query_text(db, "PRAGMA quick_check"); check != "ok")
+    throw OpenError(true, "the integrity check failed: " + check);
+  const bool has_table = check_table(db);
+  if (has_table) {
+    Statement rows;
+    rows.prepare(db, "SELECT key, type, value FROM saved_values");
+    int step;
+    while ((step = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 0));
+      const std::size_t key_size = static_cast<std::size_t>(sqlite3_column_bytes(rows.stmt, 0));
+      impl->values.emplace(std::string(key ? key : "", key_size), read_row(rows.stmt));
+    }
+    if (step != SQLITE_DONE) throw sql_error(db, step, "reading saved values");
+  }
+
+  exec(db, "PRAGMA journal_mode=WAL");
+  // In WAL mode NORMAL syncs only at checkpoints. A commit is in the WAL, in the OS's cache, as soon
+  // as it returns, so killing the process loses nothing; only a power cut can drop the latest
+  // commits, and even then the file stays consistent. FULL would cost an fsync per write.
+  exec(db, "PRAGMA synchronous=NORMAL");
+  if (!has_table) exec(db, kCreateTable);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+  impl->upsert.prepare(db, "INSERT OR REPLACE INTO saved_values (key, type, value) VALUES (?1, ?2, ?3)");
+  impl->erase_all.prepare(db, "DELETE FROM saved_values");
+  impl->savepoint.prepare(db, "SAVEPOINT store_transaction");
+  impl->release.prepare(db, "RELEASE store_transaction");
+  impl->rollback_to.prepare(db, "ROLLBACK TO store_transaction");
+  impl->rollback.prepare(db, "ROLLBACK");
+  impl->file = file;
+  return impl;
+}
+
+namespace {
+
+bool taken(const fs::path& p) {
+  std::error_code ec;
+  // An error other than "not there" counts as taken: better another name than a replaced file.
+  return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+}
+
+fs::path with_suffix(const fs::path& p, const char* suffix) {
+  fs::path out = p;
+  out += suffix;
+  return out;
+}
+
+void log_unsaved(const fs::path& file, std::string_view why) {
+  log::error("Saved store: cannot open " + quoted(file) + " (" + std::string(why) +
+             "); progress will not be saved this run");
+}
+
+}  // namespace
+
+namespace store_detail {
+
+fs::path aside_path(const fs::path& file, std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = file.filename().string() + ".corrupt-" + stamp;
+  for (int n = 1; n <= 1000; ++n) {
+    const fs::path candidate = file.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));
+    if (!taken(candidate) && !taken(with_suffix(candidate, "-wal")) && !taken(with_suffix(candidate, "-shm")))
+      return candidate;
+  }
+  return {};
+}
+
+}  // namespace store_detail
+
+Store::Store(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Store::Store(Store&&) noexcept = default;
+Store& Store::operator=(Store&&) noexcept = default;
+Store::~Store() = default;
+
+Store Store::open_in_memory() { return Store(std::make_unique<Impl>()); }
+
+Store Store::open(const fs::path& file) {
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  if (ec) {
+    log_unsaved(file, "cannot create " + quoted(file.parent_path()) + ": " + ec.message());
+    return open_in_memory();
+  }
+
+  std::string unreadable;
+  try {
+    return Store(Impl::connect(file));
+  } catch (const OpenError& e) {
+    if (!e.bad_file) {
+      log_unsaved(file, e.what());
+      return open_in_memory();
+    }
+    unreadable = e.what();
+  }
+
+  // The connection is closed by now. Keep the player's file rather than write over it: it may be
+  // rescued by hand.
+  const fs::path aside = store_detail::aside_path(file, std::time(nullptr));
+  if (aside.empty()) {
+    log_unsaved(file, unreadable + "; found no free name to move it aside");
+    return open_in_memory();
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const fs::path from = with_suffix(file, suffix);
+    if (*suffix && !taken(from)) continue;
+    fs::rename(from, with_suffix(aside, suffix), ec);
+    if (ec) {
+      log_unsaved(file, unreadable + "; moving " + quoted(from) + " aside failed: " + ec.message());
+      return open_in_memory();
+    }
+  }
+  log::error("Saved store: " + quoted(file) + " is unreadable (" + unreadable + "); moved it to " +
+             quoted(aside) + " and starting with fresh progress");
+
+  try {
+    return Store(Impl::connect(file));
+  } catch (const OpenError& e) {
+    log_unsaved(file, e.what());
+    return open_in_memory();
+  }
+}
+
+bool Store::has_key(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
+
+int32_t Store::get_int(std::string_view key) const { return impl_->read<int32_t>(key); }
+float Store::get_float(std::string_view key) const { return impl_->read<float>(key); }
+std::string Store::get_string(std::string_view key) const { return impl_->read<std::string>(key); }
+
+void Store::set_int(std::string_view key, int32_t value) { impl_->write(key, value); }
+void Store::set_float(std::string_view key, float value) { impl_->write(key, value); }
+void Store::set_string(std::string_view key, std::string_view value) { impl_->write(key, std::string(value)); }
+
+void Store::flush() {
+  if (impl_->depth > 0) {
+    impl_->flush_pending = true;
+    return;
+  }
+  impl_->flush_pending = false;
+  impl_->checkpoint();
+}
+
+void Store::transaction(const std::function<void()>& writes) {
+  Impl& s = *impl_;
+  // A savepoint rather than BEGIN, so that transactions nest.
+  auto before = s.values;
+  const bool opened = s.run(s.savepoint, "starting a transaction");
+  ++s.depth;
+  try {
+    writes();
+  } catch (...) {
+    --s.depth;
+    if (opened) s.undo();
+    s.values = std::move(before);
+    throw;
+  }
+  --s.depth;
+  // If the commit fails the writes are lost to the file; at least leave no transaction open.
+  if (opened && !s.run(s.release, "committing")) s.undo();
+  if (s.depth == 0 && s.flush_pending) flush();
+}
+
+void Store::clear() {
+  impl_->run(impl_->erase_all, "clearing");
+  impl_->values.clear();
+  impl_->warned.clear();
+}
+
+bool Store::persistent() const { return !impl_->file.empty(); }
+const fs::path& Store::file() const { return impl_->file; }
+
+fs::path default_data_dir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
+    return fs::path(xdg) / "busline";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/busline";
+  // No HOME (started from a bare service environment): the user database still knows.
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
+    return fs::path(pw->pw_dir) / ".local/share/busline";
+  return fs::path(".local/share/busline");
+}
+
+}  // namespace bl

@@ -1,0 +1,85 @@
+#pragma once
+// The saved store: the player's progress and settings as key -> value, kept in one SQLite file.
+//
+// Each key (case-sensitive) holds one value of one type: a 32-bit int, a 32-bit float or a string.
+// Reads come from a cache loaded at open, so they cost no I/O and can be done every frame. A write
+// that changes a value is committed to the file at once, so a crash or kill loses nothing written;
+// writing the value a key already holds (same type, same bits) does nothing at all.
+//
+// Types: reading a key with another type than it holds returns that type's zero value (0, 0.0f, "")
+// and logs one warning per key and requested type, not one per read. Writing a key with another
+// type replaces both its value and its type.
+//
+// Floats read back bit-exactly (the file keeps them as doubles), except that a NaN reads back as a
+// quiet NaN without its payload: SQLite keeps no NaNs.
+//
+// Opening never fails. A file that is not a readable store (not SQLite, damaged pages, a table of
+// another shape, a row of an unknown type) is moved aside as `<name>.corrupt-<YYYYmmdd-HHMMSS>` with
+// an error in the log, and a fresh store starts at the same path. When the file cannot be created or
+// opened at all, the store logs an error and lives in memory for the run (`persistent()` is false).
+//
+// A Store is used from one thread (the main loop). It can be moved, not copied; a moved-from Store
+// may only be destroyed or assigned to.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace bl {
+
+class Store {
+ public:
+  // Opens or creates the store at `file`, creating missing parent directories.
+  static Store open(const std::filesystem::path& file);
+  // A store that is never saved: for tests and tools.
+  static Store open_in_memory();
+
+  Store(Store&&) noexcept;
+  Store& operator=(Store&&) noexcept;
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+  ~Store();
+
+  bool has_key(std::string_view key) const;
+
+  // Absent keys read as the zero value, without a warning.
+  int32_t get_int(std::string_view key) const;
+  float get_float(std::string_view key) const;
+  std::string get_string(std::string_view key) const;
+
+  void set_int(std::string_view key, int32_t value);
+  void set_float(std::string_view key, float value);
+  void set_string(std::string_view key, std::string_view value);
+
+  // Moves everything committed into the main file (a WAL checkpoint), so that the file alone holds
+  // the progress. Inside `transaction` it waits until the transaction commits.
+  void flush();
+
+  // Runs `writes` so that everything it writes is committed as one: after a crash either all of it
+  // is in the file or none. If `writes` throws, the file and the cached values are rolled back to
+  // how they were before, and the exception is rethrown. Transactions nest: an inner one that throws
+  // undoes only its own writes, and its writes reach the file when the outermost one commits.
+  void transaction(const std::function<void()>& writes);
+
+  // Removes every key. For tests and scripts; the game never forgets progress by itself.
+  void clear();
+
+  // False for in-memory stores, including the fallback when the file could not be opened.
+  bool persistent() const;
+  // The file behind the store; empty when it is not persistent.
+  const std::filesystem::path& file() const;
+
+ private:
+  struct Impl;
+  explicit Store(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Where the game keeps its data: $XDG_DATA_HOME/busline when XDG_DATA_HOME is set to an absolute
+// path, otherwise $HOME/.local/share/busline.
+std::filesystem::path default_data_dir();
+
+}  // namespace bl
