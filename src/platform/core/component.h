@@ -37,6 +37,7 @@ class Component {
   void set_enabled(bool enabled);
   // Enabled, on an object active in the hierarchy of a world: the state in which it gets its steps.
   bool is_active_and_enabled() const { return live_enabled_; }
+  bool destroy_pending() const { return destroy_pending_; }
 
   Handle<Component> handle() { return Handle<Component>(this, anchor_); }
   template <typename T>

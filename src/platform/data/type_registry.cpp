@@ -1,0 +1,164 @@
+#include "platform/data/type_registry.h"
+
+#include "platform/core/log.h"
+
+namespace bl {
+
+namespace {
+
+bool resolve_operation(Component& component, std::string_view name) {
+  const TypeInfo* info = type_registry().type_of(component);
+  if (!info) return false;
+  const OperationInfo* op = info->operation(name);
+  if (!op) return false;
+  op->call(component, Value());
+  return true;
+}
+
+}  // namespace
+
+std::string describe(const FieldType& type) {
+  switch (type.kind) {
+    case FieldKind::Bool: return "a boolean";
+    case FieldKind::Int: return "an integer";
+    case FieldKind::Float: return "a number";
+    case FieldKind::String: return "a string";
+    case FieldKind::Enum: {
+      std::string names;
+      for (std::size_t i = 0; i < type.enum_names.size(); ++i)
+        names += (i ? ", " : "") + quote_string(type.enum_names[i]);
+      return "one of " + names;
+    }
+    case FieldKind::Vec3: return "a vector [x, y, z]";
+    case FieldKind::Object: return "a reference to an object";
+    case FieldKind::Component: {
+      // Reads the registry through the class, so a type registered later still gets its name.
+      for (const TypeInfo* t : type_registry().all())
+        if (t->type == type.component_class) return "a reference to a " + t->name;
+      return "a reference to a component";
+    }
+    case FieldKind::List: return "a list of " + (type.element ? describe(*type.element) : std::string("values"));
+    case FieldKind::Events: return "a list of calls";
+  }
+  return "a value";
+}
+
+std::string_view describe(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::None: return "no argument";
+    case ArgKind::Bool: return "a boolean";
+    case ArgKind::Int: return "an integer";
+    case ArgKind::Float: return "a number";
+    case ArgKind::String: return "a string";
+  }
+  return "no argument";
+}
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+  for (const FieldInfo& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const OperationInfo* TypeInfo::operation(std::string_view n) const {
+  for (const OperationInfo& o : operations)
+    if (o.name == n) return &o;
+  return nullptr;
+}
+
+Component* TypeInfo::find_on(const Object& object) const {
+  for (const auto& c : object.components())
+    if (!c->destroy_pending() && is_instance(*c)) return c.get();
+  return nullptr;
+}
+
+TypeRegistry::TypeRegistry() { Component::set_operation_resolver(&resolve_operation); }
+
+TypeInfo& TypeRegistry::slot(const std::string& name, std::type_index type) {
+  for (auto& t : types_)
+    if (t->name == name) {
+      by_class_.erase(t->type);
+      *t = TypeInfo{};
+      t->name = name;
+      t->type = type;
+      by_class_[type] = t.get();
+      return *t;
+    }
+  types_.push_back(std::make_unique<TypeInfo>());
+  TypeInfo& info = *types_.back();
+  info.name = name;
+  info.type = type;
+  by_class_[type] = &info;
+  return info;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+  for (const auto& t : types_)
+    if (t->name == name) return t.get();
+  return nullptr;
+}
+
+const TypeInfo* TypeRegistry::type_of(const Component& component) const {
+  auto it = by_class_.find(std::type_index(typeid(component)));
+  return it == by_class_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::all() const {
+  std::vector<const TypeInfo*> out;
+  for (const auto& t : types_) out.push_back(t.get());
+  return out;
+}
+
+bool fit_argument(ArgKind kind, const Value& given, Value& out) {
+  switch (kind) {
+    case ArgKind::None: out = Value(); return given.empty();
+    case ArgKind::Bool: out = given; return given.is<bool>();
+    case ArgKind::Int: out = given; return given.is<int>();
+    case ArgKind::Float:
+      if (given.is<int>()) {
+        out = Value(static_cast<float>(given.as<int>()));
+        return true;
+      }
+      out = given;
+      return given.is<float>();
+    case ArgKind::String: out = given; return given.is<std::string>();
+  }
+  return false;
+}
+
+bool TypeRegistry::call(Object& target, std::string_view type, std::string_view operation, const Value& argument,
+                        Value* result) const {
+  const TypeInfo* info = find(type);
+  if (!info) {
+    log::warning("Call of " + std::string(type) + "." + std::string(operation) + ": no type " + std::string(type));
+    return false;
+  }
+  const OperationInfo* op = info->operation(operation);
+  if (!op) {
+    log::warning("Call of " + std::string(type) + "." + std::string(operation) + ": " + std::string(type) +
+                 " has no such operation");
+    return false;
+  }
+  Component* c = info->find_on(target);
+  if (!c) {
+    log::warning("Call of " + std::string(type) + "." + std::string(operation) + ": " + target.path() +
+                 " has no " + std::string(type));
+    return false;
+  }
+  Value arg;
+  if (!fit_argument(op->arg, argument, arg)) {
+    log::warning("Call of " + std::string(type) + "." + std::string(operation) + ": it takes " +
+                 std::string(describe(op->arg)) + ", given " + format_value(argument));
+    return false;
+  }
+  Value r = op->call(*c, arg);
+  if (result) *result = std::move(r);
+  return true;
+}
+
+TypeRegistry& type_registry() {
+  static TypeRegistry registry;
+  return registry;
+}
+
+}  // namespace bl

@@ -1,0 +1,301 @@
+#pragma once
+// The type registry: for each component type, under its class name, a factory, its fields (set and read by
+// name) and its public operations (called by name, with their result). The scene loader builds objects
+// through it, buttons and delayed calls call through it, and scripts read and write through it.
+//
+//   registry.add<Horn>("Horn").field("volume", &Horn::volume).operation("Play", &Horn::Play);
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/data/event_list.h"
+#include "platform/data/value.h"
+
+namespace bl {
+
+enum class FieldKind { Bool, Int, Float, String, Enum, Vec3, Object, Component, List, Events };
+
+struct FieldType {
+  FieldKind kind = FieldKind::Int;
+  std::vector<std::string> enum_names;                 // Enum: names by value
+  std::type_index component_class{typeid(void)};      // Component: the class it must be
+  std::function<Component*(const Object&)> find_component;  // Component: the first fitting one on an object
+  std::shared_ptr<const FieldType> element;            // List
+};
+
+// "an integer", "a list of strings", "a reference to a Button"...
+std::string describe(const FieldType& type);
+
+struct FieldInfo {
+  std::string name;
+  FieldType type;
+  std::function<Value(const Component&)> get;
+  // The value already has the field's type (the loader and scripts convert and check it).
+  std::function<void(Component&, const Value&)> set;
+  std::function<EventList*(Component&)> events;  // Events fields only
+};
+
+enum class ArgKind { None, Bool, Int, Float, String };
+std::string_view describe(ArgKind kind);
+
+struct OperationInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  bool routine = false;  // calling it starts a routine on the component
+  std::function<Value(Component&, const Value&)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type{typeid(void)};
+  std::function<std::unique_ptr<Component>()> create;  // empty for types that data cannot make
+  std::function<bool(const Component&)> is_instance;
+  std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
+
+  const FieldInfo* field(std::string_view name) const;
+  const OperationInfo* operation(std::string_view name) const;
+  Component* find_on(const Object& object) const;
+};
+
+// Enumerations used in fields name their values through an ADL-found `enum_names(E)` returning the names
+// in value order, starting at 0.
+template <typename E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+  { enum_names(e) } -> std::convertible_to<std::vector<std::string>>;
+};
+
+namespace detail {
+
+template <typename T>
+struct IsHandle : std::false_type {};
+template <typename T>
+struct IsHandle<Handle<T>> : std::true_type {
+  using Target = T;
+};
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T>
+struct IsVector<std::vector<T>> : std::true_type {
+  using Element = T;
+};
+
+template <typename M>
+FieldType field_type_of();
+template <typename M>
+Value to_value(const M& m);
+template <typename M>
+M from_value(const Value& v);
+
+template <typename M>
+FieldType field_type_of() {
+  FieldType t;
+  if constexpr (std::is_same_v<M, bool>) {
+    t.kind = FieldKind::Bool;
+  } else if constexpr (std::is_same_v<M, int>) {
+    t.kind = FieldKind::Int;
+  } else if constexpr (std::is_same_v<M, float>) {
+    t.kind = FieldKind::Float;
+  } else if constexpr (std::is_same_v<M, std::string>) {
+    t.kind = FieldKind::String;
+  } else if constexpr (std::is_same_v<M, Vec3>) {
+    t.kind = FieldKind::Vec3;
+  } else if constexpr (NamedEnum<M>) {
+    t.kind = FieldKind::Enum;
+    t.enum_names = enum_names(M{});
+  } else if constexpr (std::is_same_v<M, Handle<Object>>) {
+    t.kind = FieldKind::Object;
+  } else if constexpr (IsHandle<M>::value) {
+    using C = typename IsHandle<M>::Target;
+    static_assert(std::is_base_of_v<Component, C>, "a handle field must name an object or a component");
+    t.kind = FieldKind::Component;
+    t.component_class = std::type_index(typeid(C));
+    t.find_component = [](const Object& o) -> Component* { return o.get_component<C>(); };
+  } else if constexpr (IsVector<M>::value) {
+    t.kind = FieldKind::List;
+    t.element = std::make_shared<const FieldType>(field_type_of<typename IsVector<M>::Element>());
+  } else {
+    static_assert(sizeof(M) == 0, "this field type cannot be registered");
+  }
+  return t;
+}
+
+template <typename M>
+Value to_value(const M& m) {
+  if constexpr (NamedEnum<M>) {
+    auto names = enum_names(M{});
+    auto i = static_cast<std::size_t>(m);
+    return EnumValue{i < names.size() ? names[i] : std::to_string(i), static_cast<int>(i)};
+  } else if constexpr (IsHandle<M>::value && !std::is_same_v<M, Handle<Object>>) {
+    auto* c = m.get();
+    return c ? Value(c->handle()) : Value(Handle<Component>());
+  } else if constexpr (IsVector<M>::value) {
+    ValueList list;
+    for (const auto& e : m) list.push_back(to_value(e));
+    return list;
+  } else {
+    return Value(m);
+  }
+}
+
+template <typename M>
+M from_value(const Value& v) {
+  if constexpr (NamedEnum<M>) {
+    return static_cast<M>(v.as<EnumValue>().index);
+  } else if constexpr (IsHandle<M>::value && !std::is_same_v<M, Handle<Object>>) {
+    using C = typename IsHandle<M>::Target;
+    Component* c = v.as<Handle<Component>>().get();
+    C* typed = dynamic_cast<C*>(c);
+    return typed ? typed->template handle_as<C>() : Handle<C>();
+  } else if constexpr (IsVector<M>::value) {
+    M out;
+    for (const auto& e : v.as<ValueList>()) out.push_back(from_value<typename IsVector<M>::Element>(e));
+    return out;
+  } else {
+    return v.as<M>();
+  }
+}
+
+template <typename A>
+constexpr ArgKind arg_kind_of() {
+  using D = std::remove_cvref_t<A>;
+  if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+  else if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
+  else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+  else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
+  else static_assert(sizeof(A) == 0, "operations take no argument or one bool, int, float or string");
+}
+
+}  // namespace detail
+
+template <typename T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <typename M>
+  TypeBuilder& field(std::string name, M T::*member) {
+    FieldInfo f;
+    f.name = std::move(name);
+    if constexpr (std::is_same_v<M, EventList>) {
+      f.type.kind = FieldKind::Events;
+      f.events = [member](Component& c) { return &(static_cast<T&>(c).*member); };
+      f.get = [member](const Component& c) {
+        ValueList calls;
+        for (const auto& b : (static_cast<const T&>(c).*member).bindings)
+          calls.push_back(b.type + "." + b.operation);
+        return Value(std::move(calls));
+      };
+      f.set = [](Component&, const Value&) {};
+    } else {
+      f.type = detail::field_type_of<M>();
+      f.get = [member](const Component& c) { return detail::to_value<M>(static_cast<const T&>(c).*member); };
+      f.set = [member](Component& c, const Value& v) { static_cast<T&>(c).*member = detail::from_value<M>(v); };
+    }
+    replace_or_add(info_.fields, std::move(f));
+    return *this;
+  }
+
+  template <typename R>
+  TypeBuilder& operation(std::string name, R (T::*fn)()) {
+    OperationInfo op;
+    op.name = std::move(name);
+    op.routine = std::is_same_v<R, Routine>;
+    op.call = [fn](Component& c, const Value&) -> Value { return finish<R>(c, [&] { return (static_cast<T&>(c).*fn)(); }); };
+    replace_or_add(info_.operations, std::move(op));
+    return *this;
+  }
+
+  template <typename R, typename A>
+  TypeBuilder& operation(std::string name, R (T::*fn)(A)) {
+    using D = std::remove_cvref_t<A>;
+    OperationInfo op;
+    op.name = std::move(name);
+    op.arg = detail::arg_kind_of<A>();
+    op.routine = std::is_same_v<R, Routine>;
+    op.call = [fn](Component& c, const Value& arg) -> Value {
+      D a = arg.is<D>() ? arg.as<D>() : D{};
+      return finish<R>(c, [&] { return (static_cast<T&>(c).*fn)(a); });
+    };
+    replace_or_add(info_.operations, std::move(op));
+    return *this;
+  }
+
+ private:
+  template <typename R, typename Call>
+  static Value finish(Component& c, Call&& call) {
+    if constexpr (std::is_void_v<R>) {
+      call();
+      return {};
+    } else if constexpr (std::is_same_v<R, Routine>) {
+      c.start_routine(call());
+      return {};
+    } else {
+      return Value(call());
+    }
+  }
+  template <typename Info>
+  static void replace_or_add(std::vector<Info>& list, Info item) {
+    for (Info& existing : list)
+      if (existing.name == item.name) {
+        existing = std::move(item);
+        return;
+      }
+    list.push_back(std::move(item));
+  }
+  TypeInfo& info_;
+};
+
+class TypeRegistry {
+ public:
+  TypeRegistry();
+
+  // Registers T under `name`; T must be default-constructible for data to make it. Registering a name
+  // again starts it afresh. `base` copies the fields and operations of an already registered base type.
+  template <typename T>
+  TypeBuilder<T> add(std::string name, std::string_view base = {}) {
+    static_assert(std::is_base_of_v<Component, T>);
+    TypeInfo& info = slot(name, std::type_index(typeid(T)));
+    if (!base.empty())
+      if (const TypeInfo* b = find(base)) {
+        info.fields = b->fields;
+        info.operations = b->operations;
+      }
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+      info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    info.is_instance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    return TypeBuilder<T>(info);
+  }
+
+  const TypeInfo* find(std::string_view name) const;
+  // The registered type of a component's own class, or nullptr.
+  const TypeInfo* type_of(const Component& component) const;
+  std::vector<const TypeInfo*> all() const;
+
+  // Calls `operation` of the first component of `type` on `target`, as a button would. Warns and returns
+  // false when the target, type or operation is missing or the argument does not fit.
+  bool call(Object& target, std::string_view type, std::string_view operation, const Value& argument,
+            Value* result = nullptr) const;
+
+ private:
+  TypeInfo& slot(const std::string& name, std::type_index type);
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::unordered_map<std::type_index, TypeInfo*> by_class_;
+};
+
+// The one registry of the program.
+TypeRegistry& type_registry();
+
+// Converts an argument to what an operation takes: ints widen to floats; anything else must match.
+bool fit_argument(ArgKind kind, const Value& given, Value& out);
+
+}  // namespace bl
