@@ -17,15 +17,19 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
 
   AppOptions options;
   std::string data_dir;
-  double seconds = 0;
+  std::string assets_dir;
+  std::string script;
   app.add_flag("--headless", options.headless, "Run without a window (tests, scripts, servers)");
   app.add_option("--data-dir", data_dir, "Directory of the saved progress (default: " +
                                              bl::default_data_dir().string() + ")")
       ->type_name("DIR");
-  auto* seconds_option =
-      app.add_option("--seconds", seconds, "Stop after this many seconds of game time, running as fast as possible")
-          ->type_name("SECONDS")
-          ->check(CLI::PositiveNumber);
+  app.add_option("--assets", assets_dir, "Directory of the game's data (default: " + std::string(BUSLINE_ASSETS_DIR) + ")")
+      ->type_name("DIR");
+  app.add_option("--script", script, "Run a script (see docs/scripting.md); exits 0 when every check holds")
+      ->type_name("FILE");
+  app.add_option("--seconds", options.seconds, "Headless: stop after this many seconds of frames (default 10)")
+      ->type_name("SECONDS")
+      ->check(CLI::PositiveNumber);
 
   ParsedCommandLine result;
   std::vector<std::string> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
@@ -42,7 +46,13 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     return result;
   }
   options.data_dir = data_dir.empty() ? bl::default_data_dir() : std::filesystem::path(data_dir);
-  if (*seconds_option) options.seconds = seconds;
+  options.assets_dir = assets_dir.empty() ? std::filesystem::path(BUSLINE_ASSETS_DIR) : std::filesystem::path(assets_dir);
+  options.script = script;
+  if (!options.script.empty() && !options.headless) {
+    result.err = "--script needs --headless (scripts run without a window)\nRun with --help for more information.\n";
+    result.exit_code = 2;
+    return result;
+  }
   result.options = options;
   return result;
 }

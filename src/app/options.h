@@ -11,7 +11,9 @@ namespace busline {
 struct AppOptions {
   bool headless = false;
   std::filesystem::path data_dir;  // where progress.db lives
-  std::optional<double> seconds;   // stop after this much game time, running unpaced
+  std::filesystem::path assets_dir;  // where build.json and the scenes are
+  std::filesystem::path script;      // a script to run instead of playing
+  double seconds = 10;               // headless play without a script stops after this many seconds
 };
 
 // Either options to run with, or an exit code with what to print (help, version, or an error).

@@ -33,6 +33,7 @@ TEST(CommandLine, OptionsAndMistakes) {
       {{"busline", "--seconds", "soon"}, false, 2, "--seconds"},
       {{"busline", "--seconds", "-1"}, false, 2, "--seconds"},
       {{"busline", "level3"}, false, 2, "level3"},
+      {{"busline", "--script", "a.txt"}, false, 2, "--headless"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -50,7 +51,7 @@ TEST(CommandLine, OptionsAndMistakes) {
   EXPECT_TRUE(p.options->headless);
   EXPECT_EQ(p.options->data_dir, "/tmp/x");
   EXPECT_EQ(p.options->seconds, 2.5);
-  EXPECT_FALSE(parse_command_line({"busline"}).options->seconds.has_value());
+  EXPECT_EQ(parse_command_line({"busline"}).options->seconds, 10);
 }
 
 struct ProcessResult {

@@ -21,6 +21,16 @@ class Input {
   void pointer_down(Handle<Object> target) { queued_.push_back({std::move(target), true}); }
   void pointer_up(Handle<Object> target) { queued_.push_back({std::move(target), false}); }
 
+  // Driving inputs, each from -1 to 1 (brake 0 to 1), held until changed: the keyboard, a controller, the
+  // on-screen controls or a script set them; the vehicle controller reads them.
+  struct Drive {
+    float throttle = 0;
+    float steer = 0;
+    float brake = 0;
+  };
+  void set_drive(Drive drive) { drive_ = drive; }
+  const Drive& drive() const { return drive_; }
+
   struct PointerEvent {
     Handle<Object> target;
     bool down;
@@ -31,6 +41,7 @@ class Input {
   std::vector<PointerEvent> begin_frame();
 
  private:
+  Drive drive_;
   bool back_queued_ = false;
   bool back_pressed_ = false;
   std::vector<PointerEvent> queued_;

@@ -182,6 +182,12 @@ void World::queue_start(Component& c) {
   pending_starts_.push_back(c.handle());
 }
 
+bool World::starts_pending() const {
+  for (const auto& h : pending_starts_)
+    if (const Component* c = h.get(); c && !c->started_ && c->live_enabled_ && !doomed(*c)) return true;
+  return false;
+}
+
 void World::run_pending_starts() {
   // Starts may switch on more objects; those start in this same pass, before any update of theirs.
   while (!pending_starts_.empty()) {
@@ -306,6 +312,7 @@ bool World::load_scene_now(int build_index) {
   }
   SceneBuild build = build_scene(scenes_, build_index);
   if (!build.ok()) {
+    last_load_error_ = build.error;
     log::error("Scene \"" + scenes_.name_at(build_index) + "\" was not loaded: " + build.error);
     return false;
   }
@@ -344,6 +351,7 @@ void World::replace_scene(SceneBuild build, int build_index) {
 
   scene_name_ = scenes_.name_at(build_index);
   scene_index_ = build_index;
+  ++scenes_loaded_;
   std::vector<Handle<Object>> added;
   for (auto& root : build.roots) {
     root->set_world_recursive(this);
@@ -394,6 +402,7 @@ void World::deliver_events() {
     loading_.erase(loading_.begin() + static_cast<std::ptrdiff_t>(i));
     SceneBuild build = op->take_result();
     if (!build.ok()) {
+      last_load_error_ = build.error;
       log::error("Scene \"" + op->scene_name() + "\" was not loaded: " + build.error);
       op->finish(build.error);
     } else {
@@ -471,10 +480,12 @@ void World::step(Flicks real_delta) {
     int index = *requested_scene_;
     requested_scene_.reset();
     SceneBuild build = build_scene(scenes_, index);
-    if (build.ok())
+    if (build.ok()) {
       replace_scene(std::move(build), index);
-    else
+    } else {
+      last_load_error_ = build.error;
       log::error("Scene \"" + scenes_.name_at(index) + "\" was not loaded: " + build.error);
+    }
   }
 }
 

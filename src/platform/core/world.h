@@ -84,6 +84,14 @@ class World {
   int scene_index() const { return scene_index_; }
   // Builds and activates a scene at once, outside the frame loop: for start-up and tests.
   bool load_scene_now(int build_index);
+  // A background load has not been activated (or refused) yet.
+  bool loading() const { return !loading_.empty(); }
+  bool scene_switch_pending() const { return requested_scene_.has_value(); }
+  // Some component waits for its start step.
+  bool starts_pending() const;
+  // Scenes activated so far, and why the last load that failed did: for tools that wait on a load.
+  int scenes_loaded() const { return scenes_loaded_; }
+  const std::string& last_load_error() const { return last_load_error_; }
 
   // --- services ---
   GameClock& clock() { return clock_; }
@@ -151,6 +159,8 @@ class World {
   std::string scene_name_;
   int scene_index_ = -1;
   std::optional<int> requested_scene_;
+  int scenes_loaded_ = 0;
+  std::string last_load_error_;
   std::vector<std::shared_ptr<AsyncLoad>> loading_;
 
   std::vector<Handle<Component>> pending_starts_;

@@ -452,6 +452,17 @@ void Store::transaction(const std::function<void()>& writes) {
   if (s.depth == 0 && s.flush_pending) flush();
 }
 
+Store::Kind Store::kind_of(std::string_view key) const {
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return Kind::Absent;
+  switch (Type(it->second.index())) {
+    case Type::Int: return Kind::Int;
+    case Type::Float: return Kind::Float;
+    case Type::String: return Kind::String;
+  }
+  return Kind::Absent;
+}
+
 void Store::clear() {
   impl_->run(impl_->erase_all, "clearing");
   impl_->values.clear();

@@ -44,6 +44,9 @@ class Store {
   ~Store();
 
   bool has_key(std::string_view key) const;
+  // The type a key holds, for tools and scripts that show a value as it is stored.
+  enum class Kind { Absent, Int, Float, String };
+  Kind kind_of(std::string_view key) const;
 
   // Absent keys read as the zero value, without a warning.
   int32_t get_int(std::string_view key) const;

@@ -1,0 +1,10 @@
+#pragma once
+// The commands and observations every script has; the runner registers them once.
+
+namespace bl::script {
+
+void register_builtin_commands();
+void register_builtin_observations();
+void register_ui_commands();
+
+}  // namespace bl::script

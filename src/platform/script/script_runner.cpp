@@ -1,0 +1,96 @@
+#include "platform/script/script_runner.h"
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/script/builtin_commands.h"
+#include "platform/script/command_table.h"
+
+namespace bl::script {
+
+namespace {
+
+std::map<std::string, Command, std::less<>>& commands() {
+  static std::map<std::string, Command, std::less<>> table;
+  return table;
+}
+std::map<std::string, Observation, std::less<>>& observations() {
+  static std::map<std::string, Observation, std::less<>> table;
+  return table;
+}
+
+void register_builtins() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    register_builtin_commands();
+    register_builtin_observations();
+    register_ui_commands();
+  });
+}
+
+}  // namespace
+
+void add_command(std::string name, Command command) { commands()[std::move(name)] = std::move(command); }
+void add_observation(std::string name, Observation observation) {
+  observations()[std::move(name)] = std::move(observation);
+}
+
+void run_command(ScriptContext& ctx, Args& args) {
+  const Token& name = args.take("a command");
+  auto it = commands().find(name.text);
+  if (it == commands().end() || name.quoted) throw ScriptError("unknown command \"" + name.text + "\"");
+  it->second(ctx, args);
+  if (!args.empty()) throw ScriptError("unexpected \"" + args.rest() + "\" at the end of the line");
+}
+
+Observed observe(ScriptContext& ctx, Args& args) {
+  const Token& name = args.take("what to read");
+  auto it = observations().find(name.text);
+  if (it == observations().end() || name.quoted) throw ScriptError("cannot read \"" + name.text + "\"");
+  return it->second(ctx, args);
+}
+
+int run_script(World& world, Store& store, std::string_view text, const std::filesystem::path& file,
+               std::ostream& out, std::ostream& err) {
+  register_builtins();
+  const std::string label = file.string();
+  ParsedScript parsed = parse_script(text);
+  if (parsed.error_line) {
+    err << label << ":" << parsed.error_line << ": " << parsed.error << "\n";
+    return 1;
+  }
+  ScriptContext ctx(world, store, out, file.parent_path());
+  ctx.log_cursor = log::end_index();
+  for (const ScriptLine& line : parsed.lines) {
+    try {
+      Args args(line, 0);
+      run_command(ctx, args);
+    } catch (const ScriptError& e) {
+      out.flush();
+      err << label << ":" << line.number << ": " << e.what() << "\n";
+      return 1;
+    } catch (const std::exception& e) {
+      out.flush();
+      err << label << ":" << line.number << ": " << e.what() << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int run_script_file(World& world, Store& store, const std::filesystem::path& file, std::ostream& out,
+                    std::ostream& err) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    err << file.string() << ": cannot read the script\n";
+    return 1;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return run_script(world, store, text.str(), file, out, err);
+}
+
+}  // namespace bl::script

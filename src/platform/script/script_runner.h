@@ -1,0 +1,30 @@
+#pragma once
+// Runs scripts: one command a line, acting on the world between frames, as the player's input or a
+// button's handler would. docs/scripting.md is the language's reference.
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "platform/script/script_context.h"
+
+namespace bl::script {
+
+using Command = std::function<void(ScriptContext&, Args&)>;
+// Reads something for `print`, `expect` and `until`, consuming its own words (a REF, a key...).
+using Observation = std::function<Observed(ScriptContext&, Args&)>;
+
+// Subsystems add their own commands and observations; a name given again replaces the old one.
+void add_command(std::string name, Command command);
+void add_observation(std::string name, Observation observation);
+
+// Runs a script. `print` writes to `out`; a failure writes one line "FILE:LINE: what" to `err`.
+// Returns 0 when the script reached its end with every expectation met, 1 otherwise.
+int run_script(World& world, Store& store, std::string_view text, const std::filesystem::path& file,
+               std::ostream& out, std::ostream& err);
+int run_script_file(World& world, Store& store, const std::filesystem::path& file, std::ostream& out,
+                    std::ostream& err);
+
+}  // namespace bl::script

@@ -1,0 +1,167 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/data/type_registry.h"
+#include "platform/script/engine_probe.h"
+#include "platform/script/script_runner.h"
+#include "platform/ui/ui_types.h"
+
+namespace bl::script {
+namespace {
+
+using ::testing::HasSubstr;
+
+class ScriptRunnerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    register_ui_types(type_registry());
+    register_engine_probe();
+    log::set_echo(false);
+  }
+  ScriptRunnerTest() : store(Store::open_in_memory()) {
+    Object& probe = world.create_object("Probe");
+    probe.add_component<EngineProbe>();
+    Object& hidden = world.create_object("Hidden");
+    hidden.set_tag("Thing");
+    hidden.add_component<EngineProbe>();
+    hidden.set_active(false);
+    Object& shown = world.create_object("Shown");
+    shown.set_tag("Thing");
+    shown.create_child("A");
+    shown.create_child("B").create_child("Leaf");
+    probe.get_component<EngineProbe>()->switchOnAtStart = shown.child(1).handle();
+  }
+  int run(const std::string& text) {
+    out.str("");
+    err.str("");
+    return run_script(world, store, text, "case.txt", out, err);
+  }
+  World world;
+  Store store;
+  std::ostringstream out, err;
+};
+
+TEST_F(ScriptRunnerTest, AFailedExpectationStopsWithFileAndLine) {
+  EXPECT_EQ(run("frames 2\n\n# comment\nexpect field EngineProbe.frames 5\nframes 100\n"), 1);
+  EXPECT_EQ(err.str(), "case.txt:4: expected 5, got 2\n");
+  EXPECT_EQ(world.clock().frame_count(), 2);  // stopped at the failure
+
+  EXPECT_EQ(run("expect field EngineProbe.frames > 7\n"), 1);
+  EXPECT_EQ(err.str(), "case.txt:1: expected > 7, got 2\n");
+  EXPECT_EQ(run("expect field EngineProbe.frames < 7\nexpect field EngineProbe.frames > 1"), 0) << err.str();
+}
+
+TEST_F(ScriptRunnerTest, MistakesAreReportedWithTheirCause) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"pres /Probe", "case.txt:1: unknown command \"pres\""},
+      {"frames", "case.txt:1: the number of frames is missing"},
+      {"frames ten", "case.txt:1: the number of frames must be a number, got ten"},
+      {"frames 1 2", "case.txt:1: unexpected \"2\" at the end of the line"},
+      {"expect shown /Nowhere true", "case.txt:1: no root object named \"Nowhere\""},
+      {"expect shown /Shown/C true", "case.txt:1: Shown has no child named \"C\""},
+      {"expect shown /Shown/7 true", "case.txt:1: Shown has no child number \"7\""},
+      {"expect field Nothing.x 1", "case.txt:1: expected a registered Type.field, got Nothing.x"},
+      {"expect count #Nope 0", ""},
+      {"expect shown #Nope true", "case.txt:1: no active object tagged \"Nope\""},
+      {"press /Probe", "case.txt:1: Probe is not a button"},
+      {"call EngineProbe.Record", "case.txt:1: EngineProbe.Record takes an integer"},
+      {"call EngineProbe.Record \"x\"", "case.txt:1: the operation takes an integer, got \"x\""},
+      {"set EngineProbe.lastInt 2.5", "case.txt:1: expected an integer, got 2.5"},
+      {"refuse frames 1", "case.txt:1: expected \"frames 1\" to fail, but it did not"},
+      {"expect text \"open", "case.txt:1: a string is not closed with \""},
+      {"expect log \"never written\"", "case.txt:1: expected log \"never written\", got no line"},
+  };
+  for (const Case& c : cases) {
+    int code = run(c.line);
+    EXPECT_EQ(code, *c.message ? 1 : 0) << c.line;
+    EXPECT_EQ(err.str(), *c.message ? std::string(c.message) + "\n" : "") << c.line;
+  }
+}
+
+TEST_F(ScriptRunnerTest, ReferenceForms) {
+  ASSERT_EQ(run("frames 1"), 0);  // the probe's start switches Shown/B on (it already is)
+  struct Case {
+    const char* what;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"parent /Shown/B/Leaf", "Shown/B"},
+      {"parent /Shown/1/0", "Shown/B"},
+      {"parent EngineProbe.switchOnAtStart/Leaf", "Shown/B"},
+      {"parent #Thing/A", "Shown"},  // the hidden one is skipped
+      {"parent /Shown", "none"},
+      {"count /Shown", "2"},
+      {"count #Thing", "1"},
+      {"shown /Hidden", "false"},
+      {"active /Hidden", "false"},
+      {"tag /Hidden", "\"Thing\""},
+      {"field EngineProbe.starts", "1"},
+      {"field /Hidden EngineProbe.starts", "0"},
+      {"enabled /Probe EngineProbe", "true"},
+      {"position /Shown", "(0, 0, 0)"},
+      {"yaw /Shown", "0"},
+      {"scene", "\"\""},
+      {"timescale", "1"},
+      {"prefs Cash", "absent"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(std::string("print ") + c.what), 0) << c.what << ": " << err.str();
+    EXPECT_EQ(out.str(), std::string(c.value) + "\n") << c.what;
+    EXPECT_EQ(run(std::string("expect ") + c.what + " " + c.value), 0) << c.what << ": " << err.str();
+  }
+  // A type whose only instances are inactive still resolves, to the first of them.
+  world.find("Probe")->set_active(false);
+  EXPECT_EQ(run("print parent EngineProbe"), 0) << err.str();
+  EXPECT_EQ(run("expect active EngineProbe false"), 0) << err.str();
+}
+
+TEST_F(ScriptRunnerTest, CallsSetsAndPlacing) {
+  EXPECT_EQ(run("call EngineProbe.RecordText \"a \\\"b\\\"\"\n"
+                "expect field EngineProbe.lastText \"a \\\"b\\\"\"\n"
+                "call /Probe EngineProbe.RecordFloat 2\n"
+                "expect field EngineProbe.lastFloat 2.00001\n"
+                "set EngineProbe.lastFlag true\n"
+                "expect field /Probe EngineProbe.lastFlag true\n"
+                "set EngineProbe.toggleTarget /Shown/A\n"
+                "expect field EngineProbe.toggleTarget Shown/A\n"
+                "call EngineProbe.HideTarget\n"
+                "expect shown /Shown/A false\n"
+                "call EngineProbe.Frames\n"
+                "expect result 0\n"
+                "place /Shown 3 0 4 90\n"
+                "expect position /Shown (3, 0, 4)\n"
+                "expect yaw /Shown 90\n"
+                "place /Probe /Shown reverse\n"
+                "expect yaw /Probe 270\n"
+                "expect distance /Probe /Shown 0\n"
+                "drive 1 -0.5\n"),
+            0)
+      << err.str();
+  EXPECT_FLOAT_EQ(world.input().drive().steer, -0.5f);
+}
+
+TEST_F(ScriptRunnerTest, LogCursorChecksOrder) {
+  log::info("before the script");
+  const char* lines =
+      "call EngineProbe.Log \"one\"\n"
+      "call EngineProbe.Warn \"two\"\n"
+      "call EngineProbe.Log \"three\"\n";
+  EXPECT_EQ(run(std::string(lines) + "expect no-log \"before the script\"\nexpect log \"one\"\nexpect log \"three\"\n"), 0)
+      << err.str();
+  // Past "three", "two" is behind the cursor.
+  EXPECT_EQ(run(std::string(lines) + "expect log \"three\"\nexpect log \"two\"\n"), 1);
+  EXPECT_EQ(run(std::string(lines) + "expect warning \"one\"\n"), 1);
+  EXPECT_EQ(run(std::string(lines) + "expect warning \"two\"\nexpect log \"three\"\n"), 0) << err.str();
+  EXPECT_EQ(run(std::string(lines) + "log clear\nexpect no-log \"one\"\nprint log\n"), 0) << err.str();
+  EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace
+}  // namespace bl::script
