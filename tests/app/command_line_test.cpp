@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/options.h"
@@ -78,6 +79,18 @@ TEST(CommandLine, HeadlessStartRunsAndKeepsItsStoreInTheDataDirectory) {
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_THAT(r.output, HasSubstr("after 60 frames"));
   EXPECT_TRUE(std::filesystem::exists(dir / "progress.db"));
+  std::filesystem::remove_all(dir);
+
+
+  // A script that fails exits 1 with the file and line of the failure.
+  std::filesystem::create_directories(dir);
+  auto script = dir / "failing.txt";
+  {
+    std::ofstream(script) << "# checks a key that was never written\nexpect prefs Cash int 5\n";
+  }
+  ProcessResult failed = run_busline("--headless --script " + script.string() + " --data-dir " + dir.string());
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_THAT(failed.output, HasSubstr(script.string() + ":2: expected int 5, got absent\n"));
   std::filesystem::remove_all(dir);
 
   ProcessResult bad = run_busline("--fullscreen");

@@ -56,6 +56,7 @@ void register_engine_probe() {
       .field("switchOnAtStart", &EngineProbe::switchOnAtStart)
       .field("toggleTarget", &EngineProbe::toggleTarget)
       .field("creations", &EngineProbe::creations)
+      .field("intAtCreation", &EngineProbe::intAtCreation)
       .field("starts", &EngineProbe::starts)
       .field("frames", &EngineProbe::frames)
       .field("fixedSteps", &EngineProbe::fixedSteps)

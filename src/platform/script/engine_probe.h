@@ -19,6 +19,7 @@ class EngineProbe : public Component {
   // Shown and hidden by ShowTarget and HideTarget.
   Handle<Object> toggleTarget;
   int creations = 0;
+  int intAtCreation = 0;  // lastInt as the creation step saw it (a preset's value)
   int starts = 0;
   int frames = 0;       // per-frame steps
   int fixedSteps = 0;
@@ -33,7 +34,10 @@ class EngineProbe : public Component {
   bool lastFlag = false;
   std::string lastText;
 
-  void on_create() override { ++creations; }
+  void on_create() override {
+    ++creations;
+    intAtCreation = lastInt;
+  }
   void start() override;
   void update() override;
   void fixed_update() override { ++fixedSteps; }
