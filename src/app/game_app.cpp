@@ -46,6 +46,7 @@ int run_game(const AppOptions& options) {
   bl::Store store = bl::Store::open(options.data_dir / "progress.db");
   if (store.persistent()) bl::log::info("Saved progress: " + store.file().string());
   progress::attach(store);
+  bl::set_shared_store(&store);
 
   int exit_code = 0;
   {
@@ -71,6 +72,7 @@ int run_game(const AppOptions& options) {
     bl::log::info("Busline stops after " + std::to_string(world.clock().frame_count()) + " frames");
   }
   progress::detach();
+  bl::set_shared_store(nullptr);
   store.flush();
   return exit_code;
 }

@@ -79,6 +79,9 @@ class Component {
   virtual void on_collision_enter(const Contact&) {}
   virtual void on_collision_stay(const Contact&) {}
   virtual void on_collision_exit(const Contact&) {}
+  // The animator's inverse-kinematics pass, after the per-frame steps: components on an animator's
+  // object set its goals here.
+  virtual void on_animator_ik(int /*layer*/) {}
   virtual void on_pointer_down() {}
   virtual void on_pointer_up() {}
 

@@ -6,5 +6,7 @@ namespace bl::script {
 void register_builtin_commands();
 void register_builtin_observations();
 void register_ui_commands();
+void register_physics_observations();  // kinematic
+void register_media_observations();    // played, volume, anim
 
 }  // namespace bl::script

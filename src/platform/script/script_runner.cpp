@@ -28,6 +28,8 @@ void register_builtins() {
     register_builtin_commands();
     register_builtin_observations();
     register_ui_commands();
+    register_physics_observations();
+    register_media_observations();
   });
 }
 

@@ -472,6 +472,13 @@ void Store::clear() {
 bool Store::persistent() const { return !impl_->file.empty(); }
 const fs::path& Store::file() const { return impl_->file; }
 
+namespace {
+Store* g_shared_store = nullptr;
+}
+
+Store* shared_store() { return g_shared_store; }
+void set_shared_store(Store* store) { g_shared_store = store; }
+
 fs::path default_data_dir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
     return fs::path(xdg) / "busline";

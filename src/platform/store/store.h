@@ -85,4 +85,9 @@ class Store {
 // path, otherwise $HOME/.local/share/busline.
 std::filesystem::path default_data_dir();
 
+// The store of the running game, for engine pieces that keep a setting of their own (the minimap's
+// camera height). nullptr until the application sets it.
+Store* shared_store();
+void set_shared_store(Store* store);
+
 }  // namespace bl
