@@ -1,0 +1,49 @@
+#pragma once
+// A sound on an object. Without a real backend nothing is heard, but play state and counts still hold,
+// so scripts and tests can check them headless.
+
+#include <string>
+
+#include "platform/audio/audio_backend.h"
+#include "platform/core/component.h"
+
+namespace bl {
+
+class TypeRegistry;
+
+class AudioSource : public Component {
+ public:
+  AudioSource();
+  ~AudioSource() override;
+
+  std::string clip;          // a clip name the backend knows
+  float volume = 1;          // 0..1
+  bool loop = false;
+  bool playOnAwake = false;  // starts playing when first enabled
+
+  void Play();  // (re)starts the clip; counts a play
+  void Stop();
+  // A looping clip plays until stopped; a one-shot one for the clip's length of unscaled time.
+  bool isPlaying() const;
+  // Plays since this component was made (scenes make fresh components, so per scene load).
+  int play_count() const { return play_count_; }
+  AudioSourceId id() const { return id_; }
+
+  void on_enable() override;
+  void on_disable() override;
+
+ private:
+  double now() const;
+
+  AudioSourceId id_;
+  int play_count_ = 0;
+  bool playing_ = false;
+  bool awoken_ = false;
+  double started_at_ = 0;  // unscaled seconds
+  float length_ = 0;
+};
+
+// "AudioSource": fields clip, volume, loop, playOnAwake; operations Play, Stop.
+void register_audio_types(TypeRegistry& registry);
+
+}  // namespace bl

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_backend.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/world.h"
+#include "platform/data/type_registry.h"
+
+namespace bl {
+namespace {
+
+// Records what reaches the device; clips named "long" last 3 s.
+struct FakeBackend : AudioBackend {
+  std::vector<std::string>* calls;
+  explicit FakeBackend(std::vector<std::string>& c) : calls(&c) {}
+  void play(AudioSourceId, const std::string& clip, float volume, bool loop) override {
+    calls->push_back("play " + clip + " " + std::to_string(volume).substr(0, 4) + (loop ? " loop" : ""));
+  }
+  void stop(AudioSourceId) override { calls->push_back("stop"); }
+  void set_listener_volume(float v) override { calls->push_back("listener " + std::to_string(v).substr(0, 4)); }
+  float clip_length(const std::string& clip) const override { return clip == "long" ? 3.0f : 1.0f; }
+};
+
+class AudioTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    set_audio_backend(nullptr);
+    audio::set_listener_volume(1);
+  }
+  AudioSource& source(std::string clip, bool loop = false) {
+    auto& s = w.create_object("Speaker").add_component<AudioSource>();
+    s.clip = std::move(clip);
+    s.loop = loop;
+    return s;
+  }
+  World w;
+};
+
+TEST_F(AudioTest, EveryPlayCountsAndRestarts) {
+  AudioSource& s = source("horn");
+  EXPECT_EQ(s.play_count(), 0);
+  s.Play();
+  w.step_frames(30);
+  s.Play();
+  EXPECT_EQ(s.play_count(), 2);
+  w.step_frames(50);  // 0.83 s after the restart: still within the second play
+  EXPECT_TRUE(s.isPlaying());
+  s.Stop();
+  EXPECT_FALSE(s.isPlaying());
+  EXPECT_EQ(s.play_count(), 2);
+}
+
+TEST_F(AudioTest, OneShotPlaysForItsLengthOfUnscaledTimeAndALoopUntilStopped) {
+  std::vector<std::string> calls;
+  set_audio_backend(std::make_unique<FakeBackend>(calls));
+  AudioSource& once = source("long");
+  AudioSource& looped = source("engine", true);
+  once.Play();
+  looped.Play();
+  w.clock().set_time_scale(0);  // a paused game does not freeze its sounds
+  w.step_frames(179);
+  EXPECT_TRUE(once.isPlaying());
+  w.step_frames(2);
+  EXPECT_FALSE(once.isPlaying());
+  w.step_frames(600);
+  EXPECT_TRUE(looped.isPlaying());
+  looped.Stop();
+  EXPECT_FALSE(looped.isPlaying());
+  EXPECT_EQ(calls, (std::vector<std::string>{"listener 1.00", "play long 1.00", "play engine 1.00 loop", "stop"}));
+}
+
+TEST_F(AudioTest, PlayOnAwakeStartsOnTheFirstEnableOnly) {
+  Object& o = w.create_object("Off");
+  o.set_active(false);
+  auto& s = o.add_component<AudioSource>();
+  s.playOnAwake = true;
+  EXPECT_EQ(s.play_count(), 0);
+  o.set_active(true);
+  EXPECT_TRUE(s.isPlaying());
+  o.set_active(false);
+  EXPECT_FALSE(s.isPlaying());  // disabling silences it
+  o.set_active(true);
+  EXPECT_EQ(s.play_count(), 1);
+}
+
+TEST_F(AudioTest, ListenerVolumeDefaultsToOneAndIsClamped) {
+  EXPECT_EQ(audio::listener_volume(), 1.0f);
+  struct Case {
+    float given, expected;
+  };
+  for (Case c : {Case{0.25f, 0.25f}, Case{-1, 0}, Case{2, 1}, Case{INFINITY, 1}, Case{NAN, 1}}) {
+    audio::set_listener_volume(c.given);
+    EXPECT_EQ(audio::listener_volume(), c.expected) << c.given;
+  }
+}
+
+TEST_F(AudioTest, ListenerVolumeReachesTheBackendAndANewBackendGetsIt) {
+  std::vector<std::string> calls;
+  audio::set_listener_volume(0.5f);
+  set_audio_backend(std::make_unique<FakeBackend>(calls));
+  audio::set_listener_volume(0.75f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"listener 0.50", "listener 0.75"}));
+}
+
+TEST_F(AudioTest, RegisteredFieldsAndOperations) {
+  TypeRegistry reg;
+  register_audio_types(reg);
+  const TypeInfo* t = reg.find("AudioSource");
+  ASSERT_TRUE(t);
+  for (const char* f : {"clip", "volume", "loop", "playOnAwake"}) EXPECT_TRUE(t->field(f)) << f;
+  Object& o = w.create_object("Speaker");
+  auto& s = o.add_component<AudioSource>();
+  EXPECT_TRUE(reg.call(o, "AudioSource", "Play", {}));
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_TRUE(reg.call(o, "AudioSource", "Stop", {}));
+  EXPECT_FALSE(s.isPlaying());
+}
+
+}  // namespace
+}  // namespace bl
