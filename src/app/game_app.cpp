@@ -52,6 +52,7 @@ int run_game(const AppOptions& options) {
   {
     bl::World world;
     world.app().set_headless(true);
+    install_systems(world);
     std::signal(SIGINT, on_stop_signal);
     std::signal(SIGTERM, on_stop_signal);
 

@@ -2,20 +2,44 @@
 
 #include <mutex>
 
+#include "ads/ads_types.h"
+#include "level/level_types.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/data/engine_types.h"
 #include "platform/data/type_registry.h"
+#include "platform/minimap/minimap.h"
+#include "platform/physics/physics_types.h"
 #include "platform/script/engine_probe.h"
+#include "platform/tween/path_container.h"
 #include "platform/ui/ui_types.h"
+#include "platform/vehicle/vehicle_types.h"
+#include "stops/stops_types.h"
 
 namespace busline {
 
 void register_all_types() {
   static std::once_flag once;
   std::call_once(once, [] {
+    bl::TypeRegistry& registry = bl::type_registry();
     bl::register_engine_types();
-    bl::register_ui_types(bl::type_registry());
+    bl::register_ui_types(registry);
+    bl::register_physics_types(registry);
+    bl::register_vehicle_types(registry);
+    bl::register_audio_types(registry);
+    bl::register_animation_types(registry);
+    bl::register_minimap_types(registry);
+    bl::register_tween_types(registry);
     bl::register_engine_probe();
+    register_level_types(registry);
+    register_stops_types(registry);
+    register_ads_types(registry);
   });
+}
+
+void install_systems(bl::World& world) {
+  bl::install_physics(world);
+  bl::install_animation(world);
 }
 
 }  // namespace busline

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/data/engine_types.h"
+#include "app/register_types.h"
 #include "platform/data/type_registry.h"
 
 namespace bl::test {
@@ -13,7 +13,7 @@ namespace {
 // Every class that scene files and scripts name, with the fields and operations they rely on, is
 // registered under those names.
 TEST(Conformance, EveryListedClassIsRegisteredWithItsFieldsAndOperations) {
-  register_engine_types();
+  busline::register_all_types();
   std::ifstream in(BUSLINE_CONFORMANCE_TABLE);
   ASSERT_TRUE(in) << BUSLINE_CONFORMANCE_TABLE;
   nlohmann::json table = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);

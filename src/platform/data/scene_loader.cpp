@@ -42,7 +42,7 @@ bool read_text(const fs::path& file, std::string& out) {
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-const std::vector<std::string_view> kFileKeys = {"objects"};
+const std::vector<std::string_view> kFileKeys = {"objects", "components"};
 const std::vector<std::string_view> kObjectKeys = {"name",     "tag",        "active",   "position", "rotation",
                                                    "scale",    "components", "children", "include"};
 const std::vector<std::string_view> kComponentKeys = {"type", "enabled", "fields"};
@@ -245,6 +245,13 @@ class SceneLoader {
     std::size_t inner = scopes_.size();
     scopes_.push_back({name, {}});
     stack_.push_back({key, name});
+    // An included file may bring components for the object that includes it (a bus file brings the
+    // bus's own components with its parts).
+    if (auto c = doc->find("components"); c != doc->end()) {
+      if (!c->is_array()) return fail(name, "/components", expected("an array of components", *c));
+      for (std::size_t i = 0; i < c->size(); ++i)
+        if (!build_component((*c)[i], at("/components", i), inner, parent)) return false;
+    }
     for (std::size_t i = 0; i < objects->size(); ++i) {
       std::unique_ptr<Object> child;
       if (!build_object((*objects)[i], at("/objects", i), inner, depth + 1, child)) return false;

@@ -1,0 +1,17 @@
+#include "ads/ads_manager.h"
+
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+
+void AdsManager::on_create() {
+  if (AdsManager* existing = instance.get(); existing && existing != this) {
+    world().destroy(object());
+    return;
+  }
+  instance = handle_as<AdsManager>();
+  world().set_persistent(object());
+}
+
+void AdsManager::ShowInterstitial_Admob() { ++interstitial_requests; }
+void AdsManager::ShowChartBoost() { ++chartboost_requests; }
+void AdsManager::HideBanner() { ++banner_hides; }

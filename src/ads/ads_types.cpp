@@ -1,0 +1,14 @@
+#include "ads/ads_types.h"
+
+#include "ads/ads_manager.h"
+#include "platform/data/type_registry.h"
+
+void register_ads_types(bl::TypeRegistry& registry) {
+  registry.add<AdsManager>("AdsManager")
+      .field("interstitialRequests", &AdsManager::interstitial_requests)
+      .field("chartboostRequests", &AdsManager::chartboost_requests)
+      .field("bannerHides", &AdsManager::banner_hides)
+      .operation("ShowInterstitial_Admob", &AdsManager::ShowInterstitial_Admob)
+      .operation("ShowChartBoost", &AdsManager::ShowChartBoost)
+      .operation("HideBanner", &AdsManager::HideBanner);
+}

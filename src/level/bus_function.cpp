@@ -1,0 +1,49 @@
+#include "level/bus_function.h"
+
+#include "level/level_end.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "stops/spline_move.h"
+
+namespace {
+
+bool is_walker_tag(const bl::Object& o) { return o.compare_tag("Civilian") || o.compare_tag("Passangers"); }
+
+splineMove* walker_of(const bl::Object& o) { return o.get_component_in_parent<splineMove>(); }
+
+}  // namespace
+
+void BusFunction::start() {
+  if (object().child_count() > 0) {
+    bl::Object& seats = object().child(0);
+    totalwaupoints = static_cast<int>(seats.child_count());
+    for (const auto& seat : seats.children())
+      if (auto* path = seat->get_component<bl::PathContainer>()) waypoints.push_back(path->handle_as<bl::PathContainer>());
+  }
+  if (bl::Object* d = world().find(object().name() + "/door")) door = d->handle();
+}
+
+void BusFunction::on_trigger_enter(const bl::Contact& contact) {
+  bl::Object* other = contact.other.get();
+  if (!other) return;
+  if (other->compare_tag("water")) fail_level("Level Failed ! you fall in water");
+  if (is_walker_tag(*other)) {
+    if (touching_[other]++ == 0)
+      if (splineMove* walker = walker_of(*other)) walker->Pause();
+  }
+}
+
+void BusFunction::on_trigger_exit(const bl::Contact& contact) {
+  bl::Object* other = contact.other.get();
+  if (!other || !is_walker_tag(*other)) return;
+  auto it = touching_.find(other);
+  if (it == touching_.end()) return;
+  if (--it->second > 0) return;
+  touching_.erase(it);
+  if (splineMove* walker = walker_of(*other)) walker->Resume();
+}
+
+void BusFunction::on_collision_enter(const bl::Contact& contact) {
+  bl::Object* other = contact.other.get();
+  if (other && is_walker_tag(*other)) fail_level("Level Failed ! you hit the Civilians");
+}

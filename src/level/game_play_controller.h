@@ -1,0 +1,26 @@
+#pragma once
+// The level controller: applies the quality, activates the chosen bus, runs the level clock and carries
+// out the home, restart, next-level and door buttons.
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/scene_singleton.h"
+
+class GamePlayController : public bl::Component, public bl::SceneSingleton<GamePlayController> {
+ public:
+  bl::Handle<bl::Object> vehicles;        // child k is bus k + 1
+  bl::Handle<bl::Object> currentVehicle;  // the bus being driven
+  float timeRemaining = 0;                // whole seconds
+  float minuts = 0;
+  float seconds = 0;
+
+  void on_create() override;
+  void start() override;
+  void update() override;
+
+  void OnClickHomeBtn();
+  void onClickRestartLevel();
+  void onClickNextLevelBtn();
+  void OnClickDoorOpenBtn();
+  void decreaseTimeRemaining();
+};

@@ -1,0 +1,30 @@
+#include "level/level_manager.h"
+
+#include <string>
+
+#include "level/game_play_controller.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "progress/progress.h"
+
+void LevelManager::start() {
+  int level = progress::current_level();
+  if (object().child_count() == 0) {
+    bl::log::error("LevelManager: the scene holds no level");
+    return;
+  }
+  if (static_cast<std::size_t>(level) > object().child_count()) {
+    bl::log::warning("LevelManager: level " + std::to_string(level) + " is not in the scene; playing level 1");
+    level = 1;
+  }
+  bl::Object& chosen = object().child(static_cast<std::size_t>(level - 1));
+  if (chosen.child_count() > 0) vehiclePos = chosen.child(0).handle();
+
+  GamePlayController* controller = GamePlayController::Instance();
+  bl::Object* bus = controller ? controller->currentVehicle.get() : nullptr;
+  if (bus && vehiclePos) {
+    bus->transform().set_local_position(vehiclePos->transform().local_position());
+    bus->transform().set_local_euler_angles(vehiclePos->transform().local_euler_angles());
+  }
+  chosen.set_active(true);
+}

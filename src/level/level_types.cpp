@@ -1,0 +1,107 @@
+#include "level/level_types.h"
+
+#include "level/bus_function.h"
+#include "level/bus_properties.h"
+#include "level/game_play_controller.h"
+#include "level/game_play_sound_manager.h"
+#include "level/game_play_ui_manager.h"
+#include "level/hands.h"
+#include "level/level_manager.h"
+#include "level/tyre_rotation.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/data/type_registry.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+void register_level_types(bl::TypeRegistry& registry) {
+  registry.add<GamePlayController>("GamePlayController")
+      .field("vehicles", &GamePlayController::vehicles)
+      .field("currentVehicle", &GamePlayController::currentVehicle)
+      .field("timeRemaining", &GamePlayController::timeRemaining)
+      .field("minuts", &GamePlayController::minuts)
+      .field("seconds", &GamePlayController::seconds)
+      .operation("OnClickHomeBtn", &GamePlayController::OnClickHomeBtn)
+      .operation("onClickRestartLevel", &GamePlayController::onClickRestartLevel)
+      .operation("onClickNextLevelBtn", &GamePlayController::onClickNextLevelBtn)
+      .operation("OnClickDoorOpenBtn", &GamePlayController::OnClickDoorOpenBtn)
+      .operation("decreaseTimeRemaining", &GamePlayController::decreaseTimeRemaining);
+
+  registry.add<LevelManager>("LevelManager").field("vehiclePos", &LevelManager::vehiclePos);
+
+  registry.add<BusFunction>("BusFunction")
+      .field("totalwaupoints", &BusFunction::totalwaupoints)
+      .field("waypoints", &BusFunction::waypoints)
+      .field("bookedSeat", &BusFunction::bookedSeat)
+      .field("door", &BusFunction::door);
+
+  registry.add<BusProperties>("BusProperties")
+      .field("speed", &BusProperties::speed)
+      .field("steering", &BusProperties::steering)
+      .field("performance", &BusProperties::performance)
+      .field("Engine", &BusProperties::Engine);
+
+  registry.add<TyreRotation>("TyreRotation").field("speed", &TyreRotation::speed);
+
+  registry.add<GamePlayUIManager>("GamePlayUIManager")
+      .field("parkingBar", &GamePlayUIManager::parkingBar)
+      .field("errorText", &GamePlayUIManager::errorText)
+      .field("timerText", &GamePlayUIManager::timerText)
+      .field("levelNoText", &GamePlayUIManager::levelNoText)
+      .field("gameFailedText", &GamePlayUIManager::gameFailedText)
+      .field("doorBtn", &GamePlayUIManager::doorBtn)
+      .field("speedUpbtn", &GamePlayUIManager::speedUpbtn)
+      .field("nextLevelBtn", &GamePlayUIManager::nextLevelBtn)
+      .field("pausePenal", &GamePlayUIManager::pausePenal)
+      .field("gameCompletePenal", &GamePlayUIManager::gameCompletePenal)
+      .field("objectivePenal", &GamePlayUIManager::objectivePenal)
+      .field("btnContainer", &GamePlayUIManager::btnContainer)
+      .field("steeringPenal", &GamePlayUIManager::steeringPenal)
+      .field("gameFailedPenal", &GamePlayUIManager::gameFailedPenal)
+      .field("timeBonusText", &GamePlayUIManager::timeBonusText)
+      .field("levelBonusText", &GamePlayUIManager::levelBonusText)
+      .field("cashText", &GamePlayUIManager::cashText)
+      .operation("PointerDownSpeedUp", &GamePlayUIManager::PointerDownSpeedUp)
+      .operation("pointerUpNormalSpeed", &GamePlayUIManager::pointerUpNormalSpeed)
+      .operation("onClickPauseBtn", &GamePlayUIManager::onClickPauseBtn)
+      .operation("onClickResumeBtn", &GamePlayUIManager::onClickResumeBtn)
+      .operation("OnClickOkObjectiveBtn", &GamePlayUIManager::OnClickOkObjectiveBtn)
+      .operation("onClickSteeringOpptionBtn", &GamePlayUIManager::onClickSteeringOpptionBtn)
+      .operation("onSteeringModeChosen", &GamePlayUIManager::onSteeringModeChosen);
+
+  registry.add<GamePlaySoundManager>("GamePlaySoundManager")
+      .field("hornSound", &GamePlaySoundManager::hornSound)
+      .field("doorSound", &GamePlaySoundManager::doorSound)
+      .operation("onClickhornBtn", &GamePlaySoundManager::onClickhornBtn);
+
+  registry.add<hands>("hands")
+      .field("anim", &hands::anim)
+      .field("ikWeightLeft1", &hands::ikWeightLeft1)
+      .field("ikWeightRight1", &hands::ikWeightRight1)
+      .field("cars", &hands::cars)
+      .field("steeringWheel", &hands::steeringWheel)
+      .field("leftIkTarget", &hands::leftIkTarget)
+      .field("leftIkTarget2", &hands::leftIkTarget2)
+      .field("leftIkTarget3", &hands::leftIkTarget3)
+      .field("leftIkTarget4", &hands::leftIkTarget4)
+      .field("leftIkTarget5", &hands::leftIkTarget5)
+      .field("rightIkTarget", &hands::rightIkTarget)
+      .field("rightIkTarget2", &hands::rightIkTarget2)
+      .field("rightIkTarget3", &hands::rightIkTarget3)
+      .field("rightIkTarget4", &hands::rightIkTarget4)
+      .field("rightIkTarget5", &hands::rightIkTarget5)
+      .field("hintLeft", &hands::hintLeft)
+      .field("hintRight", &hands::hintRight)
+      .field("steerangle", &hands::steerangle)
+      .field("rightHandAngle", &hands::rightHandAngle)
+      .field("leftHandAngle", &hands::leftHandAngle)
+      .field("test", &hands::test)
+      .field("rightHandDefaultPos", &hands::rightHandDefaultPos)
+      .field("leftHandDefaultPos", &hands::leftHandDefaultPos)
+      .field("rightHandDefaultPos3", &hands::rightHandDefaultPos3)
+      .field("leftHandDefaultPos3", &hands::leftHandDefaultPos3)
+      .field("rightHandDefaultPos5", &hands::rightHandDefaultPos5)
+      .field("leftHandDefaultPos5", &hands::leftHandDefaultPos5)
+      .field("isRight", &hands::isRight);
+}

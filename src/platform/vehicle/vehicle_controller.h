@@ -1,0 +1,53 @@
+#pragma once
+// Drives the bus body on its object (the RigidBody beside it) from throttle, brake and steering, once per
+// fixed step. See docs/vehicle.md for the fields and how the inputs map.
+
+#include "platform/core/component.h"
+#include "platform/core/input.h"
+#include "platform/vehicle/vehicle_model.h"
+
+namespace bl {
+
+class RigidBody;
+
+class VehicleController : public Component {
+ public:
+  // Tuning, from the bus's data; the weight is the body's mass.
+  float topSpeedKmh = VehicleTuning{}.topSpeedKmh;
+  float reverseTopSpeedKmh = VehicleTuning{}.reverseTopSpeedKmh;
+  float engineForce = VehicleTuning{}.engineForce;
+  float brakeForce = VehicleTuning{}.brakeForce;
+  float engineBraking = VehicleTuning{}.engineBraking;
+  float rollingResistance = VehicleTuning{}.rollingResistance;
+  float wheelBase = VehicleTuning{}.wheelBase;
+  float maxSteerAngle = VehicleTuning{}.maxSteerAngle;
+  float steerAngleAtTopSpeed = VehicleTuning{}.steerAngleAtTopSpeed;
+  float steerRate = VehicleTuning{}.steerRate;
+  float sideGrip = VehicleTuning{}.sideGrip;
+  // True: the world's Input::Drive (keyboard, on-screen controls, a script's `drive`). False: the last
+  // set_input(), nothing until then.
+  bool useExternalInput = true;
+
+  void set_input(Input::Drive input) { own_input_ = input; }
+  // The input this step reads: from the world or from set_input(), each clamped to its range.
+  Input::Drive input() const;
+
+  // The steering input as the current control mode maps the player's input, -1..1, not smoothed.
+  float steering_input() const;
+  // Signed, forward positive; 0 without a body.
+  float speed_kmh() const;
+  // The front wheels' angle in degrees (+ = right); it follows the steering at steerRate.
+  float wheel_angle() const { return wheel_angle_; }
+
+  VehicleTuning tuning() const;
+
+  void fixed_update() override;
+
+ private:
+  RigidBody* body() const;
+
+  Input::Drive own_input_;
+  float wheel_angle_ = 0;
+};
+
+}  // namespace bl

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace bl {
+class TypeRegistry;
+}
+
+void register_stops_types(bl::TypeRegistry& registry);
