@@ -1,6 +1,7 @@
 // Contact dispatch: enter once, stay every step, exit once, whatever moves the bodies.
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 
 #include "physics_test_support.h"
@@ -19,6 +20,7 @@ struct PassCase {
   Drive drive;
   bool mover_is_trigger;
 };
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
 // A 2 m zone at the origin; a 1 m box from x = -3.1 passes through at 0.25 m a step. Overlap runs from
 // step 7 (x = -1.35) to step 18 (x = 1.4).
@@ -153,6 +155,7 @@ struct SwitchCase {
   bool zone_is_trigger;
   const char* kind;
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 
 class KinematicSwitch : public Contacts, public ::testing::WithParamInterface<SwitchCase> {};
 
@@ -292,6 +295,7 @@ struct RemovalCase {
   const char* name;
   Removal removal;
 };
+void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.name; }
 
 class RemovedMidContact : public Contacts, public ::testing::WithParamInterface<RemovalCase> {};
 

@@ -1,6 +1,7 @@
 // Bodies and their objects: the ground-plane mapping, forces, and the transform kept in step both ways.
 
 #include <cmath>
+#include <ostream>
 
 #include "physics_test_support.h"
 #include "platform/data/type_registry.h"
@@ -22,6 +23,7 @@ struct PushCase {
   float yaw;                                           // and its heading
   float tolerance;
 };
+void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
 
 class Push : public Motion, public ::testing::WithParamInterface<PushCase> {};
 
