@@ -15,3 +15,4 @@ void AdsManager::on_create() {
 void AdsManager::ShowInterstitial_Admob() { ++interstitial_requests; }
 void AdsManager::ShowChartBoost() { ++chartboost_requests; }
 void AdsManager::HideBanner() { ++banner_hides; }
+void AdsManager::ShowKestrelAd() { ++kestrel_requests; }

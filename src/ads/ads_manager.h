@@ -15,9 +15,11 @@ class AdsManager : public bl::Component {
   void ShowInterstitial_Admob();
   void ShowChartBoost();
   void HideBanner();
+  void ShowKestrelAd();
 
   // Requests made so far, for checks until the networks are connected.
   int interstitial_requests = 0;
   int chartboost_requests = 0;
   int banner_hides = 0;
+  int kestrel_requests = 0;
 };

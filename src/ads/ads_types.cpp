@@ -8,7 +8,9 @@ void register_ads_types(bl::TypeRegistry& registry) {
       .field("interstitialRequests", &AdsManager::interstitial_requests)
       .field("chartboostRequests", &AdsManager::chartboost_requests)
       .field("bannerHides", &AdsManager::banner_hides)
+      .field("kestrelRequests", &AdsManager::kestrel_requests)
       .operation("ShowInterstitial_Admob", &AdsManager::ShowInterstitial_Admob)
       .operation("ShowChartBoost", &AdsManager::ShowChartBoost)
-      .operation("HideBanner", &AdsManager::HideBanner);
+      .operation("HideBanner", &AdsManager::HideBanner)
+      .operation("ShowKestrelAd", &AdsManager::ShowKestrelAd);
 }

@@ -1,10 +1,92 @@
 #include "stops/stops_types.h"
 
+#include "platform/animation/animator.h"
 #include "platform/data/type_registry.h"
+#include "stops/drop_parking.h"
+#include "stops/move_animator.h"
 #include "stops/parking_controller.h"
+#include "stops/pick_parking.h"
 #include "stops/spline_move.h"
 
 void register_stops_types(bl::TypeRegistry& registry) {
-  registry.add<ParkingController>("ParkingController").operation("onclickDoorOpen", &ParkingController::onclickDoorOpen);
-  registry.add<splineMove>("splineMove").operation("Pause", &splineMove::Pause).operation("Resume", &splineMove::Resume);
+  registry.add<ParkingController>("ParkingController")
+      .field("totalParkingPoints", &ParkingController::totalParkingPoints)
+      .field("currntParkingPointCounter", &ParkingController::currntParkingPointCounter)
+      .field("pickParkingPoints", &ParkingController::pickParkingPoints)
+      .field("pickParkingCounter", &ParkingController::pickParkingCounter)
+      .field("pickParkingStart", &ParkingController::pickParkingStart)
+      .field("noOfPickPassangers", &ParkingController::noOfPickPassangers)
+      .field("totalpassangerInBus", &ParkingController::totalpassangerInBus)
+      .field("passangerCounter", &ParkingController::passangerCounter)
+      .field("doorOpenForPickPassangers", &ParkingController::doorOpenForPickPassangers)
+      .field("dooropenForDropPassangers", &ParkingController::dooropenForDropPassangers)
+      .field("GameComplete", &ParkingController::GameComplete)
+      .operation("parkingPointActive", &ParkingController::parkingPointActive)
+      .operation("onclickDoorOpen", &ParkingController::onclickDoorOpen);
+
+  registry.add<PickParking>("PickParking")
+      .field("frontleft", &PickParking::frontleft)
+      .field("frontRight", &PickParking::frontRight)
+      .field("backLeft", &PickParking::backLeft)
+      .field("backRight", &PickParking::backRight)
+      .field("wheelCounter", &PickParking::wheelCounter)
+      .field("tmp", &PickParking::tmp)
+      .field("passangers", &PickParking::passangers)
+      .field("fillSeats", &PickParking::fillSeats)
+      .field("vacantSeats", &PickParking::vacantSeats)
+      .operation("passangersStartMoving", &PickParking::passangersStartMoving)
+      .operation("wait", &PickParking::wait);
+
+  registry.add<DropParking>("DropParking")
+      .field("frontleft", &DropParking::frontleft)
+      .field("frontRight", &DropParking::frontRight)
+      .field("backLeft", &DropParking::backLeft)
+      .field("backRight", &DropParking::backRight)
+      .field("dropParkingStart", &DropParking::dropParkingStart)
+      .field("wheelCounter", &DropParking::wheelCounter)
+      .field("tmp", &DropParking::tmp)
+      .field("passangers", &DropParking::passangers)
+      .operation("startMoving", &DropParking::startMoving)
+      .operation("wait", &DropParking::wait);
+
+  registry.add<splineMove>("splineMove")
+      .field("pathContainer", &splineMove::pathContainer)
+      .field("onStart", &splineMove::onStart)
+      .field("moveToPath", &splineMove::moveToPath)
+      .field("reverse", &splineMove::reverse)
+      .field("startPoint", &splineMove::startPoint)
+      .field("currentPoint", &splineMove::currentPoint)
+      .field("closeLoop", &splineMove::closeLoop)
+      .field("local", &splineMove::local)
+      .field("lookAhead", &splineMove::lookAhead)
+      .field("sizeToAdd", &splineMove::sizeToAdd)
+      .field("timeValue", &splineMove::timeValue)
+      .field("speed", &splineMove::speed)
+      .field("originSpeed", &splineMove::originSpeed)
+      .field("loopType", &splineMove::loopType)
+      .field("waypoints", &splineMove::waypoints)
+      .field("wpPos", &splineMove::wpPos)
+      .field("pathType", &splineMove::pathType)
+      .field("pathMode", &splineMove::pathMode)
+      .field("easeType", &splineMove::easeType)
+      .field("lockPosition", &splineMove::lockPosition)
+      .field("lockRotation", &splineMove::lockRotation)
+      .field("rndArray", &splineMove::rndArray)
+      .operation("StartMove", &splineMove::StartMove)
+      .operation("Pause", &splineMove::Pause)
+      .operation("Resume", &splineMove::Resume)
+      .operation("Stop", &splineMove::Stop)
+      .operation("ResetToStart", &splineMove::ResetToStart)
+      .operation("ChangeSpeed", &splineMove::ChangeSpeed)
+      .operation("GoToWaypoint", &splineMove::GoToWaypoint)
+      .operation("ReachedEnd", &splineMove::ReachedEnd);
+
+  registry.add<MoveAnimator>("MoveAnimator")
+      .field("speed", &MoveAnimator::speed)
+      .field("angle", &MoveAnimator::angle)
+      .field("inBus", &MoveAnimator::inBus)
+      .field("mType", &MoveAnimator::mType)
+      .field("hMove", &MoveAnimator::hMove)
+      .field("animator", &MoveAnimator::animator)
+      .field("lastRotY", &MoveAnimator::lastRotY);
 }

@@ -1,0 +1,30 @@
+#pragma once
+// A drop-off zone: parked like a pick-up zone; the door button lets every passenger on board walk out.
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+
+class DropParking : public bl::Component {
+ public:
+  bool frontleft = false;
+  bool frontRight = false;
+  bool backLeft = false;
+  bool backRight = false;
+  bool dropParkingStart = false;
+  int wheelCounter = 0;
+  float tmp = 0;
+  std::vector<bl::Handle<bl::Object>> passangers;  // found on board when the doors open
+
+  void update() override;
+  void on_trigger_enter(const bl::Contact& contact) override;
+  void on_trigger_stay(const bl::Contact& contact) override;
+  void on_trigger_exit(const bl::Contact& contact) override;
+
+  void startMoving();
+  bl::Routine wait();
+
+ private:
+  bool served_ = false;
+};
