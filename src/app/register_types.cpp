@@ -12,6 +12,7 @@
 #include "platform/physics/physics_types.h"
 #include "platform/script/engine_probe.h"
 #include "platform/tween/path_container.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/ui_types.h"
 #include "platform/vehicle/vehicle_types.h"
 #include "stops/stops_types.h"
@@ -40,6 +41,7 @@ void register_all_types() {
 void install_systems(bl::World& world) {
   bl::install_physics(world);
   bl::install_animation(world);
+  bl::install_tweens(world);
 }
 
 }  // namespace busline

@@ -106,6 +106,9 @@ void PickParking::passangersStartMoving() {
       if (auto* driver = p.get_component<MoveAnimator>()) driver->inBus = true;
       if (walker) walker->StartMove();
       p.set_tag("passangersInBus");
+      // On board, a passenger's solid body would shove the bus from inside: only its triggers stay.
+      for (auto* collider : p.get_components<bl::Collider>())
+        if (!collider->isTrigger) collider->set_enabled(false);
       p.set_parent(&bus->object(), /*keep_world=*/true);
     }
   }

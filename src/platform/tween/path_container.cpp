@@ -2,10 +2,13 @@
 
 #include "platform/core/object.h"
 #include "platform/data/type_registry.h"
+#include "platform/tween/bezier_move.h"
 
 namespace bl {
 
-int PathContainer::count() const { return static_cast<int>(object().child_count()); }
+int PathContainer::count() const {
+  return static_cast<int>(object().child_count());
+}
 
 std::vector<Object*> PathContainer::waypoints() const {
   std::vector<Object*> out;
@@ -20,6 +23,15 @@ std::vector<Vec3> PathContainer::positions(bool local) const {
   return out;
 }
 
-void register_tween_types(TypeRegistry& registry) { registry.add<PathContainer>("PathContainer"); }
+void register_tween_types(TypeRegistry& registry) {
+  registry.add<PathContainer>("PathContainer");
+  registry.add<BezierMove>("BezierMove")
+      .field("pathContainer", &BezierMove::pathContainer)
+      .field("speed", &BezierMove::speed)
+      .field("loop", &BezierMove::loop)
+      .field("onStart", &BezierMove::onStart)
+      .operation("StartMove", &BezierMove::StartMove)
+      .operation("Stop", &BezierMove::Stop);
+}
 
 }  // namespace bl

@@ -1,0 +1,228 @@
+#include "platform/navigation/nav_agent.h"
+
+#include <DetourPathCorridor.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/game_clock.h"
+#include "platform/core/object.h"
+#include "platform/navigation/mesh_data.h"
+
+namespace bl {
+
+namespace nav_detail {
+
+struct AgentState {
+  dtPathCorridor corridor;
+  bool has_path = false;
+  Vec3 last_written{};  // where the agent last put its object, to notice when something else moved it
+
+  AgentState() { corridor.init(kMaxPathPolys); }
+};
+
+}  // namespace nav_detail
+
+namespace {
+
+constexpr int kMaxCorners = 128;
+constexpr float kArrived = 1e-3f;        // m: closer than this to the stop point counts as there
+constexpr float kReplanDistance = 2.0f;  // m: a move by someone else this large plans the path anew
+
+float flat_distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+struct Corners {
+  float verts[kMaxCorners * 3];
+  unsigned char flags[kMaxCorners];
+  dtPolyRef refs[kMaxCorners];
+  int count = 0;
+  Vec3 at(int i) const { return {verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]}; }
+};
+
+}  // namespace
+
+NavMeshAgent::NavMeshAgent() : state_(std::make_unique<nav_detail::AgentState>()) {}
+NavMeshAgent::~NavMeshAgent() = default;
+
+bool NavMeshAgent::hasPath() const { return state_->has_path; }
+
+PathStatus NavMeshAgent::pathStatus() const {
+  if (!state_->has_path) return PathStatus::Invalid;
+  return partial_ ? PathStatus::Partial : PathStatus::Complete;
+}
+
+void NavMeshAgent::clear_path() {
+  state_->has_path = false;
+  partial_ = false;
+  velocity_ = desired_ = {};
+}
+
+void NavMeshAgent::ResetPath() {
+  pending_ = false;
+  clear_path();
+}
+
+void NavMeshAgent::set_is_stopped(bool stopped) {
+  isStopped = stopped;
+  if (stopped) velocity_ = desired_ = {};
+}
+
+bool NavMeshAgent::SetDestination(Vec3 target) {
+  requested_ = target;
+  NavigationMesh* nm = find_navigation_mesh(object());
+  if (nm && !nm->built()) {
+    // The level is still coming up; its areas may not all be there yet.
+    clear_path();
+    pending_ = true;
+    return true;
+  }
+  pending_ = false;
+  return plan(target);
+}
+
+bool NavMeshAgent::plan(Vec3 target) {
+  clear_path();
+  NavigationMesh* nm = find_navigation_mesh(object());
+  if (!nm) return false;
+  nm->ensure_built();
+  source_ = nm->handle_as<NavigationMesh>();
+  mesh_ = nm->mesh();
+  if (!mesh_) return false;
+
+  dtNavMeshQuery& q = *mesh_->data().query;
+  const dtQueryFilter filter = nav_detail::filter_for(areaMask);
+  const float extents[3] = {kSnapReach, kSnapHeight, kSnapReach};
+  const Vec3 pos = object().transform().position();
+  dtPolyRef start = 0, end = 0;
+  float start_pos[3], end_pos[3];
+  if (dtStatusFailed(q.findNearestPoly(&pos.x, extents, &filter, &start, start_pos)) || !start) return false;
+  if (dtStatusFailed(q.findNearestPoly(&target.x, extents, &filter, &end, end_pos)) || !end) return false;
+
+  dtPolyRef polys[nav_detail::kMaxPathPolys];
+  int npolys = 0;
+  const dtStatus st =
+      q.findPath(start, end, start_pos, end_pos, &filter, polys, &npolys, nav_detail::kMaxPathPolys);
+  if (dtStatusFailed(st) || npolys == 0) return false;
+  partial_ = polys[npolys - 1] != end;
+  if (partial_) q.closestPointOnPoly(polys[npolys - 1], end_pos, end_pos, nullptr);
+
+  state_->corridor.reset(start, start_pos);
+  state_->corridor.setCorridor(end_pos, polys, npolys);
+  state_->has_path = true;
+  state_->last_written = pos;
+  destination_ = {end_pos[0], end_pos[1], end_pos[2]};
+  return true;
+}
+
+float NavMeshAgent::remainingDistance() const {
+  if (!state_->has_path) return 0;
+  const dtQueryFilter filter = nav_detail::filter_for(areaMask);
+  Corners c;
+  c.count = state_->corridor.findCorners(c.verts, c.flags, c.refs, kMaxCorners, mesh_->data().query, &filter);
+  const float* p = state_->corridor.getPos();
+  Vec3 prev{p[0], p[1], p[2]};
+  float sum = 0;
+  for (int i = 0; i < c.count; ++i) {
+    sum += flat_distance(prev, c.at(i));
+    prev = c.at(i);
+  }
+  // More corners than were asked for: the rest of the way counts as straight.
+  if (c.count == kMaxCorners && !(c.flags[c.count - 1] & DT_STRAIGHTPATH_END))
+    sum += flat_distance(prev, destination_);
+  return sum;
+}
+
+Vec3 NavMeshAgent::steeringTarget() const {
+  if (state_->has_path) {
+    const dtQueryFilter filter = nav_detail::filter_for(areaMask);
+    Corners c;
+    // The search's first corner is where the agent stands, dropped as reached: ask for a few.
+    c.count = state_->corridor.findCorners(c.verts, c.flags, c.refs, 4, mesh_->data().query, &filter);
+    if (c.count > 0) return c.at(0);
+  }
+  return object().transform().position();
+}
+
+void NavMeshAgent::update() {
+  if (pending_) {
+    pending_ = false;
+    plan(requested_);
+  }
+  if (!state_->has_path) return;
+  // A rebuilt mesh has new polygons: the corridor's refer to the old one.
+  if (NavigationMesh* nm = source_.get(); nm && nm->mesh() != mesh_)
+    if (!plan(destination_)) return;
+
+  const float dt = time().delta_time();
+  if (dt <= 0) return;
+  if (isStopped) {
+    velocity_ = desired_ = {};
+    return;
+  }
+
+  Transform& tr = object().transform();
+  dtPathCorridor& corridor = state_->corridor;
+  dtNavMeshQuery* q = mesh_->data().query;
+  const dtQueryFilter filter = nav_detail::filter_for(areaMask);
+
+  Vec3 pos = tr.position();
+  const float moved_by_others = flat_distance(pos, state_->last_written);
+  if (moved_by_others > kReplanDistance) {
+    if (!plan(destination_)) return;
+  } else if (moved_by_others > 0) {
+    const float* cp = corridor.getPos();
+    const float p[3] = {pos.x, cp[1], pos.z};
+    if (!corridor.movePosition(p, q, &filter) && !plan(destination_)) return;
+  }
+
+  const float remaining = remainingDistance();
+  const float to_stop = remaining - stoppingDistance;
+  if (to_stop <= kArrived) {
+    velocity_ = desired_ = {};
+    return;
+  }
+  const float* cp = corridor.getPos();
+  const Vec3 from{cp[0], pos.y, cp[2]};
+  Vec3 next = steeringTarget();
+  Vec3 dir{next.x - from.x, 0, next.z - from.z};
+  dir = dir.normalized();
+
+  // Slow down in time to stop at the stop point.
+  const bool instant = acceleration <= 0;
+  float wanted = std::max(speed, 0.0f);
+  if (!instant) wanted = std::min(wanted, std::sqrt(2 * acceleration * to_stop));
+  desired_ = dir * wanted;
+
+  Vec3 v = desired_;
+  if (!instant) {
+    const Vec3 dv = desired_ - velocity_;
+    const float max_dv = acceleration * dt;
+    v = velocity_ + (dv.length() > max_dv ? dv.normalized() * max_dv : dv);
+  }
+  Vec3 step = v * dt;
+  if (step.length() > to_stop) step = step.normalized() * to_stop;
+
+  const float target[3] = {from.x + step.x, cp[1], from.z + step.z};
+  if (!corridor.movePosition(target, q, &filter)) {
+    plan(destination_);
+    return;
+  }
+  const float* np = corridor.getPos();
+  const Vec3 now{np[0], pos.y, np[2]};
+  velocity_ = Vec3{now.x - from.x, 0, now.z - from.z} / dt;
+  tr.set_position(now);
+  state_->last_written = now;
+
+  // Face where it goes, turning no faster than angularSpeed.
+  if (velocity_.length() > 0.01f) {
+    const Vec3 f = tr.forward();
+    const float current = std::atan2(f.x, f.z) * kRadToDeg;
+    const float goal = std::atan2(velocity_.x, velocity_.z) * kRadToDeg;
+    const float turn = std::remainder(goal - current, 360.0f);
+    const float max_turn = std::max(angularSpeed, 0.0f) * dt;
+    tr.set_rotation(Quat::euler({0, current + std::clamp(turn, -max_turn, max_turn), 0}));
+  }
+}
+
+}  // namespace bl
