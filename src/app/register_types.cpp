@@ -9,6 +9,7 @@
 #include "platform/data/engine_types.h"
 #include "platform/data/type_registry.h"
 #include "platform/minimap/minimap.h"
+#include "platform/navigation/navmesh.h"
 #include "platform/physics/physics_types.h"
 #include "platform/script/engine_probe.h"
 #include "platform/tween/path_container.h"
@@ -31,6 +32,7 @@ void register_all_types() {
     bl::register_animation_types(registry);
     bl::register_minimap_types(registry);
     bl::register_tween_types(registry);
+    bl::register_navigation_types(registry);
     bl::register_engine_probe();
     register_level_types(registry);
     register_stops_types(registry);

@@ -2,7 +2,10 @@
 
 #include "platform/animation/animator.h"
 #include "platform/data/type_registry.h"
+#include "platform/navigation/nav_agent.h"
+#include "stops/city_traffic_controller.h"
 #include "stops/drop_parking.h"
+#include "stops/off_road_traffic_controller.h"
 #include "stops/move_animator.h"
 #include "stops/parking_controller.h"
 #include "stops/pick_parking.h"
@@ -89,4 +92,10 @@ void register_stops_types(bl::TypeRegistry& registry) {
       .field("hMove", &MoveAnimator::hMove)
       .field("animator", &MoveAnimator::animator)
       .field("lastRotY", &MoveAnimator::lastRotY);
+
+  registry.add<CityTrafficController>("CityTrafficController");
+  registry.add<OffRoadTrafficController>("OffRoadTrafficController")
+      .field("pos", &OffRoadTrafficController::pos)
+      .field("targetNo", &OffRoadTrafficController::targetNo)
+      .field("_agent", &OffRoadTrafficController::_agent);
 }

@@ -170,7 +170,7 @@ void NavMeshAgent::update() {
   const float moved_by_others = flat_distance(pos, state_->last_written);
   if (moved_by_others > kReplanDistance) {
     if (!plan(destination_)) return;
-  } else if (moved_by_others > 0) {
+  } else if (moved_by_others > 1e-4f) {
     const float* cp = corridor.getPos();
     const float p[3] = {pos.x, cp[1], pos.z};
     if (!corridor.movePosition(p, q, &filter) && !plan(destination_)) return;

@@ -1,0 +1,16 @@
+#include "stops/city_traffic_controller.h"
+
+#include "platform/core/object.h"
+#include "stops/spline_move.h"
+
+void CityTrafficController::on_collision_enter(const bl::Contact& contact) {
+  bl::Object* other = contact.other.get();
+  if (!other || !other->compare_tag("Player")) return;
+  if (auto* walker = object().get_component<splineMove>()) walker->Pause(0);
+}
+
+void CityTrafficController::on_collision_exit(const bl::Contact& contact) {
+  bl::Object* other = contact.other.get();
+  if (!other || !other->compare_tag("Player")) return;
+  if (auto* walker = object().get_component<splineMove>()) walker->Resume();
+}
