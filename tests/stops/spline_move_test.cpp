@@ -1,0 +1,142 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/register_types.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "stops/spline_move.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+// A walker on a straight path of four points, 10 m apart, along +x.
+class WalkerTest : public ::testing::Test {
+ protected:
+  WalkerTest() {
+    bl::log::set_echo(false);
+    busline::register_all_types();
+    busline::install_systems(world);
+    bl::Object& path = world.create_object("Path");
+    auto& container = path.add_component<bl::PathContainer>();
+    for (int i = 0; i < 4; ++i) path.create_child("W" + std::to_string(i)).transform().set_position({10.0f * i, 0, 0});
+    bl::Object& o = world.create_object("Walker");
+    walker = &o.add_component<splineMove>();
+    walker->pathContainer = container.handle_as<bl::PathContainer>();
+    walker->pathType = bl::PathType::Linear;
+    walker->pathMode = bl::PathMode::Ignore;
+    world.step();
+  }
+  float x() const { return walker->object().transform().position().x; }
+  void seconds(double s) { world.step_frames(static_cast<int>(s * 60 + 0.5)); }
+
+  bl::World world;
+  splineMove* walker = nullptr;
+};
+
+TEST_F(WalkerTest, WalksAtItsSpeedAndChangesSpeedThroughTheTweensTimeScale) {
+  walker->speed = 5;
+  walker->StartMove();
+  seconds(2);
+  EXPECT_NEAR(x(), 10, 0.2);
+  walker->ChangeSpeed(10);
+  EXPECT_FLOAT_EQ(walker->tween.time_scale(), 2);
+  seconds(1);
+  EXPECT_NEAR(x(), 20, 0.3);
+
+  walker->timeValue = TimeValue::time;  // 6 seconds for the whole path
+  walker->speed = 6;
+  walker->StartMove();
+  walker->ChangeSpeed(12);
+  EXPECT_FLOAT_EQ(walker->tween.time_scale(), 0.5f);
+}
+
+TEST_F(WalkerTest, LoopTypesAtThePathsEnd) {
+  struct Case {
+    LoopType loop;
+    bool reverse_after;
+    float x_after;  // where it is 7 s in (the path takes 6 s at 5 m/s)
+  };
+  for (Case c : {Case{LoopType::loop, false, 5}, Case{LoopType::pingPong, true, 25}, Case{LoopType::yoyo, true, 25}}) {
+    walker->Stop();
+    walker->reverse = false;
+    walker->loopType = c.loop;
+    walker->speed = 5;
+    walker->StartMove();
+    seconds(7);
+    SCOPED_TRACE(static_cast<int>(c.loop));
+    EXPECT_EQ(walker->reverse, c.reverse_after);
+    EXPECT_NEAR(x(), c.x_after, 0.3);
+    EXPECT_TRUE(walker->is_moving());
+  }
+}
+
+TEST_F(WalkerTest, WaypointsPassedSetCurrentPointAlsoWalkingBackwards) {
+  walker->speed = 10;
+  walker->StartMove();
+  seconds(1.55);
+  EXPECT_EQ(walker->currentPoint, 1);
+  walker->reverse = true;
+  walker->StartMove();  // from the last point back
+  EXPECT_NEAR(x(), 30, 1e-3);
+  seconds(1.05);
+  EXPECT_EQ(walker->currentPoint, 2);
+}
+
+TEST_F(WalkerTest, PauseWithATimedResume) {
+  walker->speed = 5;
+  walker->StartMove();
+  seconds(1);
+  walker->Pause(2);
+  float at = x();
+  seconds(1.9);
+  EXPECT_FLOAT_EQ(x(), at);
+  seconds(0.5);
+  EXPECT_GT(x(), at + 1);
+  walker->Pause(0);
+  at = x();
+  seconds(5);
+  EXPECT_FLOAT_EQ(x(), at);
+  walker->Resume();
+  seconds(0.5);
+  EXPECT_GT(x(), at);
+}
+
+TEST_F(WalkerTest, GoToWaypointAndTheRandomOrderFromAFixedSeed) {
+  walker->speed = 5;
+  walker->StartMove();
+  walker->GoToWaypoint(2);
+  EXPECT_NEAR(x(), 20, 1e-3);
+
+  walker->Stop();
+  walker->loopType = LoopType::random;
+  walker->rand.seed(7);
+  walker->currentPoint = 0;
+  walker->StartMove();
+  std::vector<int> order = walker->rndArray;
+  ASSERT_EQ(order.size(), 4u);
+  EXPECT_EQ(order[0], 0);  // the walk begins at the waypoint last passed
+  std::vector<int> sorted = order;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_THAT(sorted, ElementsAre(0, 1, 2, 3));
+  // The same seed gives the same order.
+  walker->Stop();
+  walker->rand.seed(7);
+  walker->currentPoint = 0;
+  walker->StartMove();
+  EXPECT_EQ(walker->rndArray, order);
+}
+
+TEST_F(WalkerTest, AWalkerWithoutAPathSaysSoAndStandsStill) {
+  std::size_t cursor = bl::log::end_index();
+  walker->pathContainer.reset();
+  walker->StartMove();
+  auto lines = bl::log::entries_since(cursor);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].message, "Walker has no path! Please set Path Container.");
+  EXPECT_FALSE(walker->tween.valid());
+}
+
+}  // namespace
