@@ -177,6 +177,13 @@ constexpr ArgKind arg_kind_of() {
 
 }  // namespace detail
 
+// A field declared on a base class, as a member of T: the builder deduces the field's type from a member
+// of T exactly.  registry.add<Button>("Button").field("interactable", member_of<Button>(&Selectable::interactable))
+template <typename T, typename M, typename B>
+M T::*member_of(M B::*m) {
+  return static_cast<M T::*>(m);
+}
+
 template <typename T>
 class TypeBuilder {
  public:

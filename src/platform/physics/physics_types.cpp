@@ -8,12 +8,6 @@ namespace bl {
 
 namespace {
 
-// A field declared on a base class, as a member of T: the builder's type deduction needs T exactly.
-template <typename T, typename M, typename B>
-M T::*member_of(M B::*m) {
-  return static_cast<M T::*>(m);
-}
-
 template <typename T>
 TypeBuilder<T> collider_fields(TypeBuilder<T> b) {
   b.field("isTrigger", member_of<T>(&Collider::isTrigger)).field("center", member_of<T>(&Collider::center));

@@ -30,15 +30,6 @@ double number_of(const Token& t, const char* what) {
   return l.number;
 }
 
-// "Type.member" → the two names, when Type is registered.
-bool split_member(std::string_view s, std::string& type, std::string& member) {
-  std::size_t dot = s.find('.');
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == s.size()) return false;
-  type = std::string(s.substr(0, dot));
-  member = std::string(s.substr(dot + 1));
-  return type_registry().find(type) != nullptr;
-}
-
 void load_and_settle(ScriptContext& ctx, const std::string& name) {
   int before = ctx.world.scenes_loaded();
   if (!ctx.world.load_scene(name)) throw ScriptError("no scene \"" + name + "\" in the build order");

@@ -9,14 +9,6 @@ namespace bl::script {
 
 namespace {
 
-bool split_member(std::string_view s, std::string& type, std::string& member) {
-  std::size_t dot = s.find('.');
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == s.size()) return false;
-  type = std::string(s.substr(0, dot));
-  member = std::string(s.substr(dot + 1));
-  return type_registry().find(type) != nullptr;
-}
-
 bool is_type_field(const Token& t) {
   std::string type, field;
   return !t.quoted && split_member(t.text, type, field) && type_registry().find(type)->field(field);

@@ -118,13 +118,13 @@ Resolved ScriptContext::resolve(std::string_view ref) const {
     if (!r.object) throw ScriptError("no root object named \"" + std::string(root_name) + "\"");
   } else if (ref.front() == '@') {
     // The first shown button whose click calls Type.operation (with that argument).
-    std::string_view spec = ref.substr(1);
-    std::size_t colon = spec.find(':');
-    std::size_t slash = spec.find('/', colon == std::string_view::npos ? 0 : colon);
-    std::string_view base = spec.substr(0, slash);
+    std::string_view body = ref.substr(1);
+    std::size_t colon = body.find(':');
+    std::size_t slash = body.find('/', colon == std::string_view::npos ? 0 : colon);
+    std::string_view base = body.substr(0, slash);
     parts = {base};
     if (slash != std::string_view::npos)
-      for (std::string_view p : split_path(spec.substr(slash + 1))) parts.push_back(p);
+      for (std::string_view p : split_path(body.substr(slash + 1))) parts.push_back(p);
     std::string_view call = base;
     std::string_view arg;
     bool has_arg = false;
@@ -324,6 +324,14 @@ Value ScriptContext::to_argument(const Literal& l, ArgKind kind) const {
       return l.text;
   }
   throw bad();
+}
+
+bool split_member(std::string_view s, std::string& type, std::string& member) {
+  std::size_t dot = s.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == s.size()) return false;
+  type = std::string(s.substr(0, dot));
+  member = std::string(s.substr(dot + 1));
+  return type_registry().find(type) != nullptr;
 }
 
 // --- comparing -----------------------------------------------------------------------------------------

@@ -94,6 +94,9 @@ class ScriptContext {
   std::chrono::steady_clock::time_point last_frame_{};
 };
 
+// "Type.member" → the two names, when Type is a registered type.
+bool split_member(std::string_view s, std::string& type, std::string& member);
+
 // Whether an observed value equals a literal: numbers within 1e-4, the rest by kind.
 bool matches(const Observed& actual, std::string_view expected);
 std::string format_observed(const Observed& o);

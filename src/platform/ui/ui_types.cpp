@@ -14,12 +14,6 @@ namespace bl {
 
 namespace {
 
-// A field declared on a base class, as a member of T: the builder's type deduction needs T exactly.
-template <typename T, typename M, typename B>
-M T::*member_of(M B::*m) {
-  return static_cast<M T::*>(m);
-}
-
 template <typename T>
 TypeBuilder<T>& graphic_fields(TypeBuilder<T>& b) {
   return b.field("color", member_of<T>(&Graphic::color))
