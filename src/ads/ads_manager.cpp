@@ -16,3 +16,8 @@ void AdsManager::ShowInterstitial_Admob() { ++interstitial_requests; }
 void AdsManager::ShowChartBoost() { ++chartboost_requests; }
 void AdsManager::HideBanner() { ++banner_hides; }
 void AdsManager::ShowKestrelAd() { ++kestrel_requests; }
+void AdsManager::ShowBanner() { ++banner_requests; }
+void AdsManager::ShowInterstitial_FB() { ++fb_interstitial_requests; }
+void AdsManager::ShowAppLovin() { ++applovin_requests; }
+void AdsManager::RateUs() { ++rate_us_requests; }
+void AdsManager::PrivacyPolicy() { ++privacy_policy_requests; }

@@ -16,10 +16,20 @@ class AdsManager : public bl::Component {
   void ShowChartBoost();
   void HideBanner();
   void ShowKestrelAd();
+  void ShowBanner();
+  void ShowInterstitial_FB();
+  void ShowAppLovin();
+  void RateUs();
+  void PrivacyPolicy();
 
   // Requests made so far, for checks until the networks are connected.
   int interstitial_requests = 0;
   int chartboost_requests = 0;
   int banner_hides = 0;
   int kestrel_requests = 0;
+  int banner_requests = 0;
+  int fb_interstitial_requests = 0;
+  int applovin_requests = 0;
+  int rate_us_requests = 0;
+  int privacy_policy_requests = 0;
 };

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "ads/ads_types.h"
+#include "frontend/frontend_types.h"
 #include "level/level_types.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
@@ -37,6 +38,7 @@ void register_all_types() {
     register_level_types(registry);
     register_stops_types(registry);
     register_ads_types(registry);
+    register_frontend_types(registry);
   });
 }
 

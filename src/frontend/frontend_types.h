@@ -1,0 +1,7 @@
+#pragma once
+
+namespace bl {
+class TypeRegistry;
+}
+
+void register_frontend_types(bl::TypeRegistry& registry);
