@@ -34,7 +34,10 @@ void AsyncLoad::start(SceneBuilder builder) {
       std::lock_guard lock(result_mutex_);
       result_ = std::move(build);
     }
-    if (result_->ok()) progress_.store(kBuiltProgress);
+    if (result_->ok())
+      progress_.store(kBuiltProgress);
+    else
+      failed_.store(true);
     built_.store(true);
   });
 }

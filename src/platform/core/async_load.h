@@ -2,7 +2,8 @@
 // A scene loading in the background. Progress runs from 0 to 0.9 while the tree is built on the worker
 // thread, holds at exactly 0.9 while activation is not allowed, and reads 1 once the scene has been
 // activated on the main thread (then done() is true). A scene that fails to build leaves the running
-// scene in place: done() turns true with error() set and progress stays where it was.
+// scene in place: done() turns true with error() set, whether or not activation is allowed, and progress
+// stays where it was.
 
 #include <atomic>
 #include <mutex>
@@ -37,6 +38,7 @@ class AsyncLoad {
 
   void start(SceneBuilder builder);
   bool built() const { return built_.load(); }
+  bool build_failed() const { return failed_.load(); }
   SceneBuild take_result();
   void finish(std::string error);
 
@@ -45,6 +47,7 @@ class AsyncLoad {
   std::atomic<float> progress_{0.0f};
   std::atomic<bool> allow_activation_{true};
   std::atomic<bool> built_{false};
+  std::atomic<bool> failed_{false};
   std::atomic<bool> done_{false};
   std::mutex result_mutex_;
   std::optional<SceneBuild> result_;

@@ -398,7 +398,8 @@ void World::deliver_events() {
 
   for (std::size_t i = 0; i < loading_.size(); ++i) {
     std::shared_ptr<AsyncLoad> op = loading_[i];
-    if (!op->built() || !op->allow_scene_activation()) continue;
+    // A build that failed is reported at once: held activation must not keep a waiting menu waiting.
+    if (!op->built() || (!op->allow_scene_activation() && !op->build_failed())) continue;
     loading_.erase(loading_.begin() + static_cast<std::ptrdiff_t>(i));
     SceneBuild build = op->take_result();
     if (!build.ok()) {

@@ -124,6 +124,7 @@ TEST(Scenes, AsyncLoadThatFailsReportsAndLeavesTheSceneRunning) {
   w.scenes().add("GamePlay", [](const SceneBuildContext&) { return SceneBuild::failure("level.json: bad"); });
   ASSERT_TRUE(w.load_scene_now(0));
   auto op = w.load_scene_async(1);
+  op->set_allow_scene_activation(false);  // a failure is reported even while activation is held
   for (int i = 0; i < 2000 && !op->done(); ++i) {
     w.step();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,0 +1,59 @@
+// The menu's frames while the level scene builds in the background: the longest frame matters, since a
+// frame over 50 ms is a visible hitch on the loading bar.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "app/register_types.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/data/scene_loader.h"
+#include "platform/store/store.h"
+#include "progress/progress.h"
+
+namespace {
+
+void BM_MenuFramesWhileTheLevelLoads(benchmark::State& state) {
+  bl::log::set_echo(false);
+  busline::register_all_types();
+  bl::Store store = bl::Store::open_in_memory();
+  progress::attach(store);
+  double longest_ms = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    bl::World world;
+    busline::install_systems(world);
+    if (!bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes()).empty() ||
+        !world.load_scene_now(*world.scenes().index_of("MainMenu"))) {
+      state.SkipWithError("the menu did not load");
+      break;
+    }
+    world.step_frames(2);
+    auto load = world.load_scene_async("GamePlay");
+    load->set_allow_scene_activation(false);
+    // Frames at the game's pace until the level is built, then the activation frame.
+    while (load->progress() < bl::AsyncLoad::kBuiltProgress) {
+      auto t0 = std::chrono::steady_clock::now();
+      world.step();
+      auto t1 = std::chrono::steady_clock::now();
+      longest_ms = std::max(longest_ms, std::chrono::duration<double, std::milli>(t1 - t0).count());
+      ++frames;
+      std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
+    }
+    load->set_allow_scene_activation(true);
+    auto t0 = std::chrono::steady_clock::now();
+    world.step();
+    longest_ms = std::max(longest_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  state.counters["longest_frame_ms"] = longest_ms;
+  state.counters["frames_while_loading"] = frames;
+  progress::detach();
+}
+BENCHMARK(BM_MenuFramesWhileTheLevelLoads)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
