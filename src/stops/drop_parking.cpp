@@ -53,10 +53,7 @@ void DropParking::update() {
   if (!dropParkingStart || wheelCounter != 4) return;
   if (!fill_bar(world(), tmp)) return;
   ParkingController* stops = ParkingController::Instance();
-  if (GamePlayUIManager* ui = GamePlayUIManager::Instance()) {
-    if (auto* b = ui->doorBtn.get()) b->object().set_active(true);
-    if (auto* b = ui->speedUpbtn.get()) b->object().set_active(true);
-  }
+  show_stop_buttons();
   if (stops) stops->dooropenForDropPassangers = true;
   dropParkingStart = false;
   hide_bar();

@@ -12,14 +12,6 @@
 #include "stops/spline_move.h"
 #include "stops/zone_rules.h"
 
-namespace {
-
-void show_button(const bl::Handle<bl::Button>& button, bool shown) {
-  if (bl::Button* b = button.get()) b->object().set_active(shown);
-}
-
-}  // namespace
-
 void PickParking::start() {
   passangers = object().child_count() > 0 ? static_cast<int>(object().child(0).child_count()) : 0;
   if (ParkingController* stops = ParkingController::Instance()) stops->pickParkingStart = false;
@@ -82,10 +74,7 @@ void PickParking::parking_complete() {
   stops.totalpassangerInBus += stops.noOfPickPassangers;
   stops.pickParkingStart = false;
   stops.doorOpenForPickPassangers = true;
-  if (GamePlayUIManager* ui = GamePlayUIManager::Instance()) {
-    show_button(ui->doorBtn, true);
-    show_button(ui->speedUpbtn, true);
-  }
+  show_stop_buttons();
   hide_bar();
   set_bus_frozen(true);
   if (auto* marker = object().get_component<bl::MinimapMarker>()) marker->set_enabled(false);

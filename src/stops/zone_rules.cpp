@@ -6,6 +6,7 @@
 #include "level/game_play_ui_manager.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "stops/zone_wheels.h"
@@ -64,4 +65,11 @@ bool fill_bar(const bl::World& world, float& progress) {
   }
   progress += 0.005f;
   return false;
+}
+
+void show_stop_buttons() {
+  if (GamePlayUIManager* ui = GamePlayUIManager::Instance()) {
+    if (bl::Button* b = ui->doorBtn.get()) b->object().set_active(true);
+    if (bl::Button* b = ui->speedUpbtn.get()) b->object().set_active(true);
+  }
 }

@@ -22,3 +22,5 @@ void uncount_wheel(bool& fl, bool& fr, bool& bl, bool& br, int& counter, float& 
 // game is paused: a parking must not complete behind the pause panel.
 bool fill_bar(const bl::World& world, float& progress);
 void hide_bar();
+// A parking is complete: the door and speed-up buttons come up.
+void show_stop_buttons();
