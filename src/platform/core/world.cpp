@@ -412,6 +412,7 @@ void World::deliver_events() {
     }
     break;  // one scene switch per frame
   }
+  run_systems(SystemPhase::PlatformEvents);
 }
 
 void World::deliver_input() {

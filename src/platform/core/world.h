@@ -1,7 +1,8 @@
 #pragma once
 // The world: the scene tree, its scenes, the game clock, input, application services, and the frame loop
 // that drives every component. One frame, in order:
-//   1. queued platform events (posted callbacks, a finished background load)
+//   1. queued platform events (posted callbacks, a finished background load, then the PlatformEvents
+//      systems: the ad networks' callbacks)
 //   2. input
 //   3. start steps that are due, then fixed steps of 0.02 s for the game time built up, each running
 //      fixed_update and then the physics system (which dispatches contacts)
@@ -31,7 +32,8 @@
 
 namespace bl {
 
-enum class SystemPhase { PhysicsStep, Tweens, Animation };
+// PlatformEvents runs last in the frame's first phase, after posted callbacks and a scene activation.
+enum class SystemPhase { PhysicsStep, Tweens, Animation, PlatformEvents };
 
 class World {
  public:
@@ -102,7 +104,7 @@ class World {
   // Runs `event` on the main thread at the start of the next frame. Thread-safe.
   void post(std::function<void()> event);
 
-  // Engine systems (physics, tweens, animation) plug into their phase of the frame.
+  // Engine systems (physics, tweens, animation, platform services) plug into their phase of the frame.
   int add_system(SystemPhase phase, std::function<void()> run);
   void remove_system(int id);
 

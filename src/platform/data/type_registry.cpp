@@ -161,4 +161,32 @@ TypeRegistry& type_registry() {
   return registry;
 }
 
+bool send_message(Object& target, std::string_view operation, const Value& argument) {
+  // Collected first: an operation may add or remove components of its object.
+  std::vector<Handle<Component>> receivers;
+  std::vector<const OperationInfo*> ops;
+  for (const auto& c : target.components()) {
+    if (c->destroy_pending()) continue;
+    const TypeInfo* info = type_registry().type_of(*c);
+    if (const OperationInfo* op = info ? info->operation(operation) : nullptr) {
+      receivers.push_back(c->handle());
+      ops.push_back(op);
+    }
+  }
+  bool sent = false;
+  for (std::size_t i = 0; i < receivers.size(); ++i) {
+    Component* c = receivers[i].get();
+    if (!c) continue;
+    Value arg;
+    if (!fit_argument(ops[i]->arg, argument, arg)) {
+      log::warning("Message " + std::string(operation) + " to " + target.path() + ": it takes " +
+                   std::string(describe(ops[i]->arg)) + ", given " + format_value(argument));
+      continue;
+    }
+    ops[i]->call(*c, arg);
+    sent = true;
+  }
+  return sent;
+}
+
 }  // namespace bl

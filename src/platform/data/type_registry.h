@@ -302,6 +302,11 @@ class TypeRegistry {
 // The one registry of the program.
 TypeRegistry& type_registry();
 
+// Calls `operation` of every component on `target` whose registered type has it, the way a platform
+// service messages an object it knows by name. Returns whether one did; an argument that does not fit is
+// a warning, as for TypeRegistry::call.
+bool send_message(Object& target, std::string_view operation, const Value& argument = {});
+
 // Converts an argument to what an operation takes: ints widen to floats; anything else must match.
 bool fit_argument(ArgKind kind, const Value& given, Value& out);
 

@@ -313,6 +313,10 @@ void register_builtin_commands() {
   });
 
   add_command("print", [](ScriptContext& ctx, Args& args) {
+    if (const Command* form = args.peek().quoted ? nullptr : print_form(args.peek().text)) {
+      args.take("");
+      return (*form)(ctx, args);
+    }
     if (!args.peek().quoted && args.peek().text == "log" && args.left() == 1) {
       args.take("");
       for (const LogEntry& e : log::entries_since(ctx.log_cursor))
@@ -325,6 +329,10 @@ void register_builtin_commands() {
   add_command("expect", [](ScriptContext& ctx, Args& args) {
     const Token& what = args.peek();
     if (!what.quoted) {
+      if (const Command* form = expect_form(what.text)) {
+        args.take("");
+        return (*form)(ctx, args);
+      }
       if (what.text == "log" || what.text == "no-log" || what.text == "warning") {
         std::string kind = args.take("").text;
         return expect_log(ctx, args, kind);

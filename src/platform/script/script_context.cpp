@@ -234,6 +234,7 @@ void ScriptContext::frame() {
   }
   last_frame_ = std::chrono::steady_clock::now();
   world.step(kFrameFlicks);
+  if (after_frame) after_frame();
 }
 
 void ScriptContext::settle() {

@@ -1,6 +1,6 @@
 #pragma once
 // What the commands of a running script share: the world they drive, the store, where the script lives,
-// the cursors over the log and over opened links, and the result of the last call.
+// the cursors over the log, over opened links and over ad calls, and the result of the last call.
 
 #include <chrono>
 #include <cstddef>
@@ -69,6 +69,9 @@ class ScriptContext {
   Value result;  // of the last `call`
   std::size_t log_cursor = 0;
   std::size_t link_cursor = 0;
+  // Runs after every frame the script makes: a window draws it here.
+  std::function<void()> after_frame;
+  std::size_t ads_call_cursor = 0;  // into the ad networks' record of calls
 
   // --- references ---
   Resolved resolve(std::string_view ref) const;

@@ -21,6 +21,18 @@ std::map<std::string, Observation, std::less<>>& observations() {
   static std::map<std::string, Observation, std::less<>> table;
   return table;
 }
+std::map<std::string, Command, std::less<>>& expect_forms() {
+  static std::map<std::string, Command, std::less<>> table;
+  return table;
+}
+std::map<std::string, Command, std::less<>>& print_forms() {
+  static std::map<std::string, Command, std::less<>> table;
+  return table;
+}
+const Command* find_in(const std::map<std::string, Command, std::less<>>& table, std::string_view name) {
+  auto it = table.find(name);
+  return it == table.end() ? nullptr : &it->second;
+}
 
 void register_builtins() {
   static std::once_flag once;
@@ -30,6 +42,7 @@ void register_builtins() {
     register_ui_commands();
     register_physics_observations();
     register_media_observations();
+    register_ads_commands();
   });
 }
 
@@ -39,6 +52,10 @@ void add_command(std::string name, Command command) { commands()[std::move(name)
 void add_observation(std::string name, Observation observation) {
   observations()[std::move(name)] = std::move(observation);
 }
+void add_expect_form(std::string name, Command form) { expect_forms()[std::move(name)] = std::move(form); }
+void add_print_form(std::string name, Command form) { print_forms()[std::move(name)] = std::move(form); }
+const Command* expect_form(std::string_view name) { return find_in(expect_forms(), name); }
+const Command* print_form(std::string_view name) { return find_in(print_forms(), name); }
 
 void run_command(ScriptContext& ctx, Args& args) {
   const Token& name = args.take("a command");
@@ -56,7 +73,7 @@ Observed observe(ScriptContext& ctx, Args& args) {
 }
 
 int run_script(World& world, Store& store, std::string_view text, const std::filesystem::path& file,
-               std::ostream& out, std::ostream& err) {
+               std::ostream& out, std::ostream& err, FrameHook after_frame) {
   register_builtins();
   const std::string label = file.string();
   ParsedScript parsed = parse_script(text);
@@ -66,6 +83,7 @@ int run_script(World& world, Store& store, std::string_view text, const std::fil
   }
   ScriptContext ctx(world, store, out, file.parent_path());
   ctx.log_cursor = log::end_index();
+  ctx.after_frame = std::move(after_frame);
   for (const ScriptLine& line : parsed.lines) {
     try {
       Args args(line, 0);
@@ -84,7 +102,7 @@ int run_script(World& world, Store& store, std::string_view text, const std::fil
 }
 
 int run_script_file(World& world, Store& store, const std::filesystem::path& file, std::ostream& out,
-                    std::ostream& err) {
+                    std::ostream& err, FrameHook after_frame) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     err << file.string() << ": cannot read the script\n";
@@ -92,7 +110,7 @@ int run_script_file(World& world, Store& store, const std::filesystem::path& fil
   }
   std::ostringstream text;
   text << in.rdbuf();
-  return run_script(world, store, text.str(), file, out, err);
+  return run_script(world, store, text.str(), file, out, err, std::move(after_frame));
 }
 
 }  // namespace bl::script

@@ -19,12 +19,20 @@ using Observation = std::function<Observed(ScriptContext&, Args&)>;
 // Subsystems add their own commands and observations; a name given again replaces the old one.
 void add_command(std::string name, Command command);
 void add_observation(std::string name, Observation observation);
+// Forms of `expect` and `print` with words of their own rather than an observation's
+// (`expect ads-call NETWORK "TEXT"`, `print ads-calls`): looked up by their first word before the
+// observations.
+void add_expect_form(std::string name, Command form);
+void add_print_form(std::string name, Command form);
+
+// Called after each frame the script makes (a window draws it); may be empty.
+using FrameHook = std::function<void()>;
 
 // Runs a script. `print` writes to `out`; a failure writes one line "FILE:LINE: what" to `err`.
 // Returns 0 when the script reached its end with every expectation met, 1 otherwise.
 int run_script(World& world, Store& store, std::string_view text, const std::filesystem::path& file,
-               std::ostream& out, std::ostream& err);
+               std::ostream& out, std::ostream& err, FrameHook after_frame = {});
 int run_script_file(World& world, Store& store, const std::filesystem::path& file, std::ostream& out,
-                    std::ostream& err);
+                    std::ostream& err, FrameHook after_frame = {});
 
 }  // namespace bl::script

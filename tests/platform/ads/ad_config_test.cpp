@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "platform/ads/ad_config.h"
+
+namespace bl::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ads::Format;
+using ads::Network;
+
+class AdConfigFile : public ::testing::Test {
+ protected:
+  AdConfigFile() : dir_(fs::temp_directory_path() / ("ads-config-" + std::to_string(::getpid()))) {
+    fs::create_directories(dir_);
+  }
+  ~AdConfigFile() override { fs::remove_all(dir_); }
+  fs::path write(const std::string& text) {
+    fs::path file = dir_ / "ads.json";
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+  }
+  fs::path dir_;
+};
+
+TEST_F(AdConfigFile, TheGamesFileFillsEveryFormatOfEveryNetwork) {
+  ads::AdConfigLoad load = ads::load_ad_config(BUSLINE_ADS_JSON);
+  ASSERT_EQ(load.error, "");
+  for (const auto& network : load.config.behaviour)
+    for (const ads::FormatBehaviour& b : network) {
+      EXPECT_TRUE(b.fill);
+      EXPECT_GE(b.latency_seconds, 0.3);
+      EXPECT_LE(b.latency_seconds, 1.5);
+    }
+}
+
+TEST_F(AdConfigFile, WhatIsGivenReplacesTheDefaultsAndTheRestStays) {
+  ads::AdConfigLoad load = ads::load_ad_config(write(R"({
+    "headlessCloseSeconds": 1,
+    "kestrelPlacements": {"rewarded": "reward"},
+    "networks": {"chartboost": {"interstitial": {"fill": false, "latencySeconds": 0.25, "failure": "INTERNAL"}}}
+  })"));
+  ASSERT_EQ(load.error, "");
+  EXPECT_EQ(load.config.headless_close_seconds, 1);
+  EXPECT_EQ(load.config.rewarded_countdown_seconds, 5);
+  EXPECT_EQ(load.config.kestrel_placements[2], "reward");
+  EXPECT_EQ(load.config.kestrel_placements[1], "video");
+  const ads::FormatBehaviour& cb = load.config.at(Network::Chartboost, Format::Interstitial);
+  EXPECT_FALSE(cb.fill);
+  EXPECT_EQ(cb.latency_seconds, 0.25);
+  EXPECT_EQ(cb.failure, "INTERNAL");
+  EXPECT_TRUE(load.config.at(Network::Chartboost, Format::Banner).fill);
+}
+
+TEST_F(AdConfigFile, MistakesNameWhereTheyAreAndWhatWasExpected) {
+  struct Case {
+    const char* json;
+    const char* error;  // after "FILE: "
+  };
+  const Case cases[] = {
+      {R"([])", "expected an object, found an array"},
+      {R"({"headless": 2})", "/headless: unknown key \"headless\""},
+      {R"({"headlessCloseSeconds": "2"})",
+       "/headlessCloseSeconds: expected a number of seconds, 0 or more, found \"2\""},
+      {R"({"networks": {"facebook": {}}})", "/networks/facebook: unknown key \"facebook\""},
+      {R"({"networks": {"admob": {"video": {}}}})", "/networks/admob/video: unknown key \"video\""},
+      {R"({"networks": {"admob": {"banner": {"fill": 1}}}})",
+       "/networks/admob/banner/fill: expected true or false, found 1"},
+      {R"({"networks": {"kestrel": {"rewarded": {"latencySeconds": -1}}}})",
+       "/networks/kestrel/rewarded/latencySeconds: expected a number of seconds, 0 or more, found -1"},
+      {R"({"networks": {"applovin": {"rewarded": {"failure": null}}}})",
+       "/networks/applovin/rewarded/failure: expected a string, found null"},
+      {R"({"kestrelPlacements": {"banner": ""}})",
+       "/kestrelPlacements/banner: expected a non-empty string, found \"\""},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = write(c.json);
+    ads::AdConfigLoad load = ads::load_ad_config(file);
+    EXPECT_EQ(load.error, file.generic_string() + ": " + c.error) << c.json;
+    EXPECT_EQ(load.config.headless_close_seconds, 2);  // the defaults, whole
+  }
+  EXPECT_EQ(ads::load_ad_config(dir_ / "none.json").error,
+            (dir_ / "none.json").generic_string() + ": cannot read the file");
+}
+
+}  // namespace
+}  // namespace bl::test
