@@ -7,8 +7,10 @@
 #include <iostream>
 #include <thread>
 
+#include "app/ad_test_panel.h"
 #include "app/register_types.h"
 #include "busline/version.h"
+#include "platform/ads/ad_networks.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
@@ -42,6 +44,11 @@ int run_game(const AppOptions& options) {
   bl::log::info(std::string("Busline ") + BUSLINE_VERSION + (options.headless ? " (headless)" : ""));
   if (!options.headless) bl::log::info("This build has no window yet; running headless");
   register_all_types();
+  bl::ads::AdConfigLoad ads = bl::ads::load_ad_config(options.ads_config);
+  if (!ads.error.empty()) {
+    bl::log::error("The ad networks' settings were not read: " + ads.error);
+    return 1;
+  }
 
   bl::Store store = bl::Store::open(options.data_dir / "progress.db");
   if (store.persistent()) bl::log::info("Saved progress: " + store.file().string());
@@ -53,6 +60,11 @@ int run_game(const AppOptions& options) {
     bl::World world;
     world.app().set_headless(true);
     install_systems(world);
+    bl::ads::AdNetworks networks(world, std::move(ads.config));
+    bl::ads::set_networks(&networks);
+    AdTestPanel panel(world, options.assets_dir / "scenes" / "AdTestPanel.json");
+    set_ad_test_panel(&panel);
+    panel.set_shown(options.ad_test_panel);
     std::signal(SIGINT, on_stop_signal);
     std::signal(SIGTERM, on_stop_signal);
 
@@ -71,6 +83,8 @@ int run_game(const AppOptions& options) {
       if (exit_code == 0) play(world, options.seconds);
     }
     bl::log::info("Busline stops after " + std::to_string(world.clock().frame_count()) + " frames");
+    set_ad_test_panel(nullptr);
+    bl::ads::set_networks(nullptr);
   }
   progress::detach();
   bl::set_shared_store(nullptr);

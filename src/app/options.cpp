@@ -31,6 +31,11 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
       ->type_name("SECONDS")
       ->check(CLI::PositiveNumber);
 
+  std::string ads_config;
+  app.add_flag("--ad-test-panel", options.ad_test_panel, "Show the ad test panel over every scene");
+  app.add_option("--ads-config", ads_config, "How the simulated ad networks behave (default: ASSETS/ads.json)")
+      ->type_name("FILE");
+
   ParsedCommandLine result;
   std::vector<std::string> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
   std::reverse(rest.begin(), rest.end());  // CLI11 takes the arguments back to front
@@ -48,6 +53,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   options.data_dir = data_dir.empty() ? bl::default_data_dir() : std::filesystem::path(data_dir);
   options.assets_dir = assets_dir.empty() ? std::filesystem::path(BUSLINE_ASSETS_DIR) : std::filesystem::path(assets_dir);
   options.script = script;
+  options.ads_config = ads_config.empty() ? options.assets_dir / "ads.json" : std::filesystem::path(ads_config);
   if (!options.script.empty() && !options.headless) {
     result.err = "--script needs --headless (scripts run without a window)\nRun with --help for more information.\n";
     result.exit_code = 2;

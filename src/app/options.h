@@ -14,6 +14,8 @@ struct AppOptions {
   std::filesystem::path assets_dir;  // where build.json and the scenes are
   std::filesystem::path script;      // a script to run instead of playing
   double seconds = 10;               // headless play without a script stops after this many seconds
+  bool ad_test_panel = false;        // show the ad test panel over every scene
+  std::filesystem::path ads_config;  // how the simulated ad networks behave (default: ASSETS/ads.json)
 };
 
 // Either options to run with, or an exit code with what to print (help, version, or an error).

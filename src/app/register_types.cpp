@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "ads/ads_types.h"
+#include "app/ad_test_panel.h"
 #include "frontend/frontend_types.h"
 #include "level/level_types.h"
 #include "platform/animation/animator.h"
@@ -39,6 +40,7 @@ void register_all_types() {
     register_stops_types(registry);
     register_ads_types(registry);
     register_frontend_types(registry);
+    register_ad_test_panel_command();
   });
 }
 
