@@ -43,8 +43,8 @@ bool read_text(const fs::path& file, std::string& out) {
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 const std::vector<std::string_view> kFileKeys = {"objects", "components"};
-const std::vector<std::string_view> kObjectKeys = {"name",     "tag",        "active",   "position", "rotation",
-                                                   "scale",    "components", "children", "include"};
+const std::vector<std::string_view> kObjectKeys = {"name",       "tag",      "active",  "position", "rotation", "scale",
+                                                   "components", "children", "include", "without"};
 const std::vector<std::string_view> kComponentKeys = {"type", "enabled", "fields"};
 const std::vector<std::string_view> kCallKeys = {"target", "type", "operation", "arg"};
 
@@ -198,8 +198,11 @@ class SceneLoader {
       for (std::size_t i = 0; i < c->size(); ++i)
         if (!build_component((*c)[i], at(cp, i), scope, *object)) return false;
     }
+    std::vector<const TypeInfo*> without;
+    if (auto w = j.find("without"); w != j.end())
+      if (!read_without(j, *w, at(pointer, "without"), label, without)) return false;
     if (auto inc = j.find("include"); inc != j.end())
-      if (!include(*inc, at(pointer, "include"), scope, depth, *object)) return false;
+      if (!include(*inc, at(pointer, "include"), scope, depth, without, *object)) return false;
     if (auto ch = j.find("children"); ch != j.end()) {
       std::string cp = at(pointer, "children");
       if (!ch->is_array()) return fail(label, cp, expected("an array of objects", *ch));
@@ -213,7 +216,23 @@ class SceneLoader {
     return true;
   }
 
-  bool include(const json& j, const std::string& pointer, std::size_t scope, int depth, Object& parent) {
+  // The types of the included file's own components to leave out: a showroom takes a bus's file without
+  // the parts that drive it.
+  bool read_without(const json& object, const json& j, const std::string& pointer, const std::string& label,
+                    std::vector<const TypeInfo*>& out) {
+    if (!object.contains("include")) return fail(label, pointer, "leaves out nothing without an \"include\"");
+    if (!j.is_array()) return fail(label, pointer, expected("an array of component types", j));
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      const json& name = j[i];
+      const TypeInfo* type = name.is_string() ? type_registry().find(name.get_ref<const std::string&>()) : nullptr;
+      if (!type) return fail(label, at(pointer, i), expected("a registered component type", name));
+      out.push_back(type);
+    }
+    return true;
+  }
+
+  bool include(const json& j, const std::string& pointer, std::size_t scope, int depth,
+               const std::vector<const TypeInfo*>& without, Object& parent) {
     const std::string label = scopes_[scope].label;
     if (!j.is_string()) return fail(label, pointer, expected("a file name", j));
     const std::string& given = j.get_ref<const std::string&>();
@@ -249,8 +268,18 @@ class SceneLoader {
     // bus's own components with its parts).
     if (auto c = doc->find("components"); c != doc->end()) {
       if (!c->is_array()) return fail(name, "/components", expected("an array of components", *c));
-      for (std::size_t i = 0; i < c->size(); ++i)
-        if (!build_component((*c)[i], at("/components", i), inner, parent)) return false;
+      for (std::size_t i = 0; i < c->size(); ++i) {
+        const json& component = (*c)[i];
+        // Never built, so its fields go unread here; the scene that takes it checks them.
+        if (component.is_object()) {
+          auto type = component.find("type");
+          if (type != component.end() && type->is_string() &&
+              std::any_of(without.begin(), without.end(),
+                          [&](const TypeInfo* t) { return t->name == type->get_ref<const std::string&>(); }))
+            continue;
+        }
+        if (!build_component(component, at("/components", i), inner, parent)) return false;
+      }
     }
     for (std::size_t i = 0; i < objects->size(); ++i) {
       std::unique_ptr<Object> child;

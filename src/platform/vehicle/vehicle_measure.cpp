@@ -130,12 +130,12 @@ float measure_stopping_distance_m(const BusMaker& make_bus, float kmh) {
   return distance(from, track.position());
 }
 
-VehicleFigures measure_vehicle(const BusMaker& make_bus) {
-  VehicleFigures f;
+MeasuredFigures measure_vehicle(const BusMaker& make_bus) {
+  MeasuredFigures f;
   f.topSpeedKmh = measure_top_speed_kmh(make_bus);
   f.zeroTo30Seconds = measure_time_to_kmh(make_bus, 30);
   f.turningCircleM = measure_turning_circle_m(make_bus);
-  f.stoppingDistanceM = measure_stopping_distance_m(make_bus, 30);
+  f.stoppingDistance30M = measure_stopping_distance_m(make_bus, 30);
   return f;
 }
 

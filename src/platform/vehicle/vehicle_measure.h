@@ -13,11 +13,12 @@ class World;
 
 using BusMaker = std::function<Object&(World&)>;
 
-struct VehicleFigures {
+// The same four figures a bus file states in its VehicleFigures, as measured.
+struct MeasuredFigures {
   float topSpeedKmh = 0;
-  float zeroTo30Seconds = 0;     // 0 to 30 km/h at full throttle
-  float turningCircleM = 0;      // diameter of the origin's circle at full lock, at walking pace
-  float stoppingDistanceM = 0;   // from 30 km/h at full brake
+  float zeroTo30Seconds = 0;
+  float turningCircleM = 0;
+  float stoppingDistance30M = 0;
 };
 
 // Full throttle until the speed settles.
@@ -29,7 +30,7 @@ float measure_turning_circle_m(const BusMaker& make_bus);
 // Metres from exactly `kmh` to a standstill at full brake, off the throttle.
 float measure_stopping_distance_m(const BusMaker& make_bus, float kmh = 30);
 
-VehicleFigures measure_vehicle(const BusMaker& make_bus);
+MeasuredFigures measure_vehicle(const BusMaker& make_bus);
 
 // The default tuning on a body of `mass` kg with the buses' damping and a 2.5 m × 10 m box.
 Object& make_default_bus(World& world, float mass = 6000);

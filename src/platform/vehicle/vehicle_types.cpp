@@ -3,6 +3,7 @@
 #include "platform/data/type_registry.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_controls.h"
+#include "platform/vehicle/vehicle_figures.h"
 
 namespace bl {
 
@@ -20,6 +21,11 @@ void register_vehicle_types(TypeRegistry& registry) {
       .field("steerRate", &VehicleController::steerRate)
       .field("sideGrip", &VehicleController::sideGrip)
       .field("useExternalInput", &VehicleController::useExternalInput);
+  registry.add<VehicleFigures>("VehicleFigures")
+      .field("topSpeedKmh", &VehicleFigures::topSpeedKmh)
+      .field("zeroTo30Seconds", &VehicleFigures::zeroTo30Seconds)
+      .field("turningCircleM", &VehicleFigures::turningCircleM)
+      .field("stoppingDistance30M", &VehicleFigures::stoppingDistance30M);
   registry.add<VehicleControls>("VehicleControls")
       .field("pedalsPanel", &VehicleControls::pedalsPanel)
       .field("tiltPanel", &VehicleControls::tiltPanel)

@@ -4,7 +4,7 @@ namespace bl {
 
 class TypeRegistry;
 
-// "VehicleController" and "VehicleControls" (operation SetMobileController(int)).
+// "VehicleController", "VehicleControls" (operation SetMobileController(int)) and "VehicleFigures".
 void register_vehicle_types(TypeRegistry& registry);
 
 }  // namespace bl

@@ -200,6 +200,14 @@ TEST_F(SceneLoader, BadDataRefusesTheLoadWithOneMessage) {
        kFixtures + "/bad.json: /objects/0/include: cannot read \"parts/nowhere.json\""},
       {"bad data in an included file", R"({ "objects": [ { "name": "Bus", "include": "parts/bad_part.json" } ] })",
        kFixtures + "/parts/bad_part.json: /objects/0/components/0/fields/volume: expected a number, found \"loud\""},
+      {"leaving out without an include", R"({ "objects": [ { "name": "Bus", "without": ["Horn"] } ] })",
+       "bad.json: /objects/0/without: leaves out nothing without an \"include\""},
+      {"leaving out an unknown type",
+       R"({ "objects": [ { "name": "Bus", "include": "parts/driven.json", "without": ["Horn", "Hron"] } ] })",
+       kFixtures + "/bad.json: /objects/0/without/1: expected a registered component type, found \"Hron\""},
+      {"leaving out a single name",
+       R"({ "objects": [ { "name": "Bus", "include": "parts/driven.json", "without": "Horn" } ] })",
+       kFixtures + "/bad.json: /objects/0/without: expected an array of component types, found \"Horn\""},
   };
   for (const BadCase& c : cases) {
     // Rows that include files are labelled in the fixture folder, so their includes resolve there.
@@ -208,6 +216,25 @@ TEST_F(SceneLoader, BadDataRefusesTheLoadWithOneMessage) {
     EXPECT_EQ(b.error, c.error) << c.what;
     EXPECT_TRUE(b.roots.empty()) << c.what;
   }
+}
+
+// "without" drops the included file's own components of those types; its objects keep all of theirs.
+TEST_F(SceneLoader, AnIncludeCanLeaveOutTheFilesOwnComponents) {
+  const std::string label = kFixtures + "/without.json";
+  SceneBuild whole = load_scene_text(R"({ "objects": [ { "name": "Bus", "include": "parts/driven.json" } ] })", label);
+  ASSERT_TRUE(whole.ok()) << whole.error;
+  EXPECT_TRUE(whole.roots[0]->get_component<Probe>() && whole.roots[0]->get_component<Door>());
+
+  SceneBuild shown = load_scene_text(
+      R"({ "objects": [ { "name": "Bus", "include": "parts/driven.json", "without": ["Probe", "Door"] } ] })", label);
+  ASSERT_TRUE(shown.ok()) << shown.error;
+  const Object& bus = *shown.roots[0];
+  ASSERT_NE(bus.get_component<Horn>(), nullptr);
+  EXPECT_FLOAT_EQ(bus.get_component<Horn>()->volume, 0.3f);
+  EXPECT_EQ(bus.get_component<Probe>(), nullptr);
+  EXPECT_EQ(bus.get_component<Door>(), nullptr);
+  ASSERT_EQ(bus.child_count(), 1u);
+  EXPECT_NE(bus.child(0).get_component<Probe>(), nullptr);
 }
 
 TEST_F(SceneLoader, IncludeLoopsAndMissingFilesAreRefused) {

@@ -9,7 +9,7 @@ namespace bl {
 namespace {
 
 TEST(VehicleMeasure, TheDefaultTuningDrivesLikeABus) {
-  const VehicleFigures f = measure_vehicle([](World& w) -> Object& { return make_default_bus(w); });
+  const MeasuredFigures f = measure_vehicle([](World& w) -> Object& { return make_default_bus(w); });
   const float top = VehicleController{}.topSpeedKmh;
   EXPECT_NEAR(f.topSpeedKmh, top, 0.05f * top);
   EXPECT_LE(f.topSpeedKmh, top);
@@ -17,8 +17,8 @@ TEST(VehicleMeasure, TheDefaultTuningDrivesLikeABus) {
   EXPECT_LE(f.zeroTo30Seconds, 15);
   EXPECT_GE(f.turningCircleM, 15);
   EXPECT_LE(f.turningCircleM, 30);
-  EXPECT_GE(f.stoppingDistanceM, 8);
-  EXPECT_LE(f.stoppingDistanceM, 30);
+  EXPECT_GE(f.stoppingDistance30M, 8);
+  EXPECT_LE(f.stoppingDistance30M, 30);
 }
 
 // The figures follow the tuning they measure, not the defaults.

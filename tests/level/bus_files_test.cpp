@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/register_types.h"
+#include "level/bus_properties.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/data/scene_loader.h"
+#include "platform/physics/collider.h"
+#include "platform/tween/path_container.h"
+#include "platform/vehicle/vehicle_figures.h"
+#include "platform/vehicle/vehicle_measure.h"
+
+namespace {
+
+const std::string kBuses = BUSLINE_ASSETS_DIR "/buses";
+constexpr std::array kFiles = {"bus1.json", "bus2.json", "bus3.json", "bus4.json", "bus5.json", "bus6.json"};
+
+// The bus as the level scene makes it: an object that includes the bus's file.
+bl::SceneBuild load_bus(const std::string& file) {
+  return bl::load_scene_text(R"({ "objects": [ { "name": "Bus", "include": ")" + file + R"(" } ] })",
+                             kBuses + "/track.json");
+}
+
+bl::Object& adopt_bus(bl::World& world, const std::string& file) {
+  bl::SceneBuild b = load_bus(file);
+  if (!b.ok()) throw std::runtime_error(b.error);
+  return world.adopt(std::move(b.roots[0]));
+}
+
+class BusFiles : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    busline::register_all_types();
+    bl::log::set_echo(false);
+  }
+};
+
+struct Driven {
+  std::string file;
+  float speed = 0, steering = 0, performance = 0;  // the showroom's stats
+  bl::MeasuredFigures measured;
+};
+
+// Each bus drives within 10 % of the four figures its file states, and the stats the showroom shows rank
+// the buses as they drive: a higher speed is a higher top speed and a quicker 0-30 km/h, a higher steering
+// a tighter turning circle, a higher performance a shorter stop.
+TEST_F(BusFiles, EachBusDrivesAsItsFileStatesAndItsStatsRankItSo) {
+  std::vector<Driven> buses;
+  for (const std::string file : kFiles) {
+    SCOPED_TRACE(file);
+    bl::SceneBuild b = load_bus(file);
+    ASSERT_TRUE(b.ok()) << b.error;
+    const auto* stated = b.roots[0]->get_component<bl::VehicleFigures>();
+    const auto* stats = b.roots[0]->get_component<BusProperties>();
+    ASSERT_TRUE(stated && stats);
+    Driven d{file, stats->speed, stats->steering, stats->performance,
+             bl::measure_vehicle([&file](bl::World& w) -> bl::Object& { return adopt_bus(w, file); })};
+    const bl::MeasuredFigures& m = d.measured;
+    // What to state after a retune.
+    std::printf("%s: topSpeedKmh %.1f, zeroTo30Seconds %.2f, turningCircleM %.1f, stoppingDistance30M %.1f\n",
+                file.c_str(), m.topSpeedKmh, m.zeroTo30Seconds, m.turningCircleM, m.stoppingDistance30M);
+    EXPECT_NEAR(m.topSpeedKmh, stated->topSpeedKmh, 0.1f * stated->topSpeedKmh);
+    EXPECT_NEAR(m.zeroTo30Seconds, stated->zeroTo30Seconds, 0.1f * stated->zeroTo30Seconds);
+    EXPECT_NEAR(m.turningCircleM, stated->turningCircleM, 0.1f * stated->turningCircleM);
+    EXPECT_NEAR(m.stoppingDistance30M, stated->stoppingDistance30M, 0.1f * stated->stoppingDistance30M);
+    buses.push_back(std::move(d));
+  }
+  for (std::size_t i = 0; i < buses.size(); ++i) {
+    const Driven& a = buses[i];
+    // Every dearer bus is faster.
+    if (i > 0) {
+      EXPECT_GT(a.measured.topSpeedKmh, buses[i - 1].measured.topSpeedKmh) << a.file;
+    }
+    for (const Driven& b : buses) {
+      SCOPED_TRACE(a.file + " against " + b.file);
+      if (a.speed > b.speed) {
+        EXPECT_GT(a.measured.topSpeedKmh, b.measured.topSpeedKmh);
+        EXPECT_LT(a.measured.zeroTo30Seconds, b.measured.zeroTo30Seconds);
+      }
+      if (a.steering > b.steering) {
+        EXPECT_LT(a.measured.turningCircleM, b.measured.turningCircleM);
+      }
+      if (a.performance > b.performance) {
+        EXPECT_LT(a.measured.stoppingDistance30M, b.measured.stoppingDistance30M);
+      }
+    }
+  }
+}
+
+// Each dearer bus is longer and seats more, with stats of its own; every seat path starts outside the
+// door, goes in through it and ends at a seat inside the body.
+TEST_F(BusFiles, EachDearerBusIsBiggerAndEverySeatIsReachedThroughTheDoor) {
+  bl::Vec3 smaller;
+  std::size_t fewer = 0;
+  std::vector<std::array<float, 4>> seen;
+  for (const std::string file : kFiles) {
+    SCOPED_TRACE(file);
+    bl::World world;
+    bl::Object& bus = adopt_bus(world, file);
+    const auto* body = bus.get_component<bl::BoxCollider>();
+    const auto* stats = bus.get_component<BusProperties>();
+    bl::Object* seats = bus.find_child("Seats");
+    bl::Object* door = bus.find_child("door");
+    ASSERT_TRUE(body && stats && seats && door);
+    const bl::Vec3 size = body->size;
+    EXPECT_GT(size.z, smaller.z);
+    EXPECT_GE(size.x, smaller.x);
+    EXPECT_GT(seats->child_count(), fewer);
+    smaller = size;
+    fewer = seats->child_count();
+
+    const std::array<float, 4> mine{stats->speed, stats->steering, stats->performance, stats->Engine};
+    for (float s : mine) {
+      EXPECT_GE(s, 0.4f);
+      EXPECT_LE(s, 1.0f);
+    }
+    for (const auto& other : seen) EXPECT_NE(mine, other);
+    seen.push_back(mine);
+
+    const bl::Vec3 doorway = door->transform().local_position();
+    EXPECT_NEAR(doorway.x, size.x / 2, 1e-3);
+    for (const auto& seat : seats->children()) {
+      SCOPED_TRACE(seat->name());
+      const auto* path = seat->get_component<bl::PathContainer>();
+      ASSERT_NE(path, nullptr);
+      // Outside the door, the door, the aisle, the row, the seat; the seat objects sit at the bus's origin.
+      const std::vector<bl::Vec3> points = path->positions(/*local=*/true);
+      ASSERT_EQ(points.size(), 5u);
+      const bl::Vec3 outside = points.front(), in_door = points[1], at = points.back();
+      EXPECT_GT(outside.x, size.x / 2);
+      EXPECT_LT(in_door.x, size.x / 2);
+      EXPECT_NEAR(outside.z, doorway.z, 1e-3);
+      EXPECT_NEAR(in_door.z, doorway.z, 1e-3);
+      EXPECT_LT(std::abs(at.x), size.x / 2);
+      EXPECT_LT(at.z, doorway.z);
+      EXPECT_GT(at.z, -size.z / 2);
+    }
+  }
+}
+
+}  // namespace
