@@ -10,6 +10,8 @@ packages=(
   libbox2d-dev librecast-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
   # window, input, audio, text, OpenGL, screenshots
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libgl-dev libepoxy-dev libstb-dev
+  # a software OpenGL for the window tests on machines without a GPU
+  libgl1-mesa-dri libegl-mesa0
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 xvfb xauth
 )

@@ -11,12 +11,15 @@
 #include "app/register_types.h"
 #include "busline/version.h"
 #include "platform/ads/ad_networks.h"
+#include "platform/audio/audio_backend.h"
+#include "platform/audio/sdl_audio_backend.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
 #include "platform/script/script_runner.h"
 #include "platform/store/store.h"
 #include "progress/progress.h"
+#include "render/front_end.h"
 
 namespace busline {
 
@@ -42,8 +45,22 @@ void play(bl::World& world, double seconds) {
 
 int run_game(const AppOptions& options) {
   bl::log::info(std::string("Busline ") + BUSLINE_VERSION + (options.headless ? " (headless)" : ""));
-  if (!options.headless) bl::log::info("This build has no window yet; running headless");
   register_all_types();
+  bl::render::register_render_commands();
+
+  // The window, unless asked to run headless or no display can be had.
+  std::unique_ptr<bl::render::FrontEnd> window;
+  if (!options.headless) {
+    bl::render::FrontEndOptions window_options;
+    window_options.quality = options.quality;
+    window_options.width = options.window_width;
+    window_options.height = options.window_height;
+    window_options.vsync = options.script.empty();  // scripts run their frames as fast as they draw
+    std::string why;
+    window = bl::render::FrontEnd::open(window_options, why);
+    if (!window) bl::log::warning("No window can be opened (" + why + "); running headless");
+  }
+  bl::render::set_screenshot_source(window.get());
   bl::ads::AdConfigLoad ads = bl::ads::load_ad_config(options.ads_config);
   if (!ads.error.empty()) {
     bl::log::error("The ad networks' settings were not read: " + ads.error);
@@ -58,7 +75,12 @@ int run_game(const AppOptions& options) {
   int exit_code = 0;
   {
     bl::World world;
-    world.app().set_headless(true);
+    world.app().set_headless(!window);
+    if (window) {
+      std::string why;
+      if (auto sound = bl::open_sdl_audio_backend(why)) bl::set_audio_backend(std::move(sound));
+      else bl::log::warning("No sound: " + why);
+    }
     install_systems(world);
     bl::ads::AdNetworks networks(world, std::move(ads.config));
     bl::ads::set_networks(&networks);
@@ -73,19 +95,27 @@ int run_game(const AppOptions& options) {
       bl::log::error(error);
       exit_code = 1;
     } else if (!options.script.empty()) {
-      exit_code = bl::script::run_script_file(world, store, options.script, std::cout, std::cerr);
+      bl::script::FrameHook draw;
+      if (window) draw = [&] { window->show_frame(world); };
+      exit_code = bl::script::run_script_file(world, store, options.script, std::cout, std::cerr, std::move(draw));
     } else {
       if (world.scenes().size() == 0) {
         bl::log::warning("The build order holds no scene yet: running empty frames");
       } else if (!world.load_scene_now(0)) {
         exit_code = 1;
       }
-      if (exit_code == 0) play(world, options.seconds);
+      // The window plays until closed; headless runs stop after their seconds. (The autopilot demo is to
+      // take the headless place when no display can be opened.)
+      if (exit_code == 0 && window) window->play(world, g_stop);
+      else if (exit_code == 0) play(world, options.seconds);
     }
     bl::log::info("Busline stops after " + std::to_string(world.clock().frame_count()) + " frames");
     set_ad_test_panel(nullptr);
     bl::ads::set_networks(nullptr);
+    bl::set_audio_backend(nullptr);
   }
+  bl::render::set_screenshot_source(nullptr);
+  window.reset();
   progress::detach();
   bl::set_shared_store(nullptr);
   store.flush();

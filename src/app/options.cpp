@@ -20,16 +20,25 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   std::string assets_dir;
   std::string script;
   app.add_flag("--headless", options.headless, "Run without a window (tests, scripts, servers)");
+  app.add_option("--quality", options.quality, "Graphics quality from 0 (fastest) to 3 (shadows); default: the saved setting")
+      ->type_name("LEVEL")
+      ->check(CLI::Range(0, 3));
   app.add_option("--data-dir", data_dir, "Directory of the saved progress (default: " +
                                              bl::default_data_dir().string() + ")")
       ->type_name("DIR");
   app.add_option("--assets", assets_dir, "Directory of the game's data (default: " + std::string(BUSLINE_ASSETS_DIR) + ")")
       ->type_name("DIR");
-  app.add_option("--script", script, "Run a script (see docs/scripting.md); exits 0 when every check holds")
+  app.add_option("--script", script, "Run a script (see docs/scripting.md), in the window unless --headless; exits 0 when every check holds")
       ->type_name("FILE");
   app.add_option("--seconds", options.seconds, "Headless: stop after this many seconds of frames (default 10)")
       ->type_name("SECONDS")
       ->check(CLI::PositiveNumber);
+
+  std::vector<int> window_size;
+  app.add_option("--window-size", window_size, "The window's size in pixels (default 1280 720)")
+      ->type_name("WIDTH HEIGHT")
+      ->expected(2)
+      ->check(CLI::Range(160, 8192));
 
   std::string ads_config;
   app.add_flag("--ad-test-panel", options.ad_test_panel, "Show the ad test panel over every scene");
@@ -53,12 +62,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   options.data_dir = data_dir.empty() ? bl::default_data_dir() : std::filesystem::path(data_dir);
   options.assets_dir = assets_dir.empty() ? std::filesystem::path(BUSLINE_ASSETS_DIR) : std::filesystem::path(assets_dir);
   options.script = script;
+  if (window_size.size() == 2) options.window_width = window_size[0], options.window_height = window_size[1];
   options.ads_config = ads_config.empty() ? options.assets_dir / "ads.json" : std::filesystem::path(ads_config);
-  if (!options.script.empty() && !options.headless) {
-    result.err = "--script needs --headless (scripts run without a window)\nRun with --help for more information.\n";
-    result.exit_code = 2;
-    return result;
-  }
   result.options = options;
   return result;
 }

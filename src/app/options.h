@@ -16,6 +16,8 @@ struct AppOptions {
   double seconds = 10;               // headless play without a script stops after this many seconds
   bool ad_test_panel = false;        // show the ad test panel over every scene
   std::filesystem::path ads_config;  // how the simulated ad networks behave (default: ASSETS/ads.json)
+  int quality = -1;                  // graphics quality 0..3 for the window; -1: what the game sets
+  int window_width = 1280, window_height = 720;
 };
 
 // Either options to run with, or an exit code with what to print (help, version, or an error).

@@ -17,6 +17,7 @@
 #include "platform/tween/path_container.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_types.h"
+#include "platform/visual/shape.h"
 #include "platform/vehicle/vehicle_types.h"
 #include "stops/stops_types.h"
 
@@ -28,6 +29,7 @@ void register_all_types() {
     bl::TypeRegistry& registry = bl::type_registry();
     bl::register_engine_types();
     bl::register_ui_types(registry);
+    bl::register_visual_types(registry);
     bl::register_physics_types(registry);
     bl::register_vehicle_types(registry);
     bl::register_audio_types(registry);

@@ -34,7 +34,9 @@ TEST(CommandLine, OptionsAndMistakes) {
       {{"busline", "--seconds", "soon"}, false, 2, "--seconds"},
       {{"busline", "--seconds", "-1"}, false, 2, "--seconds"},
       {{"busline", "level3"}, false, 2, "level3"},
-      {{"busline", "--script", "a.txt"}, false, 2, "--headless"},
+      // A script runs in the window unless --headless says otherwise.
+      {{"busline", "--script", "a.txt"}, true, 0, ""},
+      {{"busline", "--quality", "4"}, false, 2, "--quality"},
   };
   for (const Case& c : cases) {
     std::string line;

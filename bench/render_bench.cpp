@@ -1,0 +1,59 @@
+// One drawn frame of the level scene at 1280 x 720 under the software renderer (Mesa llvmpipe through
+// SDL's offscreen driver), per quality level, reported as a share of a 16.7 ms display frame.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "app/register_types.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/data/scene_loader.h"
+#include "platform/store/store.h"
+#include "progress/progress.h"
+#include "render/front_end.h"
+
+namespace {
+
+void BM_RenderLevelFrame(benchmark::State& state) {
+  bl::log::set_echo(false);
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  busline::register_all_types();
+  bl::Store store = bl::Store::open_in_memory();
+  progress::attach(store);
+  {
+    bl::render::FrontEndOptions options;
+    options.vsync = false;
+    options.quality = static_cast<int>(state.range(0));
+    std::string why;
+    auto window = bl::render::FrontEnd::open(options, why);
+    if (!window) {
+      state.SkipWithError(("no window: " + why).c_str());
+      progress::detach();
+      return;
+    }
+    bl::World world;
+    busline::install_systems(world);
+    std::string error = bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes());
+    if (!error.empty() || !world.load_scene_now(*world.scenes().index_of("GamePlay"))) {
+      state.SkipWithError("the level scene did not load");
+      progress::detach();
+      return;
+    }
+    world.step_frames(2);
+    double total_ms = 0;
+    for (auto _ : state) {
+      auto start = std::chrono::steady_clock::now();
+      window->draw_now(world);  // ends with glFinish, so the GPU's (here the CPU's) work is counted
+      total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["share_of_16.7ms"] = total_ms / static_cast<double>(state.iterations()) / (1000.0 / 60);
+  }
+  progress::detach();
+}
+BENCHMARK(BM_RenderLevelFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,15 @@
+#pragma once
+// The window's sound: an SDL audio device mixing the synthesised clips, one voice per AudioSource, at
+// the source's volume times the listener's. Only the window uses it; headless runs stay silent.
+
+#include <memory>
+#include <string>
+
+#include "platform/audio/audio_backend.h"
+
+namespace bl {
+
+// nullptr (with `error` set) when no audio device opens; the game then plays on without sound.
+std::unique_ptr<AudioBackend> open_sdl_audio_backend(std::string& error);
+
+}  // namespace bl

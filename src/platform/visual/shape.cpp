@@ -1,0 +1,20 @@
+#include "platform/visual/shape.h"
+
+#include "platform/data/type_registry.h"
+
+namespace bl {
+
+std::vector<std::string> enum_names(ShapeKind) { return {"Box", "Cylinder", "Sphere", "Plane"}; }
+
+void register_visual_types(TypeRegistry& registry) {
+  if (registry.find("Shape")) return;
+  registry.add<Shape>("Shape")
+      .field("kind", &Shape::kind)
+      .field("size", &Shape::size)
+      .field("center", &Shape::center)
+      .field("color", &Shape::color)
+      .field("opacity", &Shape::opacity)
+      .field("castsShadow", &Shape::castsShadow);
+}
+
+}  // namespace bl

@@ -1,0 +1,109 @@
+#include "render/bindings.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+
+namespace bl::render {
+
+namespace {
+
+std::string trim(std::string s) {
+  const auto a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  const auto b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+Bindings Bindings::defaults() {
+  Bindings b;
+  auto set = [&](const char* action, std::initializer_list<SDL_Scancode> codes) {
+    for (SDL_Scancode c : codes) b.keys[action].push_back(static_cast<int>(c));
+  };
+  set("accelerate", {SDL_SCANCODE_UP, SDL_SCANCODE_W});
+  set("reverse", {SDL_SCANCODE_DOWN, SDL_SCANCODE_S});
+  set("left", {SDL_SCANCODE_LEFT, SDL_SCANCODE_A});
+  set("right", {SDL_SCANCODE_RIGHT, SDL_SCANCODE_D});
+  set("brake", {SDL_SCANCODE_SPACE});
+  set("back", {SDL_SCANCODE_ESCAPE});
+  set("horn", {SDL_SCANCODE_H});
+  set("camera", {SDL_SCANCODE_C});
+  set("fullscreen", {SDL_SCANCODE_F11});
+  set("frame_times", {SDL_SCANCODE_F3});
+  return b;
+}
+
+bool Bindings::has(const std::string& action, int scancode) const {
+  auto it = keys.find(action);
+  return it != keys.end() && std::find(it->second.begin(), it->second.end(), scancode) != it->second.end();
+}
+
+std::filesystem::path bindings_file() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::filesystem::path base;
+  if (xdg && *xdg) base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home) base = std::filesystem::path(home) / ".config";
+  else base = ".";
+  return base / "busline" / "controls.ini";
+}
+
+Bindings load_bindings(const std::filesystem::path& file) {
+  Bindings b = Bindings::defaults();
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return b;
+  std::ifstream in(file);
+  if (!in || std::filesystem::is_directory(file, ec)) {
+    log::warning("The controls in " + file.string() + " cannot be read; using the default keys");
+    return b;
+  }
+  const auto& actions = binding_actions();
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    line = trim(line.substr(0, line.find('#')));
+    if (line.empty()) continue;
+    const std::string where = file.string() + ":" + std::to_string(number) + ": ";
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) {
+      log::warning(where + "expected ACTION = KEY, KEY...; the line is ignored");
+      continue;
+    }
+    const std::string action = trim(line.substr(0, eq));
+    const std::string value = trim(line.substr(eq + 1));
+    if (action == "deadzone") {
+      char* end = nullptr;
+      const float v = std::strtof(value.c_str(), &end);
+      if (end == value.c_str() || *end || !(v >= 0 && v <= 0.9f)) log::warning(where + "the dead zone goes from 0 to 0.9");
+      else b.dead_zone = v;
+      continue;
+    }
+    if (std::find(actions.begin(), actions.end(), action) == actions.end()) {
+      log::warning(where + "no action \"" + action + "\"; the line is ignored");
+      continue;
+    }
+    std::vector<int> codes;
+    bool ok = true;
+    std::stringstream parts(value);
+    std::string name;
+    while (std::getline(parts, name, ',')) {
+      name = trim(name);
+      const SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
+      if (code == SDL_SCANCODE_UNKNOWN) {
+        log::warning(where + "no key \"" + name + "\"; " + action + " keeps its default keys");
+        ok = false;
+        break;
+      }
+      codes.push_back(static_cast<int>(code));
+    }
+    if (ok && !codes.empty()) b.keys[action] = codes;
+  }
+  return b;
+}
+
+}  // namespace bl::render

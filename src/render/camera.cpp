@@ -1,0 +1,72 @@
+#include "render/camera.h"
+
+#include <cmath>
+
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+
+namespace bl::render {
+
+Mat4 view_matrix(const View& v) {
+  auto flip = [](Vec3 p) { return Vec3{p.x, p.y, -p.z}; };
+  return look_at(flip(v.eye), flip(v.target), flip(v.up)) * scaling({1, 1, -1});
+}
+
+View CameraRig::update(const World& world, std::optional<Vec3> showroom, Vec3 showroom_forward, float dt) {
+  View view;
+  Object* bus = world.find_with_tag("Player");
+  if (!bus) {
+    snap_ = true;
+    orbit_ += dt;
+    if (showroom) {
+      // A three-quarter view of the showroom bus's front, swaying a little so it reads as 3D.
+      const float yaw = 35 + 12 * std::sin(orbit_ * 0.3f);
+      const Vec3 side = Quat::axis_angle({0, 1, 0}, yaw).rotate(Vec3{showroom_forward.x, 0, showroom_forward.z}.normalized());
+      view.eye = *showroom + side * 13 + Vec3{0, 3.2f, 0};
+      view.target = *showroom + Vec3{0, 1.3f, 0};
+      view.fov_y = 45;
+      return view;
+    }
+    view.eye = Vec3{std::sin(orbit_ * 0.2f) * 45, 22, std::cos(orbit_ * 0.2f) * 45};
+    view.target = {0, 0, 0};
+    return view;
+  }
+  const Transform& t = bus->transform();
+  Vec3 fwd = t.forward();
+  fwd.y = 0;
+  fwd = fwd.normalized();
+  if (fwd.length() == 0) fwd = {0, 0, 1};
+  const Vec3 pos = t.position();
+  switch (mode_) {
+    case CameraMode::Cockpit:
+      view.eye = t.transform_point({-0.55f, 2.3f, 3.7f});
+      view.target = view.eye + fwd * 10 + Vec3{0, -1.2f, 0};
+      view.fov_y = 65;
+      view.cockpit = true;
+      snap_ = true;
+      return view;
+    case CameraMode::TopDown:
+      view.eye = pos + Vec3{0, 36, 0};
+      view.target = pos;
+      view.up = fwd;
+      view.fov_y = 50;
+      snap_ = true;
+      return view;
+    case CameraMode::Chase: break;
+  }
+  const Vec3 want_eye = pos - fwd * 13 + Vec3{0, 5.5f, 0};
+  const Vec3 want_target = pos + fwd * 3 + Vec3{0, 1.5f, 0};
+  // Eases after the bus so turns feel like a following car; a jump (a restart) snaps.
+  if (snap_ || distance(want_eye, eye_) > 40) {
+    eye_ = want_eye, target_ = want_target, snap_ = false;
+  } else {
+    const float k = 1 - std::exp(-dt * 5);
+    eye_ += (want_eye - eye_) * k;
+    target_ += (want_target - target_) * std::min(1.0f, k * 1.6f);
+  }
+  view.eye = eye_;
+  view.target = target_;
+  return view;
+}
+
+}  // namespace bl::render

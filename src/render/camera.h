@@ -1,0 +1,48 @@
+#pragma once
+// The 3D view's eye: behind the player's bus (chase), in its driver's seat (cockpit) or above it for
+// parking (top-down); with no player bus, a slow turn around the showroom's bus.
+
+#include <optional>
+
+#include "platform/core/math.h"
+#include "render/mat4.h"
+
+namespace bl {
+class World;
+}
+
+namespace bl::render {
+
+enum class CameraMode { Chase, Cockpit, TopDown };
+
+struct View {
+  Vec3 eye{0, 20, -30};
+  Vec3 target{0, 0, 0};
+  Vec3 up{0, 1, 0};
+  float fov_y = 55;
+  bool cockpit = false;  // the player's own bus body is left out
+};
+
+// The world is left-handed (x right when looking along +z, y up); GL is right-handed. The view mirrors z
+// so that the screen shows x to the right, as the game's data means it.
+Mat4 view_matrix(const View& view);
+
+class CameraRig {
+ public:
+  CameraMode mode() const { return mode_; }
+  void set_mode(CameraMode mode) { mode_ = mode, snap_ = true; }
+  void cycle() { set_mode(static_cast<CameraMode>((static_cast<int>(mode_) + 1) % 3)); }
+
+  // Follows the active object tagged "Player"; `showroom` is where to look when there is none. `dt` is the
+  // time since the last drawn frame, for smoothing.
+  View update(const World& world, std::optional<Vec3> showroom, Vec3 showroom_forward, float dt);
+
+ private:
+  CameraMode mode_ = CameraMode::Chase;
+  bool snap_ = true;
+  Vec3 eye_{};
+  Vec3 target_{};
+  float orbit_ = 0;
+};
+
+}  // namespace bl::render

@@ -1,0 +1,394 @@
+#include "render/front_end.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/script/script_runner.h"
+#include "platform/ui/button.h"
+#include "platform/ui/draw_list.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/pointer.h"
+#include "platform/ui/rect_layout.h"
+#include "platform/ui/slider.h"
+
+namespace bl::render {
+
+namespace {
+
+FrontEnd*& screenshot_source() {
+  static FrontEnd* source = nullptr;
+  return source;
+}
+
+float seconds_between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<float>(b - a).count();
+}
+
+float dead(float v, float zone) {
+  const float a = std::fabs(v);
+  if (a <= zone) return 0;
+  return std::copysign((a - zone) / (1 - zone), v);
+}
+
+// The screen box of a shown widget, or none.
+std::optional<Rect> screen_box(const World& world, const Object& o, int w, int h) {
+  for (const DrawEntry& e : draw_list(world, static_cast<float>(w), static_cast<float>(h)))
+    if (e.object == &o) return e.screen_rect();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> FrontEnd::open(const FrontEndOptions& options, std::string& error) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  std::unique_ptr<FrontEnd> fe(new FrontEnd());
+  fe->options_ = options;
+  fe->window_ = SDL_CreateWindow("Busline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                 options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!fe->window_) {
+    error = SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(fe->window_, 320, 240);
+  fe->gl_ = SDL_GL_CreateContext(fe->window_);
+  if (!fe->gl_) {
+    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    SDL_DestroyWindow(fe->window_);
+    fe->window_ = nullptr;
+    SDL_Quit();
+    return nullptr;
+  }
+  fe->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  try {
+    fe->renderer_ = std::make_unique<Renderer>();
+  } catch (const std::exception& e) {
+    error = e.what();
+    return nullptr;  // the destructor closes the window
+  }
+  fe->bindings_ = load_bindings(options.bindings);
+  fe->last_draw_ = fe->second_start_ = std::chrono::steady_clock::now();
+  log::info(std::string("Window open: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  return fe;
+}
+
+FrontEnd::~FrontEnd() {
+  if (screenshot_source() == this) screenshot_source() = nullptr;
+  renderer_.reset();
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+  if (gl_) SDL_GL_DeleteContext(gl_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+std::pair<int, int> FrontEnd::size() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {std::max(1, w), std::max(1, h)};
+}
+
+void FrontEnd::toggle_fullscreen() {
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void FrontEnd::press_named_button(World& world, const char* name, bool down) {
+  if (!down) {
+    if (Object* held = horn_button_.get()) world.input().pointer_up(held->handle());
+    horn_button_ = {};
+    return;
+  }
+  auto [w, h] = size();
+  for (const DrawEntry& e : draw_list(world, static_cast<float>(w), static_cast<float>(h))) {
+    const Button* b = e.object->get_component<Button>();
+    if (e.object->name() == name && b && b->enabled()) {
+      world.input().pointer_down(e.object->handle());
+      horn_button_ = e.object->handle();
+      return;
+    }
+  }
+}
+
+void FrontEnd::key(World& world, int code, bool down) {
+  if (bindings_.has("horn", code)) press_named_button(world, "Horn", down);
+  if (!down) return;
+  if (bindings_.has("back", code)) world.input().press_back();
+  if (bindings_.has("camera", code)) renderer_->camera().cycle();
+  if (bindings_.has("frame_times", code)) show_times_ = !show_times_;
+}
+
+void FrontEnd::pointer(World& world, float x, float y, bool down) {
+  auto [w, h] = size();
+  const float sw = static_cast<float>(w), sh = static_cast<float>(h);
+  if (!down) {
+    dragging_slider_ = {};
+    pointer_event(world, x, y, false, sw, sh);
+    return;
+  }
+  // An open dropdown takes the next press: an entry picks, anything else just closes it.
+  if (Object* open = ui_.open_dropdown.get()) {
+    ui_.open_dropdown = {};
+    Dropdown* dd = open->get_component<Dropdown>();
+    std::optional<Rect> box = screen_box(world, *open, w, h);
+    if (dd && box) {
+      const int n = static_cast<int>(dd->options.size());
+      for (int i = 0; i < n; ++i)
+        if (UiRenderer::dropdown_entry(*box, i, n, sh).contains(x, y)) dd->set_value(i);
+    }
+    return;
+  }
+  Object* target = pointer_target(world, x, y, sw, sh);
+  pointer_event(world, x, y, true, sw, sh);
+  if (!target) return;
+  if (Slider* s = target->get_component<Slider>(); s && s->interactable && s->enabled()) {
+    dragging_slider_ = target->handle();
+    drag(world, x);
+  }
+  if (Dropdown* d = target->get_component<Dropdown>(); d && d->interactable && d->enabled())
+    ui_.open_dropdown = target->handle();
+}
+
+void FrontEnd::drag(World& world, float x) {
+  Object* o = dragging_slider_.get();
+  if (!o) return;
+  Slider* s = o->get_component<Slider>();
+  auto [w, h] = size();
+  std::optional<Rect> box = screen_box(world, *o, w, h);
+  if (!s || !box || box->w <= 0) return;
+  const float knob = std::min(box->h * 0.9f, box->w * 0.2f);
+  const float t = std::clamp((x - box->x - knob / 2) / std::max(1.0f, box->w - knob), 0.0f, 1.0f);
+  s->set_value(s->minValue + t * (s->maxValue - s->minValue));
+}
+
+void FrontEnd::handle_events(World& world, bool player_input) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT: closed_ = true; break;
+      case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+          case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const int code = static_cast<int>(ev.key.keysym.scancode);
+        const bool down = ev.type == SDL_KEYDOWN;
+        if (down && bindings_.has("fullscreen", code) && !ev.key.repeat) toggle_fullscreen();
+        if (player_input && !ev.key.repeat) key(world, code, down);
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        auto [w, h] = size();
+        mouse_x_ = static_cast<float>(ev.motion.x) * static_cast<float>(w) / static_cast<float>(ww);
+        mouse_y_ = static_cast<float>(ev.motion.y) * static_cast<float>(h) / static_cast<float>(wh);
+        if (player_input) drag(world, mouse_x_);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (!player_input || ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        auto [w, h] = size();
+        mouse_x_ = static_cast<float>(ev.button.x) * static_cast<float>(w) / static_cast<float>(ww);
+        mouse_y_ = static_cast<float>(ev.button.y) * static_cast<float>(h) / static_cast<float>(wh);
+        pointer(world, mouse_x_, mouse_y_, ev.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        if (!player_input) break;
+        auto [w, h] = size();
+        const float x = ev.tfinger.x * static_cast<float>(w), y = ev.tfinger.y * static_cast<float>(h);
+        if (ev.type == SDL_FINGERMOTION) drag(world, x);
+        else pointer(world, x, y, ev.type == SDL_FINGERDOWN);
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which)) {
+          pads_.push_back(pad);
+          log::info(std::string("Game controller: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+        }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        for (auto it = pads_.begin(); it != pads_.end(); ++it)
+          if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == ev.cdevice.which) {
+            SDL_GameControllerClose(*it);
+            pads_.erase(it);
+            break;
+          }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (!player_input) break;
+        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_B || ev.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+          world.input().press_back();
+        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_Y) renderer_->camera().cycle();
+        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) press_named_button(world, "Horn", true);
+        break;
+      case SDL_CONTROLLERBUTTONUP:
+        if (player_input && ev.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) press_named_button(world, "Horn", false);
+        break;
+      default: break;
+    }
+  }
+}
+
+void FrontEnd::apply_drive(World& world) {
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  auto held = [&](const char* action) {
+    auto it = bindings_.keys.find(action);
+    if (it == bindings_.keys.end()) return 0.0f;
+    for (int code : it->second)
+      if (keys[code]) return 1.0f;
+    return 0.0f;
+  };
+  float throttle = held("accelerate") - held("reverse");
+  float steer = held("right") - held("left");
+  float brake = held("brake");
+  const float zone = bindings_.dead_zone;
+  for (SDL_GameController* pad : pads_) {
+    auto axis = [&](SDL_GameControllerAxis a) { return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f; };
+    steer += dead(axis(SDL_CONTROLLER_AXIS_LEFTX), zone);
+    throttle += dead(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), zone) - dead(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), zone);
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A)) brake = 1;
+  }
+  throttle = std::clamp(throttle, -1.0f, 1.0f);
+  steer = std::clamp(steer, -1.0f, 1.0f);
+  brake = std::clamp(brake, 0.0f, 1.0f);
+  // Only changes are passed on, so the on-screen controls and scripts keep the drive while no key is held.
+  if (drive_set_ && throttle == last_throttle_ && steer == last_steer_ && brake == last_brake_) return;
+  drive_set_ = true;
+  last_throttle_ = throttle, last_steer_ = steer, last_brake_ = brake;
+  world.input().set_drive({throttle, steer, brake});
+}
+
+void FrontEnd::draw(World& world, float dt) {
+  auto [w, h] = size();
+  auto start = std::chrono::steady_clock::now();
+  const int quality = options_.quality >= 0 ? options_.quality : world.app().quality_level();
+  if (mouse_x_ >= 0) {
+    Object* hover = pointer_target(world, mouse_x_, mouse_y_, static_cast<float>(w), static_cast<float>(h));
+    ui_.hover = hover;
+  }
+  std::vector<std::string> overlay;
+  if (show_times_ && !draw_ms_.empty()) {
+    float sum = 0, worst = 0;
+    for (float ms : draw_ms_) sum += ms, worst = std::max(worst, ms);
+    char line[128];
+    std::snprintf(line, sizeof line, "draw %.2f ms avg, %.2f ms worst", sum / static_cast<float>(draw_ms_.size()), worst);
+    overlay.emplace_back(line);
+    std::snprintf(line, sizeof line, "%.0f%% of a 16.7 ms frame", sum / static_cast<float>(draw_ms_.size()) / 16.67f * 100);
+    overlay.emplace_back(line);
+    std::snprintf(line, sizeof line, "game frames %d/s, quality %d, %dx%d", steps_per_second_, quality, w, h);
+    overlay.emplace_back(line);
+  }
+  renderer_->draw(world, w, h, quality, ui_, dt, overlay);
+  renderer_->present();
+  glFinish();
+  draw_ms_.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count());
+  if (draw_ms_.size() > 120) draw_ms_.pop_front();
+  SDL_GL_SwapWindow(window_);
+}
+
+void FrontEnd::draw_now(World& world) {
+  auto now = std::chrono::steady_clock::now();
+  draw(world, std::min(0.1f, seconds_between(last_draw_, now)));
+  last_draw_ = now;
+}
+
+void FrontEnd::show_frame(World& world) {
+  handle_events(world, /*player_input=*/false);
+  auto now = std::chrono::steady_clock::now();
+  (void)now;
+  // A script's frame is 1/60 s of game time whatever the wall clock did; the wheels and camera follow that.
+  draw(world, 1.0f / 60);
+  last_draw_ = std::chrono::steady_clock::now();
+}
+
+void FrontEnd::play(World& world, const std::atomic<bool>& stop) {
+  auto last = std::chrono::steady_clock::now();
+  while (!closed_ && !stop.load() && !world.app().quit_requested()) {
+    handle_events(world, /*player_input=*/true);
+    const auto now = std::chrono::steady_clock::now();
+    const Flicks real = static_cast<Flicks>(std::chrono::duration<double>(now - last).count() * kFlicksPerSecond);
+    last = now;
+    const bool running = focused_ && !minimised_;
+    const int due = pacer_.advance(real, running);
+    if (due > 0) apply_drive(world);
+    for (int i = 0; i < due; ++i) world.step(kFrameFlicks);
+    steps_this_second_ += due;
+    if (seconds_between(second_start_, now) >= 1) {
+      steps_per_second_ = steps_this_second_, steps_this_second_ = 0, second_start_ = now;
+    }
+    if (minimised_) {
+      SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
+    draw(world, std::min(0.1f, seconds_between(last_draw_, now)));
+    last_draw_ = now;
+    if (!running) {
+      SDL_WaitEventTimeout(nullptr, 50);  // shown but paused: redraw now and then, spend no CPU otherwise
+    } else if (!vsync_) {
+      std::this_thread::sleep_until(now + std::chrono::microseconds(1'000'000 / 120));
+    }
+  }
+}
+
+void set_screenshot_source(FrontEnd* front_end) { screenshot_source() = front_end; }
+
+bool save_png(const Picture& p, const std::filesystem::path& file, std::string& error) {
+  if (p.width <= 0 || p.height <= 0) {
+    error = "nothing has been drawn yet";
+    return false;
+  }
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (!stbi_write_png(file.string().c_str(), p.width, p.height, 4, p.rgba.data(), p.width * 4)) {
+    error = "cannot write " + file.string();
+    return false;
+  }
+  return true;
+}
+
+void register_render_commands() {
+  script::add_command("screenshot", [](script::ScriptContext& ctx, script::Args& args) {
+    const std::filesystem::path file = args.take("the PNG file").text;
+    FrontEnd* fe = screenshot_source();
+    if (!fe) throw script::ScriptError("screenshot needs a window, and this run is headless");
+    fe->draw_now(ctx.world);
+    std::string error;
+    if (!save_png(fe->picture(), file, error)) throw script::ScriptError(error);
+  });
+}
+
+}  // namespace bl::render

@@ -1,0 +1,99 @@
+#pragma once
+// The game's window: an SDL2 window with a GL 3.3 core context, the devices turned into the world's
+// input, and the frame loop that runs the game at 60 frames a second while drawing once per display
+// frame. Nothing here knows the game; it reads the scene tree and the widget model.
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "render/bindings.h"
+#include "render/frame_pacer.h"
+#include "render/renderer.h"
+
+struct SDL_Window;
+struct _SDL_GameController;
+
+namespace bl {
+class Object;
+class World;
+}  // namespace bl
+
+namespace bl::render {
+
+struct FrontEndOptions {
+  int width = 1280, height = 720;
+  bool vsync = true;
+  int quality = -1;  // 0..3 forces a quality level; -1 follows the game's
+  std::filesystem::path bindings = bindings_file();
+};
+
+class FrontEnd {
+ public:
+  // nullptr, with `error` saying why, when no window or GL 3.3 context can be made (no display).
+  static std::unique_ptr<FrontEnd> open(const FrontEndOptions& options, std::string& error);
+  ~FrontEnd();
+  FrontEnd(const FrontEnd&) = delete;
+  FrontEnd& operator=(const FrontEnd&) = delete;
+
+  // Plays until the window is closed, the game quits or `stop` reads true.
+  void play(World& world, const std::atomic<bool>& stop);
+  // After a frame that someone else ran (a script): handles the window's events and draws. Player input
+  // is not read, so it does not fight the script.
+  void show_frame(World& world);
+  bool closed() const { return closed_; }
+
+  // The picture of the last drawn frame, as the player sees it.
+  Picture picture() const { return renderer_->read_picture(); }
+  void draw_now(World& world);
+  std::pair<int, int> size() const;
+
+ private:
+  FrontEnd() = default;
+  void handle_events(World& world, bool player_input);
+  void pointer(World& world, float x, float y, bool down);
+  void drag(World& world, float x);
+  void apply_drive(World& world);
+  void key(World& world, int scancode, bool down);
+  void press_named_button(World& world, const char* name, bool down);
+  void toggle_fullscreen();
+  void draw(World& world, float dt);
+
+  ::SDL_Window* window_ = nullptr;
+  std::vector<::_SDL_GameController*> pads_;
+  void* gl_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  FrontEndOptions options_;
+  Bindings bindings_;
+  FramePacer pacer_;
+  UiState ui_;
+  Handle<Object> dragging_slider_;
+  Handle<Object> horn_button_;
+  bool closed_ = false;
+  bool focused_ = true;
+  bool minimised_ = false;
+  bool fullscreen_ = false;
+  bool show_times_ = false;
+  bool vsync_ = false;
+  float mouse_x_ = -1, mouse_y_ = -1;
+  bool drive_set_ = false;
+  float last_throttle_ = 0, last_steer_ = 0, last_brake_ = 0;
+  std::chrono::steady_clock::time_point last_draw_{};
+  std::deque<float> draw_ms_;
+  int steps_this_second_ = 0, steps_per_second_ = 0;
+  std::chrono::steady_clock::time_point second_start_{};
+};
+
+// The window a screenshot is taken from; nullptr in a headless run.
+void set_screenshot_source(FrontEnd* front_end);
+// Script command `screenshot FILE`: the screen as a PNG (a headless run has none: an error says so).
+void register_render_commands();
+// Writes RGBA rows as a PNG; false with `error` set when the file cannot be written.
+bool save_png(const Picture& picture, const std::filesystem::path& file, std::string& error);
+
+}  // namespace bl::render

@@ -1,0 +1,56 @@
+#pragma once
+// One drawn frame of the world: the 3D view and the widgets into an off-screen target (multisampled by
+// the quality level), resolved to the window. The resolved picture is what screenshots save.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/camera.h"
+#include "render/scene_renderer.h"
+#include "render/scene_visuals.h"
+#include "render/ui_renderer.h"
+
+namespace bl {
+class World;
+}
+
+namespace bl::render {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;  // rows from the top
+};
+
+class Renderer {
+ public:
+  Renderer();  // needs a current GL 3.3 context
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws into the off-screen target; `overlay` lines go in a box at the top left (the frame times).
+  void draw(const World& world, int width, int height, int quality, const UiState& ui, float dt,
+            const std::vector<std::string>& overlay);
+  // Copies the last frame to the window's framebuffer.
+  void present();
+  Picture read_picture() const;
+
+  CameraRig& camera() { return camera_; }
+  UiRenderer& ui() { return *ui_; }
+
+ private:
+  void ensure_target(int width, int height, int samples);
+  void release_target();
+
+  std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<UiRenderer> ui_;
+  CameraRig camera_;
+  WheelSpin spin_;
+  float time_ = 0;
+  int width_ = 0, height_ = 0, samples_ = -1;
+  unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
+  unsigned resolve_fbo_ = 0, resolve_color_ = 0;
+};
+
+}  // namespace bl::render

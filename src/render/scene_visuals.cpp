@@ -1,0 +1,320 @@
+// The one place that turns scene data into drawn solids. A Shape component wins; otherwise the look
+// comes from what the scenes already hold (colliders, tags, names), until the levels carry Shapes.
+
+#include "render/scene_visuals.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/data/type_registry.h"
+#include "platform/navigation/navmesh.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/tween/path_container.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/visual/shape.h"
+
+namespace bl::render {
+
+namespace {
+
+constexpr Vec3 kAsphalt{0.34f, 0.35f, 0.37f};
+constexpr Vec3 kGrass{0.33f, 0.56f, 0.26f};
+constexpr Vec3 kWater{0.16f, 0.42f, 0.78f};
+constexpr Vec3 kGlass{0.13f, 0.18f, 0.26f};
+constexpr Vec3 kTyre{0.08f, 0.08f, 0.09f};
+constexpr Vec3 kHub{0.65f, 0.66f, 0.7f};
+constexpr Vec3 kSkin{0.93f, 0.75f, 0.6f};
+constexpr Vec3 kConcrete{0.62f, 0.6f, 0.57f};
+
+// Bus liveries by the number in the bus's name, so the showroom tells them apart.
+constexpr Vec3 kBusColors[] = {{0.98f, 0.76f, 0.1f}, {0.85f, 0.2f, 0.18f}, {0.2f, 0.45f, 0.85f},
+                               {0.2f, 0.65f, 0.35f}, {0.95f, 0.5f, 0.12f}, {0.92f, 0.92f, 0.9f}};
+constexpr Vec3 kCarColors[] = {{0.75f, 0.15f, 0.15f}, {0.15f, 0.3f, 0.7f}, {0.85f, 0.85f, 0.82f},
+                               {0.2f, 0.2f, 0.22f}, {0.3f, 0.6f, 0.3f}};
+constexpr Vec3 kShirtColors[] = {{0.85f, 0.25f, 0.25f}, {0.25f, 0.45f, 0.85f}, {0.95f, 0.8f, 0.2f},
+                                 {0.3f, 0.7f, 0.4f},   {0.6f, 0.3f, 0.7f},   {0.95f, 0.55f, 0.2f}};
+
+template <std::size_t N>
+Vec3 pick(const Vec3 (&palette)[N], std::size_t key) {
+  return palette[key % N];
+}
+
+std::size_t name_key(const Object& o) { return std::hash<std::string>{}(o.path()); }
+
+std::size_t bus_number(const Object& o) {
+  const std::string& n = o.name();
+  std::size_t i = n.size();
+  while (i > 0 && std::isdigit(static_cast<unsigned char>(n[i - 1]))) --i;
+  if (i == n.size()) return name_key(o);
+  return static_cast<std::size_t>(std::max(1, std::stoi(n.substr(i))) - 1);
+}
+
+bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+bool is_person_tag(const std::string& tag) {
+  return tag == "Passangers" || tag == "Civilian" || tag == "passangersInBus";
+}
+
+Mat4 world_matrix(const Object& o) {
+  const Transform& t = o.transform();
+  return trs(t.position(), t.rotation(), t.lossy_scale());
+}
+
+// The object's place without its scale: sizes from colliders already carry the scale.
+Mat4 world_pose(const Object& o) { return translation(o.transform().position()) * rotation(o.transform().rotation()); }
+
+Vec3 scaled_xz(const Object& o, Vec3 size) {
+  Vec3 s = o.transform().lossy_scale();
+  return {size.x * std::fabs(s.x), size.y * std::fabs(s.y), size.z * std::fabs(s.z)};
+}
+
+Vec3 flat_center(const Collider& c) { return {c.center.x, 0, c.center.z}; }
+
+class Collector {
+ public:
+  Collector(SceneVisuals& out, WheelSpin& spin, float dt) : out_(out), spin_(spin), dt_(dt) {
+    bus_type_ = type_registry().find("BusProperties");
+  }
+
+  void visit(Object& o, bool in_bus) {
+    if (!o.active_self()) return;
+    bool bus_here = false;
+    if (const Shape* shape = o.get_component<Shape>(); shape && shape->enabled()) {
+      add_shape(o, *shape);
+    } else if (!in_bus && is_bus(o)) {
+      add_bus(o);
+      bus_here = true;
+    } else if (is_person_tag(o.tag()) && !has_trigger_only(o)) {
+      add_person(o);
+    } else if (!in_bus) {
+      add_default(o);
+    }
+    if (const auto* path = o.get_component<PathContainer>(); path && path->enabled() && !in_bus) {
+      PathLine line;
+      line.points = path->positions();
+      line.closed = line.points.size() > 2;
+      if (line.points.size() > 1) out_.paths.push_back(std::move(line));
+    }
+    for (const auto& ch : o.children()) visit(*ch, in_bus || bus_here);
+  }
+
+ private:
+  void add(MeshKind mesh, const Mat4& model, Vec3 color, VisualRole role, float opacity = 1, bool shadow = true,
+           bool player_body = false) {
+    VisualItem item;
+    item.mesh = mesh;
+    item.model = model;
+    item.color = color;
+    item.role = role;
+    item.opacity = opacity;
+    item.casts_shadow = shadow && opacity >= 1;
+    item.player_body = player_body;
+    out_.items.push_back(item);
+  }
+
+  bool is_bus(const Object& o) const {
+    if (o.compare_tag("Player")) return true;
+    return bus_type_ && bus_type_->find_on(o) != nullptr;
+  }
+
+  static bool has_trigger_only(const Object& o) {
+    bool any = false;
+    for (const Collider* c : o.get_components<Collider>()) {
+      if (!c->isTrigger) return false;
+      any = true;
+    }
+    return any;
+  }
+
+  void add_shape(const Object& o, const Shape& s) {
+    MeshKind mesh = MeshKind::Box;
+    switch (s.kind) {
+      case ShapeKind::Box: mesh = MeshKind::Box; break;
+      case ShapeKind::Cylinder: mesh = MeshKind::Cylinder; break;
+      case ShapeKind::Sphere: mesh = MeshKind::Sphere; break;
+      case ShapeKind::Plane: mesh = MeshKind::Plane; break;
+    }
+    Mat4 model = world_matrix(o) * translation(s.center) * scaling(s.size);
+    add(mesh, model, s.color, VisualRole::Solid, std::clamp(s.opacity, 0.0f, 1.0f), s.castsShadow);
+  }
+
+  void add_bus(Object& bus) {
+    const bool player = bus.compare_tag("Player");
+    Vec3 size{2.4f, 3, 9};
+    if (const auto* box = bus.get_component<BoxCollider>(); box && !box->isTrigger) size = box->size;
+    const float w = size.x, l = size.z, clearance = 0.35f, h = std::max(1.0f, size.y - clearance);
+    const Vec3 livery = pick(kBusColors, bus_number(bus));
+    const Mat4 pose = world_matrix(bus);
+    auto part = [&](Vec3 at, Vec3 dims, Vec3 color, MeshKind mesh = MeshKind::Box) {
+      add(mesh, pose * translation(at) * scaling(dims), color, VisualRole::Bus, 1, true, player);
+    };
+    part({0, clearance + h / 2, 0}, {w, h, l}, livery);
+    part({0, clearance + h * 0.64f, -0.1f}, {w + 0.04f, h * 0.3f, l * 0.86f}, kGlass);
+    part({0, clearance + h * 0.6f, l / 2 + 0.01f}, {w * 0.88f, h * 0.42f, 0.04f}, kGlass);
+    part({0, clearance + h + 0.05f, 0}, {w * 0.92f, 0.1f, l * 0.94f}, livery * 0.85f + Vec3{0.12f, 0.12f, 0.12f});
+    part({0, clearance + 0.15f, l / 2 + 0.05f}, {w, 0.3f, 0.12f}, {0.15f, 0.15f, 0.16f});
+    part({0, clearance + 0.15f, -l / 2 - 0.05f}, {w, 0.3f, 0.12f}, {0.15f, 0.15f, 0.16f});
+    part({-w * 0.36f, clearance + 0.5f, l / 2 + 0.03f}, {0.35f, 0.18f, 0.04f}, {1, 0.97f, 0.8f});
+    part({w * 0.36f, clearance + 0.5f, l / 2 + 0.03f}, {0.35f, 0.18f, 0.04f}, {1, 0.97f, 0.8f});
+    part({w / 2 + 0.01f, clearance + h * 0.4f, l * 0.36f}, {0.04f, h * 0.75f, 1.1f}, kGlass);  // door
+    part({0, clearance + h * 0.66f, -l / 2 - 0.01f}, {w * 0.8f, h * 0.28f, 0.04f}, kGlass);
+    part({-w * 0.38f, clearance + 0.55f, -l / 2 - 0.03f}, {0.3f, 0.22f, 0.04f}, {0.85f, 0.1f, 0.08f});
+    part({w * 0.38f, clearance + 0.55f, -l / 2 - 0.03f}, {0.3f, 0.22f, 0.04f}, {0.85f, 0.1f, 0.08f});
+
+    // Wheels where the bus file puts them, spun by the distance driven and steered like the front axle.
+    float forward_speed = 0;
+    if (const auto* body = bus.get_component<RigidBody>()) forward_speed = dot(body->velocity(), bus.transform().forward());
+    float steer = 0;
+    if (const auto* vc = bus.get_component<VehicleController>()) steer = vc->wheel_angle();
+    struct WheelAt {
+      Vec3 at;
+      float radius;
+      bool front;
+    };
+    std::vector<WheelAt> wheels;
+    for (const auto& ch : bus.children()) {
+      const std::string& tag = ch->tag();
+      if (tag.size() < 5 || tag.compare(tag.size() - 5, 5, "Wheel") != 0) continue;
+      float radius = 0.5f;
+      if (const auto* box = ch->get_component<BoxCollider>()) radius = std::max(0.2f, box->size.z / 2);
+      wheels.push_back({ch->transform().local_position(), radius, starts_with(tag, "Front")});
+    }
+    if (wheels.empty())
+      for (float x : {-1.0f, 1.0f})
+        for (float z : {l * 0.28f, -l * 0.26f}) wheels.push_back({{x * w * 0.42f, 0.5f, z}, 0.5f, z > 0});
+    const float spin = spin_.advance(bus, forward_speed, dt_, wheels.front().radius);
+    for (const WheelAt& wh : wheels) {
+      const float d = wh.radius * 2;
+      const Vec3 at{wh.at.x, wh.radius, wh.at.z};
+      Mat4 hub = pose * translation(at) * rotation(Quat::axis_angle({0, 1, 0}, wh.front ? steer : 0)) *
+                 rotation(Quat::axis_angle({1, 0, 0}, spin));
+      Mat4 axis = rotation(Quat::axis_angle({0, 0, 1}, 90));
+      add(MeshKind::Cylinder, hub * axis * scaling({d, 0.34f, d}), kTyre, VisualRole::Wheel, 1, true, player);
+      add(MeshKind::Box, hub * scaling({0.36f, d * 0.55f, d * 0.18f}), kHub, VisualRole::Wheel, 1, false, player);
+    }
+    if (!out_.first_bus) out_.first_bus = bus.transform().position(), out_.first_bus_forward = bus.transform().forward();
+  }
+
+  void add_person(const Object& o) {
+    float r = 0.3f;
+    if (const auto* c = o.get_component<CircleCollider>()) r = std::clamp(c->radius, 0.15f, 0.5f);
+    const Mat4 pose = world_pose(o);
+    const std::size_t key = name_key(o);
+    add(MeshKind::Cylinder, pose * translation({0, 0.45f, 0}) * scaling({r * 1.4f, 0.9f, r * 1.4f}),
+        {0.2f, 0.22f, 0.3f}, VisualRole::Person);
+    add(MeshKind::Cylinder, pose * translation({0, 1.15f, 0}) * scaling({r * 1.8f, 0.6f, r * 1.6f}),
+        pick(kShirtColors, key), VisualRole::Person);
+    add(MeshKind::Sphere, pose * translation({0, 1.62f, 0}) * scaling({0.34f, 0.38f, 0.34f}), kSkin, VisualRole::Person);
+  }
+
+  void add_default(const Object& o) {
+    const Mat4 pose = world_pose(o);
+    if (o.compare_tag("water")) {
+      Vec3 size{20, 0, 20};
+      Vec3 center{};
+      if (const auto* box = o.get_component<BoxCollider>()) size = scaled_xz(o, box->size), center = flat_center(*box);
+      add(MeshKind::Plane, pose * translation(center + Vec3{0, 0.03f, 0}) * scaling({size.x, 1, size.z}), kWater,
+          VisualRole::Water, 1, false);
+      return;
+    }
+    if (const auto* area = o.get_component<NavigationArea>(); area && area->enabled()) {
+      Vec3 size = scaled_xz(o, area->size);
+      add(MeshKind::Plane, pose * translation(area->center + Vec3{0, 0.015f, 0}) * scaling({size.x, 1, size.z}), kGrass,
+          VisualRole::Ground, 1, false);
+    }
+    for (const BoxCollider* box : o.get_components<BoxCollider>()) {
+      if (!box->enabled()) continue;
+      const Vec3 size = scaled_xz(o, box->size);
+      const Mat4 at = pose * translation(flat_center(*box));
+      const std::string& name = o.name();
+      if (box->isTrigger) {
+        if (starts_with(name, "Pick") || starts_with(name, "Drop")) add_zone(at, size, starts_with(name, "Pick"));
+        continue;
+      }
+      const RigidBody* body = box->attached_body();
+      if (body && !body->isStatic) {
+        add_car(at, size, pick(kCarColors, name_key(o)));
+      } else {
+        const float h = size.y > 0 ? size.y : 2;
+        add(MeshKind::Box, at * translation({0, h / 2, 0}) * scaling({size.x, h, size.z}), kConcrete, VisualRole::Solid);
+      }
+    }
+    for (const CircleCollider* c : o.get_components<CircleCollider>()) {
+      if (!c->enabled() || c->isTrigger) continue;
+      const float d = c->radius * 2 * std::fabs(o.transform().lossy_scale().x);
+      add(MeshKind::Cylinder, pose * translation(flat_center(*c) + Vec3{0, 0.5f, 0}) * scaling({d, 1, d}), kConcrete,
+          VisualRole::Solid);
+    }
+  }
+
+  void add_zone(const Mat4& at, Vec3 size, bool pick_up) {
+    const Vec3 color = pick_up ? Vec3{0.25f, 0.9f, 0.35f} : Vec3{1.0f, 0.62f, 0.15f};
+    add(MeshKind::Plane, at * translation({0, 0.04f, 0}) * scaling({size.x, 1, size.z}), color, VisualRole::Zone, 0.4f,
+        false);
+    const float t = 0.18f;
+    for (float sx : {-1.0f, 1.0f})
+      add(MeshKind::Box, at * translation({sx * (size.x / 2 - t / 2), 0.05f, 0}) * scaling({t, 0.06f, size.z}), color,
+          VisualRole::Zone, 0.9f, false);
+    for (float sz : {-1.0f, 1.0f})
+      add(MeshKind::Box, at * translation({0, 0.05f, sz * (size.z / 2 - t / 2)}) * scaling({size.x, 0.06f, t}), color,
+          VisualRole::Zone, 0.9f, false);
+    const float arrow = std::min(size.z * 0.45f, size.x * 1.2f);
+    add(MeshKind::Arrow, at * translation({0, 0.06f, 0}) * scaling({size.x * 0.7f, 1, arrow}), {1, 1, 1}, VisualRole::Zone,
+        0.75f, false);
+  }
+
+  void add_car(const Mat4& at, Vec3 size, Vec3 color) {
+    const float h = size.y > 0 ? size.y : 1.5f;
+    add(MeshKind::Box, at * translation({0, 0.25f + h * 0.22f, 0}) * scaling({size.x, h * 0.44f, size.z}), color,
+        VisualRole::Vehicle);
+    add(MeshKind::Box, at * translation({0, 0.25f + h * 0.6f, -size.z * 0.05f}) * scaling({size.x * 0.86f, h * 0.36f, size.z * 0.5f}),
+        kGlass, VisualRole::Vehicle);
+    for (float sx : {-1.0f, 1.0f})
+      for (float sz : {-1.0f, 1.0f})
+        add(MeshKind::Cylinder,
+            at * translation({sx * size.x * 0.42f, 0.32f, sz * size.z * 0.32f}) *
+                rotation(Quat::axis_angle({0, 0, 1}, 90)) * scaling({0.64f, 0.24f, 0.64f}),
+            kTyre, VisualRole::Vehicle);
+  }
+
+  SceneVisuals& out_;
+  WheelSpin& spin_;
+  float dt_;
+  const TypeInfo* bus_type_ = nullptr;
+};
+
+}  // namespace
+
+float WheelSpin::advance(Object& bus, float forward_speed, float dt, float radius) {
+  std::erase_if(angles_, [](const auto& e) { return !e.first; });
+  for (auto& [handle, angle] : angles_)
+    if (handle.get() == &bus) {
+      angle = std::fmod(angle + forward_speed * dt / std::max(radius, 0.05f) * kRadToDeg, 360.0f);
+      return angle;
+    }
+  angles_.emplace_back(bus.handle(), 0.0f);
+  return 0;
+}
+
+SceneVisuals collect_scene_visuals(const World& world, WheelSpin& spin, float dt) {
+  SceneVisuals out;
+  VisualItem ground;
+  ground.mesh = MeshKind::Plane;
+  ground.model = scaling({1200, 1, 1200});
+  ground.color = kAsphalt;
+  ground.role = VisualRole::Ground;
+  ground.casts_shadow = false;
+  out.items.push_back(ground);
+  Collector collector(out, spin, dt);
+  for (Object* root : world.roots()) collector.visit(*root, false);
+  return out;
+}
+
+}  // namespace bl::render

@@ -1,0 +1,410 @@
+#include "render/ui_renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/draw_list.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+namespace bl::render {
+
+namespace {
+
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+uniform vec4 uRect;
+uniform vec2 uScreen;
+out vec2 vUv;
+void main() {
+  vUv = aPos;
+  vec2 p = uRect.xy + aPos * uRect.zw;
+  gl_Position = vec4(p.x / uScreen.x * 2.0 - 1.0, 1.0 - p.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec2 vUv;
+uniform vec4 uRect;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+uniform float uAlpha;
+uniform float uRadius;
+uniform float uBorder;
+uniform vec3 uBorderColor;
+uniform int uHollow;
+uniform int uFill;
+uniform float uFillAmount;
+uniform int uMode;
+uniform sampler2D uTex;
+out vec4 frag;
+void main() {
+  if (uFill == 1 && vUv.x > uFillAmount) discard;
+  if (uFill == 2 && 1.0 - vUv.y > uFillAmount) discard;
+  if (uFill == 3) {
+    vec2 d = vUv - 0.5;
+    float a = atan(d.x, -d.y);
+    if ((a < 0.0 ? a + 6.2831853 : a) / 6.2831853 > uFillAmount) discard;
+  }
+  if (uMode == 1) {
+    frag = vec4(uTop, uAlpha * texture(uTex, vUv).a);
+    return;
+  }
+  vec2 size = uRect.zw;
+  vec2 p = vUv * size;
+  vec2 h = size * 0.5;
+  float r = min(uRadius, min(h.x, h.y));
+  vec2 q = abs(p - h) - (h - vec2(r));
+  float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  float inside = clamp(0.5 - dist, 0.0, 1.0);
+  vec3 base = mix(uTop, uBottom, vUv.y);
+  float a = uAlpha;
+  if (uBorder > 0.0) {
+    float core = clamp(0.5 - (dist + uBorder), 0.0, 1.0);
+    base = mix(uBorderColor, base, core);
+    if (uHollow == 1) a *= 1.0 - core;
+  }
+  frag = vec4(base, a * inside);
+}
+)";
+
+Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+
+int fill_code(const Image& im) {
+  switch (im.fillMethod) {
+    case FillMethod::None: return 0;
+    case FillMethod::Horizontal: return 1;
+    case FillMethod::Vertical: return 2;
+    case FillMethod::Radial360: return 3;
+  }
+  return 0;
+}
+
+bool has_label(const Object& o) {
+  for (const auto& ch : o.children())
+    if (ch->active_self() && ch->get_component<Text>()) return true;
+  return false;
+}
+
+TextAlign h_align(TextAlignment a) {
+  switch (a) {
+    case TextAlignment::UpperLeft:
+    case TextAlignment::MiddleLeft:
+    case TextAlignment::LowerLeft: return TextAlign::Left;
+    case TextAlignment::UpperCenter:
+    case TextAlignment::MiddleCenter:
+    case TextAlignment::LowerCenter: return TextAlign::Center;
+    default: return TextAlign::Right;
+  }
+}
+
+int v_align(TextAlignment a) { return static_cast<int>(a) / 3; }  // 0 top, 1 middle, 2 bottom
+
+}  // namespace
+
+UiRenderer::UiRenderer() : program_(kVertex, kFragment) {
+  const float unit[] = {0, 0, 1, 0, 0, 1, 1, 1};
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof unit, unit, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindVertexArray(0);
+  ttf_ready_ = TTF_WasInit() || TTF_Init() == 0;
+  if (!ttf_ready_) log::warning(std::string("Text cannot be drawn: ") + TTF_GetError());
+}
+
+UiRenderer::~UiRenderer() {
+  for (auto& [key, t] : texts_) glDeleteTextures(1, &t.texture);
+  for (auto& [key, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  if (ttf_ready_) TTF_Quit();
+  glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+Rect UiRenderer::dropdown_entry(Rect box, int i, int count, float screen_h) {
+  const bool up = box.y + box.h * static_cast<float>(count + 1) > screen_h;
+  const float y = up ? box.y - box.h * static_cast<float>(count - i) : box.y + box.h * static_cast<float>(i + 1);
+  return {box.x, y, box.w, box.h};
+}
+
+void UiRenderer::begin(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  program_.use();
+  glUniform2f(program_.uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+  glUniform1i(program_.uniform("uTex"), 0);
+  glBindVertexArray(vao_);
+}
+
+void UiRenderer::quad(Rect r, const Style& s) {
+  if (r.w <= 0 || r.h <= 0 || s.alpha <= 0) return;
+  glUniform4f(program_.uniform("uRect"), r.x, r.y, r.w, r.h);
+  glUniform3f(program_.uniform("uTop"), s.top.x, s.top.y, s.top.z);
+  glUniform3f(program_.uniform("uBottom"), s.bottom.x, s.bottom.y, s.bottom.z);
+  glUniform1f(program_.uniform("uAlpha"), s.alpha);
+  glUniform1f(program_.uniform("uRadius"), s.radius);
+  glUniform1f(program_.uniform("uBorder"), s.border);
+  glUniform3f(program_.uniform("uBorderColor"), s.border_color.x, s.border_color.y, s.border_color.z);
+  glUniform1i(program_.uniform("uHollow"), s.hollow ? 1 : 0);
+  glUniform1i(program_.uniform("uFill"), s.fill);
+  glUniform1f(program_.uniform("uFillAmount"), s.fill_amount);
+  glUniform1i(program_.uniform("uMode"), 0);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void UiRenderer::fill(Rect r, Vec3 color, float alpha, float radius) {
+  Style s;
+  s.top = s.bottom = color;
+  s.alpha = alpha;
+  s.radius = radius;
+  quad(r, s);
+}
+
+void UiRenderer::sprite(const SpriteLook& look, Rect r, Vec3 tint, float alpha, int fill, float fill_amount,
+                        float scale) {
+  Style s;
+  s.top = mul(look.top, tint);
+  s.bottom = mul(look.bottom, tint);
+  s.alpha = look.alpha * alpha;
+  s.border = look.border * scale;
+  s.border_color = mul(look.border_color, tint);
+  s.fill = fill;
+  s.fill_amount = fill_amount;
+  const float side = std::min(r.w, r.h);
+  switch (look.form) {
+    case SpriteForm::Invisible: return;
+    case SpriteForm::Rect: s.radius = look.radius * side; break;
+    case SpriteForm::Circle: s.radius = side / 2; break;
+    case SpriteForm::Ring: {
+      s.radius = side / 2;
+      s.border = side * 0.14f;
+      s.border_color = s.top;
+      s.hollow = true;
+      Rect sq{r.center_x() - side / 2, r.center_y() - side / 2, side, side};
+      quad(sq, s);
+      Style hub = s;
+      hub.hollow = false;
+      hub.border = 0;
+      quad({sq.x + side * 0.1f, sq.center_y() - side * 0.06f, side * 0.8f, side * 0.12f}, hub);
+      hub.radius = side * 0.12f;
+      quad({sq.center_x() - side * 0.12f, sq.center_y() - side * 0.12f, side * 0.24f, side * 0.24f}, hub);
+      return;
+    }
+    case SpriteForm::Lock: {
+      // A padlock in the middle of its box, so the locked button still shows around it.
+      const float k = 0.6f;
+      r = {r.center_x() - side * k / 2, r.center_y() - side * k / 2, side * k, side * k};
+      Style shackle = s;
+      shackle.hollow = true;
+      shackle.border = r.w * 0.1f;
+      shackle.border_color = look.border_color;
+      shackle.radius = r.w * 0.25f;
+      quad({r.x + r.w * 0.27f, r.y + r.h * 0.06f, r.w * 0.46f, r.h * 0.5f}, shackle);
+      s.radius = side * 0.12f;
+      s.border = std::max(1.0f, scale * 2);
+      s.border_color = look.border_color;
+      quad({r.x + r.w * 0.14f, r.y + r.h * 0.4f, r.w * 0.72f, r.h * 0.54f}, s);
+      return;
+    }
+  }
+  quad(r, s);
+}
+
+void UiRenderer::image(const Object& o, Rect r, float scale, float shade, bool label) {
+  const Image& im = *o.get_component<Image>();
+  SpriteLook look = sprite_look(im.sprite);
+  sprite(look, r, im.color * shade, 1, fill_code(im), im.fill_amount(), scale);
+  if (!look.glyph.empty() && !label) {
+    // Word glyphs are sized to fit their box on one line; symbol glyphs fill half of it.
+    const bool word = look.glyph.size() > 1 && static_cast<unsigned char>(look.glyph[0]) < 0x80;
+    const float fit = word ? r.w * 1.15f / static_cast<float>(look.glyph.size()) : r.w * 0.5f;
+    const int px = std::max(8, static_cast<int>(std::min(r.h * (word ? 0.3f : 0.5f), fit)));
+    text(look.glyph, r, px, {1, 1, 1}, TextAlign::Center, 1, true);
+  }
+}
+
+TTF_Font* UiRenderer::font(int px, bool bold) {
+  auto key = std::make_pair(px, bold);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  const std::string file = std::string(kFontDir) + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+  TTF_Font* f = ttf_ready_ ? TTF_OpenFont(file.c_str(), px) : nullptr;
+  if (!f && !font_missing_logged_) {
+    font_missing_logged_ = true;
+    log::warning("Text cannot be drawn: " + file + " does not open (install fonts-dejavu-core)");
+  }
+  fonts_.emplace(key, f);
+  return f;
+}
+
+const UiRenderer::TextTexture* UiRenderer::text_texture(const std::string& s, int px, int wrap, bool bold,
+                                                        TextAlign align) {
+  auto key = std::make_tuple(s, px, wrap, bold, static_cast<int>(align));
+  auto it = texts_.find(key);
+  if (it != texts_.end()) {
+    it->second.used = frame_;
+    return &it->second;
+  }
+  TTF_Font* f = font(px, bold);
+  if (!f) return nullptr;
+  TTF_SetFontWrappedAlign(f, align == TextAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                             : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                         : TTF_WRAPPED_ALIGN_LEFT);
+  SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(std::max(0, wrap)));
+  if (!raw) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(raw);
+  if (!rgba) return nullptr;
+  TextTexture t;
+  t.w = rgba->w;
+  t.h = rgba->h;
+  t.used = frame_;
+  glGenTextures(1, &t.texture);
+  glBindTexture(GL_TEXTURE_2D, t.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  SDL_FreeSurface(rgba);
+  return &texts_.emplace(key, t).first->second;
+}
+
+void UiRenderer::text(const std::string& s, Rect box, int px, Vec3 color, TextAlign h, int v, bool shadow) {
+  if (s.empty() || px <= 0) return;
+  if (s.find_first_not_of(' ') == std::string::npos) return;
+  const bool bold = px >= 30;
+  const TextTexture* t = text_texture(s, px, static_cast<int>(box.w), bold, h);
+  if (!t) return;
+  float x = box.x, y = box.y;
+  if (h == TextAlign::Center) x = box.center_x() - static_cast<float>(t->w) / 2;
+  if (h == TextAlign::Right) x = box.x + box.w - static_cast<float>(t->w);
+  if (v == 1) y = box.center_y() - static_cast<float>(t->h) / 2;
+  if (v == 2) y = box.y + box.h - static_cast<float>(t->h);
+  x = std::round(x), y = std::round(y);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, t->texture);
+  glUniform1i(program_.uniform("uMode"), 1);
+  glUniform1i(program_.uniform("uFill"), 0);
+  auto draw_at = [&](float dx, float dy, Vec3 c, float a) {
+    glUniform4f(program_.uniform("uRect"), x + dx, y + dy, static_cast<float>(t->w), static_cast<float>(t->h));
+    glUniform3f(program_.uniform("uTop"), c.x, c.y, c.z);
+    glUniform1f(program_.uniform("uAlpha"), a);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  };
+  // A soft drop shadow keeps light text readable over a bright 3D view.
+  const bool light = color.x + color.y + color.z > 1.5f;
+  if (shadow && light) draw_at(std::max(1.0f, static_cast<float>(px) / 18), std::max(1.0f, static_cast<float>(px) / 18), {0, 0, 0}, 0.45f);
+  draw_at(0, 0, color, 1);
+  glUniform1i(program_.uniform("uMode"), 0);
+}
+
+void UiRenderer::evict_text() {
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frame_ - it->second.used > 120) {
+      glDeleteTextures(1, &it->second.texture);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void UiRenderer::draw(const World& world, int width, int height, const UiState& state) {
+  ++frame_;
+  begin(width, height);
+  const Object* open = state.open_dropdown.get();
+  Rect open_box;
+  float open_scale = 1;
+  for (const DrawEntry& e : draw_list(world, static_cast<float>(width_), static_cast<float>(height_))) {
+    const Object& o = *e.object;
+    const Rect r = e.screen_rect();
+    const float s = e.scale;
+    const Button* button = o.get_component<Button>();
+    const Selectable* selectable = o.get_component<Selectable>();
+    float shade = 1;
+    if (selectable && selectable->enabled()) {
+      if (!selectable->interactable) shade = 0.55f;
+      else if (button && button->held()) shade = 0.78f;
+      else if (state.hover == &o) shade = 1.12f;
+    }
+    const bool label = has_label(o);
+    const Panel* panel = o.get_component<Panel>();
+    const Image* im = o.get_component<Image>();
+    if (panel && panel->enabled()) fill(r, panel->color, 1);
+    if (im && im->enabled()) image(o, r, s, shade, label);
+    if (button && button->enabled() && !(im && im->enabled()) && !(panel && panel->enabled()))
+      fill(r, Vec3{0.1f, 0.1f, 0.14f} * shade, 0.55f, std::min(r.w, r.h) * 0.2f);
+    if (const Slider* sl = o.get_component<Slider>(); sl && sl->enabled()) {
+      const float v = sl->normalized_value();
+      const float th = std::max(4.0f, r.h * 0.22f);
+      const float knob = std::min(r.h * 0.9f, r.w * 0.2f);
+      const Rect track{r.x + knob / 2, r.center_y() - th / 2, r.w - knob, th};
+      fill(track, Vec3{0.16f, 0.18f, 0.23f} * shade, 1, th / 2);
+      fill({track.x, track.y, track.w * v, track.h}, Vec3{0.27f, 0.57f, 0.96f} * shade, 1, th / 2);
+      Style k;
+      k.top = Vec3{1, 1, 1} * std::min(1.0f, shade);
+      k.bottom = Vec3{0.82f, 0.85f, 0.9f} * std::min(1.0f, shade);
+      k.radius = knob / 2;
+      k.border = std::max(1.0f, 2 * s);
+      k.border_color = {0.13f, 0.37f, 0.8f};
+      quad({track.x + track.w * v - knob / 2, r.center_y() - knob / 2, knob, knob}, k);
+    }
+    if (const Dropdown* dd = o.get_component<Dropdown>(); dd && dd->enabled()) {
+      const float pad = 14 * s;
+      const int px = std::max(8, static_cast<int>(r.h * 0.45f));
+      text(dd->caption(), {r.x + pad, r.y, r.w - pad * 2 - r.h * 0.5f, r.h}, px, {0.1f, 0.12f, 0.16f}, TextAlign::Left, 1,
+           false);
+      text(open == &o ? "\u25B2" : "\u25BC", {r.x + r.w - pad - r.h * 0.5f, r.y, r.h * 0.5f, r.h}, px,
+           {0.2f, 0.24f, 0.32f}, TextAlign::Center, 1, false);
+      if (open == &o) open_box = r, open_scale = s;
+    }
+    if (const Text* t = o.get_component<Text>(); t && t->enabled()) {
+      const int px = std::max(6, static_cast<int>(std::lround(static_cast<float>(t->fontSize) * s)));
+      text(t->text, r, px, t->color, h_align(t->alignment), v_align(t->alignment), true);
+    }
+  }
+  if (open) {
+    if (const Dropdown* dd = open->get_component<Dropdown>()) {
+      const int n = static_cast<int>(dd->options.size());
+      for (int i = 0; i < n; ++i) {
+        Rect e = dropdown_entry(open_box, i, n, static_cast<float>(height_));
+        const bool current = i == dd->value;
+        fill(e, current ? Vec3{0.27f, 0.57f, 0.96f} : Vec3{0.95f, 0.96f, 0.97f}, 1);
+        fill({e.x, e.y + e.h - 1, e.w, 1}, {0.7f, 0.72f, 0.78f}, 1);
+        text(dd->options[static_cast<std::size_t>(i)], {e.x + 14 * open_scale, e.y, e.w, e.h},
+             std::max(8, static_cast<int>(e.h * 0.45f)), current ? Vec3{1, 1, 1} : Vec3{0.1f, 0.12f, 0.16f},
+             TextAlign::Left, 1, false);
+      }
+    }
+  }
+  glBindVertexArray(0);
+  evict_text();
+}
+
+}  // namespace bl::render

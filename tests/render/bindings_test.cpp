@@ -1,0 +1,62 @@
+#include "render/bindings.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/log.h"
+
+namespace bl::render {
+namespace {
+
+std::filesystem::path temp_file(const char* name) {
+  return std::filesystem::temp_directory_path() / (std::string("busline-bindings-") + name);
+}
+
+bool warned_about(std::size_t cursor, const std::string& what) {
+  for (const LogEntry& e : log::entries_since(cursor))
+    if (e.level == LogLevel::Warning && e.message.find(what) != std::string::npos) return true;
+  return false;
+}
+
+TEST(Bindings, AMissingFileGivesTheDefaultKeysQuietly) {
+  log::set_echo(false);
+  const std::size_t cursor = log::end_index();
+  Bindings b = load_bindings(temp_file("absent.ini"));
+  EXPECT_TRUE(b.has("accelerate", SDL_SCANCODE_W));
+  EXPECT_TRUE(b.has("accelerate", SDL_SCANCODE_UP));
+  EXPECT_TRUE(b.has("horn", SDL_SCANCODE_H));
+  EXPECT_TRUE(b.has("back", SDL_SCANCODE_ESCAPE));
+  EXPECT_TRUE(log::entries_since(cursor).empty());
+}
+
+TEST(Bindings, AFileRebindsKeysAndABadLineWarnsAndKeepsTheDefault) {
+  log::set_echo(false);
+  const auto file = temp_file("some.ini");
+  std::ofstream(file) << "# mine\naccelerate = I, Up\nhorn = NoSuchKey\nfly = F\ndeadzone = 0.3\nbrake\n";
+  const std::size_t cursor = log::end_index();
+  Bindings b = load_bindings(file);
+  EXPECT_TRUE(b.has("accelerate", SDL_SCANCODE_I));
+  EXPECT_FALSE(b.has("accelerate", SDL_SCANCODE_W));
+  EXPECT_TRUE(b.has("horn", SDL_SCANCODE_H));
+  EXPECT_FLOAT_EQ(b.dead_zone, 0.3f);
+  EXPECT_TRUE(warned_about(cursor, "some.ini:3: no key \"NoSuchKey\""));
+  EXPECT_TRUE(warned_about(cursor, "some.ini:4: no action \"fly\""));
+  EXPECT_TRUE(warned_about(cursor, "some.ini:6: expected ACTION = KEY"));
+  std::filesystem::remove(file);
+}
+
+TEST(Bindings, AnUnreadableFileWarnsAndGivesTheDefaults) {
+  log::set_echo(false);
+  const auto dir = temp_file("dir.ini");
+  std::filesystem::create_directories(dir);
+  const std::size_t cursor = log::end_index();
+  Bindings b = load_bindings(dir);
+  EXPECT_TRUE(b.has("brake", SDL_SCANCODE_SPACE));
+  EXPECT_TRUE(warned_about(cursor, "cannot be read"));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace bl::render

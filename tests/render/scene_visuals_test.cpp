@@ -1,0 +1,104 @@
+#include "render/scene_visuals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/visual/shape.h"
+
+namespace bl::render {
+namespace {
+
+std::size_t count(const SceneVisuals& v, VisualRole role, MeshKind mesh) {
+  return static_cast<std::size_t>(std::count_if(v.items.begin(), v.items.end(), [&](const VisualItem& i) {
+    return i.role == role && i.mesh == mesh;
+  }));
+}
+
+Vec3 where(const VisualItem& i) { return {i.model.at(0, 3), i.model.at(1, 3), i.model.at(2, 3)}; }
+
+TEST(SceneVisuals, ScenesWithoutShapesGetTheirLookFromTagsNamesAndColliders) {
+  World world;
+  Object& bus = world.create_object("Bus1");
+  bus.set_tag("Player");
+  bus.add_component<BoxCollider>().size = {2.4f, 3, 9};
+  for (const char* tag : {"FrontLeftWheel", "FrontRightWheel", "BackLeftWheel", "BackRightWheel"}) {
+    Object& w = world.create_object(tag, &bus);
+    w.set_tag(tag);
+    w.add_component<BoxCollider>().size = {0.3f, 1, 1};
+  }
+  Object& water = world.create_object("Water");
+  water.set_tag("water");
+  water.transform().set_local_position({0, 0, 160});
+  water.add_component<BoxCollider>().isTrigger = true;
+  Object& zone = world.create_object("Pick1");
+  zone.add_component<BoxCollider>().isTrigger = true;
+  Object& walker = world.create_object("Passenger1");
+  walker.set_tag("Passangers");
+  walker.add_component<CircleCollider>();
+  Object& hidden = world.create_object("Pick2");
+  hidden.add_component<BoxCollider>().isTrigger = true;
+  hidden.set_active(false);
+  Object& invisible = world.create_object("SomeTrigger");
+  invisible.add_component<BoxCollider>().isTrigger = true;
+
+  WheelSpin spin;
+  SceneVisuals v = collect_scene_visuals(world, spin, 1.0f / 60);
+  EXPECT_EQ(count(v, VisualRole::Wheel, MeshKind::Cylinder), 4u);
+  EXPECT_GE(count(v, VisualRole::Bus, MeshKind::Box), 1u);
+  EXPECT_TRUE(std::all_of(v.items.begin(), v.items.end(), [](const VisualItem& i) {
+    return (i.role == VisualRole::Bus || i.role == VisualRole::Wheel) == i.player_body;
+  }));
+  ASSERT_EQ(count(v, VisualRole::Water, MeshKind::Plane), 1u);
+  auto w = std::find_if(v.items.begin(), v.items.end(), [](const VisualItem& i) { return i.role == VisualRole::Water; });
+  EXPECT_GT(w->color.z, w->color.x);  // blue
+  EXPECT_NEAR(where(*w).z, 160, 1e-3);
+  // One active zone: a see-through floor and its arrow; the inactive one and the plain trigger draw nothing.
+  EXPECT_EQ(count(v, VisualRole::Zone, MeshKind::Plane), 1u);
+  EXPECT_EQ(count(v, VisualRole::Zone, MeshKind::Arrow), 1u);
+  for (const VisualItem& i : v.items) {
+    if (i.role == VisualRole::Zone) {
+      EXPECT_LT(i.opacity, 1.0f);
+    }
+  }
+  EXPECT_EQ(count(v, VisualRole::Person, MeshKind::Sphere), 1u);
+  EXPECT_EQ(count(v, VisualRole::Solid, MeshKind::Box), 0u);
+  ASSERT_TRUE(v.first_bus);
+}
+
+TEST(SceneVisuals, AShapeSaysHowItsObjectLooks) {
+  World world;
+  Object& kerb = world.create_object("Kerb");
+  kerb.transform().set_local_position({3, 0, 4});
+  kerb.add_component<BoxCollider>();
+  Shape& shape = kerb.add_component<Shape>();
+  shape.kind = ShapeKind::Cylinder;
+  shape.size = {2, 1, 2};
+  shape.color = {1, 0, 0};
+  shape.castsShadow = false;
+
+  WheelSpin spin;
+  SceneVisuals v = collect_scene_visuals(world, spin, 0);
+  ASSERT_EQ(v.items.size(), 2u);  // the ground and the shape, not the collider's box
+  const VisualItem& item = v.items[1];
+  EXPECT_EQ(item.mesh, MeshKind::Cylinder);
+  EXPECT_EQ(item.color, (Vec3{1, 0, 0}));
+  EXPECT_FALSE(item.casts_shadow);
+  EXPECT_NEAR(where(item).x, 3, 1e-4);
+  EXPECT_NEAR(item.model.at(0, 0), 2, 1e-4);
+}
+
+TEST(SceneVisuals, WheelsTurnByTheDistanceDriven) {
+  World world;
+  Object& bus = world.create_object("Bus");
+  WheelSpin spin;
+  spin.advance(bus, 0, 0, 0.5f);
+  // A quarter of a 0.5 m wheel's round is pi/4 m.
+  const float quarter = spin.advance(bus, 3.14159265f / 4, 1, 0.5f);
+  EXPECT_NEAR(quarter, 90, 1e-2);
+}
+
+}  // namespace
+}  // namespace bl::render

@@ -1,0 +1,155 @@
+// The window end to end: the game's own flow through splash, main menu, showroom, level selection and a
+// level, played by a script in a real window (Xvfb, or SDL's offscreen driver when there is no X server),
+// with a screenshot of each screen checked for what a player would see.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/game_app.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/script/script_runner.h"
+#include "platform/store/store.h"
+#include "render/front_end.h"
+
+namespace {
+
+// Mesa's drivers are unloaded at exit, before the leak check runs, and the few allocations they keep
+// could then not be named for the suppressions in lsan.supp: keep them loaded for the whole process.
+const bool kDriversPinned = [] {
+  for (const char* lib : {"libGLX_mesa.so.0", "libEGL_mesa.so.0", "libgallium_dri.so",
+                          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
+    dlopen(lib, RTLD_NOW | RTLD_NODELETE);
+  return true;
+}();
+
+namespace fs = std::filesystem;
+
+struct Png {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;
+  std::array<int, 3> at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+Png load(const fs::path& file) {
+  Png p;
+  int n = 0;
+  unsigned char* data = stbi_load(file.string().c_str(), &p.w, &p.h, &n, 3);
+  if (!data) return p;
+  p.rgb.assign(data, data + static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h) * 3);
+  stbi_image_free(data);
+  return p;
+}
+
+// Not one flat colour: many distinct colours across the picture.
+bool has_content(const Png& p) {
+  std::set<int> colours;
+  for (int y = 0; y < p.h; y += 7)
+    for (int x = 0; x < p.w; x += 7) {
+      auto c = p.at(x, y);
+      colours.insert((c[0] / 8) << 10 | (c[1] / 8) << 5 | (c[2] / 8));
+    }
+  return colours.size() > 12;
+}
+
+int difference(std::array<int, 3> a, std::array<int, 3> b) {
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    bl::log::set_echo(false);
+    std::string why;
+    auto probe = bl::render::FrontEnd::open({}, why);
+    if (!probe) GTEST_SKIP() << "no window can be made here: " << why;
+    probe.reset();
+    dir_ = fs::temp_directory_path() / ("busline-window-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!dir_.empty() && !std::getenv("BUSLINE_KEEP_SCREENSHOTS")) fs::remove_all(dir_);
+  }
+
+  int run(const std::string& script, int width, int height) {
+    const fs::path file = dir_ / "flow.txt";
+    std::ofstream(file) << script;
+    busline::AppOptions o;
+    o.data_dir = dir_ / "data";
+    o.assets_dir = BUSLINE_ASSETS_DIR;
+    o.ads_config = o.assets_dir / "ads.json";
+    o.script = file;
+    o.window_width = width;
+    o.window_height = height;
+    return busline::run_game(o);
+  }
+  std::string shot(const char* name) const { return "screenshot " + (dir_ / name).string() + "\n"; }
+
+  fs::path dir_;
+};
+
+TEST_F(WindowTest, EachScreenOfTheFlowIsDrawnWithItsWidgets) {
+  std::string script = "prefs clear\nscene Splash\nframes 2\n" + shot("splash.png") +
+                       "press /SplashCanvas/GDPRDialog/AgreeBtn\nuntil scene \"MainMenu\" 5\nframes 2\n" +
+                       shot("menu.png") + "press @MainMenuUIManager.onClikStartBtn\nframes 2\nads close\nframes 2\n" +
+                       shot("showroom.png") + "press @VehicleManager.vehicleSelectClick\nframes 2\n" + shot("levels.png") +
+                       "press @LevelSelectionManager.onClickLevelBtn:1\nuntil scene \"GamePlay\" 10\nframes 2\n"
+                       "ads close\npress @GamePlayUIManager.OnClickOkObjectiveBtn\ndrive 1 0\nseconds 1\n" +
+                       shot("level.png");
+  ASSERT_EQ(run(script, 1280, 720), 0);
+
+  struct Check {
+    const char* file;
+    int wx, wy;  // inside a known widget
+    int bx, by;  // its background
+  };
+  // Points from the scenes' layouts at 1280 x 720: the Agree button, Start, Select, level 1's button and
+  // the pause button against the sky.
+  const Check checks[] = {{"splash.png", 470, 465, 40, 40},     {"menu.png", 640, 280, 300, 420},
+                          {"showroom.png", 1010, 640, 640, 150}, {"levels.png", 240, 330, 640, 660},
+                          {"level.png", 1220, 130, 640, 150}};
+  for (const Check& c : checks) {
+    SCOPED_TRACE(c.file);
+    Png p = load(dir_ / c.file);
+    ASSERT_EQ(p.w, 1280);
+    ASSERT_EQ(p.h, 720);
+    EXPECT_TRUE(has_content(p));
+    EXPECT_GT(difference(p.at(c.wx, c.wy), p.at(c.bx, c.by)), 60);
+  }
+}
+
+TEST_F(WindowTest, AFourByThreeWindowKeepsTheMenuReadable) {
+  std::string script = "prefs clear\nscene MainMenu\nframes 2\n" + shot("menu43.png");
+  ASSERT_EQ(run(script, 960, 720), 0);
+  Png p = load(dir_ / "menu43.png");
+  ASSERT_EQ(p.w, 960);
+  EXPECT_TRUE(has_content(p));
+  // The centred Start button moves with the narrower screen.
+  EXPECT_GT(difference(p.at(480, 280), p.at(150, 420)), 60);
+}
+
+TEST(Screenshot, AHeadlessRunSaysThereIsNoWindow) {
+  bl::log::set_echo(false);
+  bl::render::register_render_commands();
+  bl::World world;
+  bl::Store store = bl::Store::open_in_memory();
+  std::ostringstream out, err;
+  EXPECT_EQ(bl::script::run_script(world, store, "screenshot x.png\n", "s.txt", out, err), 1);
+  EXPECT_NE(err.str().find("s.txt:1: screenshot needs a window, and this run is headless"), std::string::npos) << err.str();
+}
+
+}  // namespace
