@@ -1,5 +1,6 @@
 // The menu's frames while the level scene builds in the background: the longest frame matters, since a
-// frame over 50 ms is a visible hitch on the loading bar.
+// frame over 50 ms is a visible hitch on the loading bar. The argument is the level played: the first
+// level, and the last, which also builds a navigation mesh for its off-road cars.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@ void BM_MenuFramesWhileTheLevelLoads(benchmark::State& state) {
   busline::register_all_types();
   bl::Store store = bl::Store::open_in_memory();
   progress::attach(store);
+  progress::choose_level(static_cast<int>(state.range(0)));
   double longest_ms = 0;
   int frames = 0;
   for (auto _ : state) {
@@ -46,13 +48,14 @@ void BM_MenuFramesWhileTheLevelLoads(benchmark::State& state) {
     load->set_allow_scene_activation(true);
     auto t0 = std::chrono::steady_clock::now();
     world.step();
-    longest_ms = std::max(longest_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    longest_ms = std::max(
+        longest_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   state.counters["longest_frame_ms"] = longest_ms;
   state.counters["frames_while_loading"] = frames;
   progress::detach();
 }
-BENCHMARK(BM_MenuFramesWhileTheLevelLoads)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFramesWhileTheLevelLoads)->Arg(1)->Arg(10)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

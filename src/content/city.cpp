@@ -1,0 +1,386 @@
+#include "content/city.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "content/scene_json.h"
+
+namespace content {
+
+Vec2 unit(Heading h) {
+  switch (h) {
+    case Heading::North:
+      return {0, 1};
+    case Heading::East:
+      return {1, 0};
+    case Heading::South:
+      return {0, -1};
+    case Heading::West:
+      return {-1, 0};
+  }
+  return {};
+}
+
+double yaw_of(Heading h) {
+  return 90.0 * static_cast<int>(h);
+}
+
+Heading reverse(Heading h) {
+  return static_cast<Heading>((static_cast<int>(h) + 2) % 4);
+}
+
+const char* name_of(Heading h) {
+  static const char* const names[] = {"N", "E", "S", "W"};
+  return names[static_cast<int>(h)];
+}
+
+Move move_between(Heading in, Heading out) {
+  int turn = (static_cast<int>(out) - static_cast<int>(in) + 4) % 4;
+  return turn == 1 ? Move::Right : turn == 3 ? Move::Left : Move::Straight;
+}
+
+namespace {
+
+// Small deterministic scatter for building sizes and colours.
+std::uint32_t scatter(int a, int b, int c) {
+  std::uint32_t h = 2166136261u;
+  for (int v : {a, b, c}) {
+    h ^= static_cast<std::uint32_t>(v + 1000);
+    h *= 16777619u;
+    h ^= h >> 13;
+  }
+  return h;
+}
+
+const Rgb kFacades[] = {{0.72, 0.45, 0.36}, {0.78, 0.74, 0.66}, {0.55, 0.6, 0.66}, {0.66, 0.62, 0.52},
+                        {0.48, 0.5, 0.55},  {0.82, 0.8, 0.74},  {0.6, 0.42, 0.35}, {0.42, 0.52, 0.6}};
+
+Box2 span(double x0, double x1, double z0, double z1) {
+  return {{(x0 + x1) / 2, (z0 + z1) / 2}, (x1 - x0) / 2, (z1 - z0) / 2, 0};
+}
+
+}  // namespace
+
+City::City() {
+  // Avenue 2 runs up from the first level's start at the origin; a long block between the two northern
+  // streets leaves it free of junctions up to the quay.
+  for (int i = 0; i < 6; ++i) avenue_x_.push_back(-161.75 + 80.0 * i);
+  street_z_ = {-355, -190, -25, 140};
+  park_blocks_ = {{1, 1}, {3, 2}, {4, 0}};
+  for (std::size_t k = 0; k < park_blocks_.size(); ++k) {
+    auto [c, r] = park_blocks_[k];
+    parks_.push_back({"Park" + std::to_string(k + 1), c, r, block_lot(c, r)});
+  }
+  lay_buildings();
+  Box2 land = ground();
+  double x0 = land.centre.x - land.half_x, width = 2 * land.half_x;
+  for (int k = 0; k < 5; ++k)
+    water_.push_back(span(x0 + width * k / 5, x0 + width * (k + 1) / 5, kQuayEdge, kQuayEdge + 80));
+}
+
+std::optional<JunctionId> City::neighbour(JunctionId id, Heading h) const {
+  JunctionId n = id;
+  switch (h) {
+    case Heading::North:
+      ++n.j;
+      break;
+    case Heading::East:
+      ++n.i;
+      break;
+    case Heading::South:
+      --n.j;
+      break;
+    case Heading::West:
+      --n.i;
+      break;
+  }
+  if (!valid(id) || !valid(n)) return std::nullopt;
+  return n;
+}
+
+bool City::four_way(JunctionId id) const {
+  for (Heading h : {Heading::North, Heading::East, Heading::South, Heading::West})
+    if (!has_arm(id, h)) return false;
+  return true;
+}
+
+Vec2 City::lane_point(const Lane& lane, double d) const {
+  Vec2 f = unit(lane.heading);
+  return centre(lane.from) + f * d + right_of(f) * (kLaneWidth / 2);
+}
+
+bool City::has_crossing(JunctionId id, Heading arm) const {
+  if (!has_arm(id, arm)) return false;
+  bool quay = id.j == streets() - 1;
+  return !(quay && arm == Heading::South);
+}
+
+double City::turn_offset(Move m) {
+  switch (m) {
+    case Move::Right:
+      return kTurnRadius + kLaneWidth / 2;
+    case Move::Left:
+      return kTurnRadius - kLaneWidth / 2;
+    case Move::Straight:
+      return 0;
+  }
+  return 0;
+}
+
+std::vector<Vec2> City::turn_arc(JunctionId id, Heading in, Heading out, double step) const {
+  Move m = move_between(in, out);
+  if (m == Move::Straight) return {};
+  double t = turn_offset(m), half = kLaneWidth / 2;
+  Vec2 c = centre(id), fi = unit(in), fo = unit(out);
+  Vec2 entry = c - fi * t + right_of(fi) * half;
+  Vec2 exit = c + fo * t + right_of(fo) * half;
+  Vec2 pivot = m == Move::Right ? entry + right_of(fi) * kTurnRadius : entry - right_of(fi) * kTurnRadius;
+  double a0 = std::atan2(entry.z - pivot.z, entry.x - pivot.x);
+  double sweep = m == Move::Right ? -kPi / 2 : kPi / 2;
+  int n = std::max(2, static_cast<int>(std::ceil(kTurnRadius * kPi / 2 / step)));
+  std::vector<Vec2> out_points;
+  for (int k = 0; k <= n; ++k) {
+    double a = a0 + sweep * k / n;
+    out_points.push_back(pivot + Vec2{std::cos(a), std::sin(a)} * kTurnRadius);
+  }
+  out_points.back() = exit;
+  return out_points;
+}
+
+bool City::is_park(int column, int row) const {
+  for (auto [c, r] : park_blocks_)
+    if (c == column && r == row) return true;
+  return false;
+}
+
+Box2 City::block_lot(int column, int row) const {
+  return span(avenue_x(column) + kBuildingLine, avenue_x(column + 1) - kBuildingLine,
+              street_z(row) + kBuildingLine, street_z(row + 1) - kBuildingLine);
+}
+
+std::array<Lane, 4> City::block_loop(int column, int row) const {
+  return {Lane{{column, row}, Heading::North}, Lane{{column, row + 1}, Heading::East},
+          Lane{{column + 1, row + 1}, Heading::South}, Lane{{column + 1, row}, Heading::West}};
+}
+
+Box2 City::ground() const {
+  return span(avenue_x(0) - 60, avenue_x(avenues() - 1) + 60, street_z(0) - 60, kQuayEdge);
+}
+
+void City::lay_buildings() {
+  const double inset = kBuildingLine + kBuildingSetback, gap = 5;
+  int serial = 0;
+  auto add = [&](Box2 slot, int a, int b, int k) {
+    std::uint32_t h = scatter(a, b, k);
+    // Not every building fills its plot: the gaps between them vary.
+    double yard = static_cast<double>(h % 4);
+    Building bld;
+    bld.name = "Building" + std::to_string(++serial);
+    bld.box = slot;
+    bld.height = 8 + 4.0 * static_cast<double>((h >> 4) % 7);
+    bld.color = kFacades[(h >> 8) % 8];
+    if (slot.half_x < slot.half_z)
+      bld.box.half_z -= yard / 2;
+    else
+      bld.box.half_x -= yard / 2;
+    buildings_.push_back(bld);
+  };
+  for (int c = 0; c < block_columns(); ++c)
+    for (int r = 0; r < block_rows(); ++r) {
+      if (is_park(c, r)) continue;
+      double x0 = avenue_x(c) + inset, x1 = avenue_x(c + 1) - inset;
+      double z0 = street_z(r) + inset, z1 = street_z(r + 1) - inset;
+      double w = (x1 - x0 - gap) / 2, d = (z1 - z0 - 3 * gap) / 4;
+      int k = 0;
+      for (int col = 0; col < 2; ++col)
+        for (int row = 0; row < 4; ++row) {
+          double bx0 = x0 + col * (w + gap), bz0 = z0 + row * (d + gap);
+          add(span(bx0, bx0 + w, bz0, bz0 + d), c, r, k++);
+        }
+    }
+  // A ring of buildings round the land side of the city, so every outer road has a street front.
+  const double depth = 20, piece = 30;
+  double west = avenue_x(0) - inset, east = avenue_x(avenues() - 1) + inset;
+  double south = street_z(0) - inset, north = street_z(streets() - 1) - inset;
+  int k = 0;
+  for (double z = south - depth; z + piece <= north + 0.01; z += piece + gap) {
+    add(span(west - depth, west, z, z + piece), -1, 0, k);
+    add(span(east, east + depth, z, z + piece), -1, 1, k++);
+  }
+  for (double x = west; x + piece <= east + 0.01; x += piece + gap)
+    add(span(x, x + piece, south - depth, south), -1, 2, k++);
+}
+
+namespace {
+
+const Rgb kAsphalt{0.23, 0.23, 0.25};
+const Rgb kPaving{0.63, 0.61, 0.58};
+const Rgb kLot{0.52, 0.5, 0.47};
+const Rgb kGrass{0.33, 0.55, 0.27};
+const Rgb kLand{0.42, 0.47, 0.36};
+const Rgb kWater{0.16, 0.36, 0.58};
+const Rgb kPaint{0.95, 0.95, 0.92};
+const Rgb kCentreLine{0.93, 0.78, 0.2};
+const Rgb kTrunk{0.4, 0.28, 0.16};
+const Rgb kLeaves{0.2, 0.45, 0.2};
+
+// Heights of the layers' tops: road under paint, pavements a kerb above the road, lots and lawns on top.
+constexpr double kRoadTop = 0.04, kPaintTop = 0.05, kPavementTop = 0.15, kLotTop = 0.17;
+
+std::string junction_name(JunctionId id) {
+  return std::to_string(id.i) + "_" + std::to_string(id.j);
+}
+
+}  // namespace
+
+std::string city_json(const City& city, const JsonOptions& options) {
+  const double J = City::kJunctionHalf, R = City::kRoadHalf;
+  Node roads("Roads"), kerbs("Kerbs"), markings("Markings"), crossings("Crossings"), pavements("Pavements"),
+      lots("Lots"), buildings("Buildings"), parks("Parks"), water("Water");
+
+  Box2 land = city.ground();
+  Node ground("Ground");
+  ground.at(land.centre);
+  if (options.shapes)
+    ground.add("Shape", shape_fields(ShapeKind::Plane, 2 * land.half_x, 0, 2 * land.half_z, 0, kLand));
+
+  for (int i = 0; i < city.avenues(); ++i)
+    for (int j = 0; j < city.streets(); ++j) {
+      JunctionId id{i, j};
+      Vec2 c = city.centre(id);
+      auto reach = [&](Heading h) { return city.has_arm(id, h) ? J : R; };
+      roads.add(slab("Junction" + junction_name(id),
+                     span(c.x - reach(Heading::West), c.x + reach(Heading::East), c.z - reach(Heading::South),
+                          c.z + reach(Heading::North)),
+                     kRoadTop, 0.04, kAsphalt, options));
+      // Rounded pavement corners between two arms, concentric with the inner lane's turn.
+      const Heading around[] = {Heading::North, Heading::East, Heading::South, Heading::West};
+      for (int q = 0; q < 4; ++q) {
+        Heading a = around[q], b = around[(q + 1) % 4];
+        if (!city.has_arm(id, a) || !city.has_arm(id, b)) continue;
+        Node kerb(std::string("Kerb") + junction_name(id) + name_of(a) + name_of(b));
+        kerb.at(c + (unit(a) + unit(b)) * J);
+        if (options.shapes)
+          kerb.add("Shape", shape_fields(ShapeKind::Cylinder, 2 * City::kKerbRadius, kPavementTop,
+                                         2 * City::kKerbRadius, kPavementTop / 2, kPaving));
+        kerbs.add(std::move(kerb));
+      }
+      for (Heading h : {Heading::North, Heading::East}) {
+        auto next = city.neighbour(id, h);
+        if (!next) continue;
+        Vec2 f = unit(h), a = c + f * J, b = city.centre(*next) - f * J;
+        double len = distance(a, b);
+        Box2 arm{(a + b) * 0.5, R, len / 2, yaw_of(h)};
+        std::string name = std::string(h == Heading::North ? "Avenue" : "Street") + junction_name(id);
+        roads.add(slab(name, arm, kRoadTop, 0.04, kAsphalt, options));
+        markings.add(slab(name + "Centre", {arm.centre, 0.075, len / 2, yaw_of(h)}, kPaintTop, 0.01,
+                          kCentreLine, options));
+      }
+      // Stop lines on the lanes coming in, and the crossings in front of them.
+      for (Heading arm : {Heading::North, Heading::East, Heading::South, Heading::West}) {
+        if (!city.has_arm(id, arm)) continue;
+        Vec2 f = unit(arm), side = right_of(f * -1.0);
+        bool crossing = city.has_crossing(id, arm);
+        double at = crossing ? City::kCrossingFromCentre + City::kCrossingWidth / 2 + 0.5 : J + 0.5;
+        markings.add(
+            slab(std::string("Stop") + junction_name(id) + name_of(arm),
+                 {c + f * at + side * (City::kLaneWidth / 2), City::kLaneWidth / 2 - 0.2, 0.2, yaw_of(arm)},
+                 kPaintTop, 0.01, kPaint, options));
+        if (!crossing) continue;
+        Node zebra(std::string("Crossing") + junction_name(id) + name_of(arm));
+        zebra.at(c + f * City::kCrossingFromCentre).turned(yaw_of(arm));
+        for (int s = -2; s <= 2; ++s)
+          zebra.add(slab("Stripe" + std::to_string(s + 3), {{1.2 * s, 0}, 0.3, City::kCrossingWidth / 2, 0},
+                         kPaintTop, 0.01, kPaint, options));
+        crossings.add(std::move(zebra));
+      }
+    }
+
+  // Pavements: each block's as a cross whose arms meet the corner kerbs, the outer edges, the quay.
+  for (int c = 0; c < city.block_columns(); ++c)
+    for (int r = 0; r < city.block_rows(); ++r) {
+      double x0 = city.avenue_x(c), x1 = city.avenue_x(c + 1), z0 = city.street_z(r),
+             z1 = city.street_z(r + 1);
+      std::string b = std::to_string(c) + "_" + std::to_string(r);
+      pavements.add(slab("Pavement" + b + "A", span(x0 + R, x1 - R, z0 + J, z1 - J), kPavementTop,
+                         kPavementTop, kPaving, options));
+      pavements.add(slab("Pavement" + b + "B", span(x0 + J, x1 - J, z0 + R, z1 - R), kPavementTop,
+                         kPavementTop, kPaving, options));
+      if (!city.is_park(c, r))
+        lots.add(slab("Lot" + b, city.block_lot(c, r), kLotTop, kLotTop, kLot, options));
+    }
+  {
+    double west = city.avenue_x(0), east = city.avenue_x(city.avenues() - 1);
+    double south = city.street_z(0), north = city.street_z(city.streets() - 1);
+    double pw = City::kBuildingLine;
+    pavements.add(slab("PavementWest", span(west - pw, west - R, south - pw, north + R), kPavementTop,
+                       kPavementTop, kPaving, options));
+    pavements.add(slab("PavementEast", span(east + R, east + pw, south - pw, north + R), kPavementTop,
+                       kPavementTop, kPaving, options));
+    pavements.add(slab("PavementSouth", span(west - R, east + R, south - pw, south - R), kPavementTop,
+                       kPavementTop, kPaving, options));
+    pavements.add(slab(
+        "Quay", span(land.centre.x - land.half_x, land.centre.x + land.half_x, north + R, City::kQuayEdge),
+        kPavementTop, kPavementTop, kPaving, options));
+  }
+
+  for (const Building& b : city.buildings()) {
+    Node n(b.name);
+    n.at(b.box.centre).turned(b.box.yaw);
+    Json box = Json::object();
+    box["size"] = vec3(2 * b.box.half_x, b.height, 2 * b.box.half_z);
+    n.add("BoxCollider", box);
+    if (options.shapes)
+      n.add("Shape", shape_fields(ShapeKind::Box, 2 * b.box.half_x, b.height, 2 * b.box.half_z, b.height / 2,
+                                  b.color));
+    buildings.add(std::move(n));
+  }
+
+  for (const Park& p : city.parks()) {
+    // The lawn is drivable, but the level that sends off-road cars onto it lays the area out itself: a
+    // level's navigation mesh is built from what lies under the level, and only the park it uses.
+    Node n(p.name);
+    n.at(p.area.centre);
+    if (options.shapes) {
+      n.add("Shape",
+            shape_fields(ShapeKind::Box, 2 * p.area.half_x, kLotTop, 2 * p.area.half_z, kLotTop / 2, kGrass));
+      // Trees stand clear of the middle of the lawn, where off-road cars drive their rounds.
+      int t = 0;
+      for (double side : {-1.0, 1.0})
+        for (double z = -60; z <= 60; z += 20) {
+          Node tree("Tree" + std::to_string(++t));
+          tree.at({side * (p.area.half_x - 4.5), z});
+          tree.add("Shape", shape_fields(ShapeKind::Cylinder, 0.5, 3, 0.5, 1.5, kTrunk));
+          Node crown("Crown");
+          crown.add("Shape", shape_fields(ShapeKind::Sphere, 4.5, 4, 4.5, 4.5, kLeaves));
+          tree.add(std::move(crown));
+          n.add(std::move(tree));
+        }
+    }
+    parks.add(std::move(n));
+  }
+
+  int w = 0;
+  for (const Box2& box : city.water()) {
+    Node n("Water" + std::to_string(++w));
+    n.tag = "water";
+    n.at(box.centre);
+    Json trigger = Json::object();
+    trigger["isTrigger"] = true;
+    trigger["size"] = vec3(2 * box.half_x, 2, 2 * box.half_z);
+    n.add("BoxCollider", trigger);
+    if (options.shapes)
+      n.add("Shape", shape_fields(ShapeKind::Box, 2 * box.half_x, 0.2, 2 * box.half_z, -0.4, kWater));
+    water.add(std::move(n));
+  }
+
+  Json file = Json::object();
+  Json objects = Json::array();
+  for (Node* n :
+       {&ground, &roads, &kerbs, &markings, &crossings, &pavements, &lots, &buildings, &parks, &water})
+    objects.push_back(n->to_json());
+  file["objects"] = std::move(objects);
+  return dump(file);
+}
+
+}  // namespace content
