@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "app/ad_test_panel.h"
+#include "app/autopilot_run.h"
+#include "autopilot/autopilot.h"
 #include "app/register_types.h"
 #include "busline/version.h"
 #include "platform/ads/ad_networks.h"
@@ -58,7 +60,9 @@ int run_game(const AppOptions& options) {
     window_options.vsync = options.script.empty();  // scripts run their frames as fast as they draw
     std::string why;
     window = bl::render::FrontEnd::open(window_options, why);
-    if (!window) bl::log::warning("No window can be opened (" + why + "); running headless");
+    if (!window)
+      bl::log::warning("No window can be opened (" + why + "); " +
+                       (options.script.empty() ? "the autopilot plays the levels headless instead" : "running headless"));
   }
   bl::render::set_screenshot_source(window.get());
   bl::ads::AdConfigLoad ads = bl::ads::load_ad_config(options.ads_config);
@@ -87,6 +91,8 @@ int run_game(const AppOptions& options) {
     AdTestPanel panel(world, options.assets_dir / "scenes" / "AdTestPanel.json");
     set_ad_test_panel(&panel);
     panel.set_shown(options.ad_test_panel);
+    autopilot::Autopilot pilot(world);
+    autopilot::set_current(&pilot);
     std::signal(SIGINT, on_stop_signal);
     std::signal(SIGTERM, on_stop_signal);
 
@@ -94,22 +100,36 @@ int run_game(const AppOptions& options) {
     if (!error.empty()) {
       bl::log::error(error);
       exit_code = 1;
+    } else if (options.autopilot && !window) {
+      AutopilotRun run{options.levels, options.bus, {}, [] { return !g_stop.load(); }};
+      exit_code = run_autopilot(world, pilot, run, std::cout);
     } else if (!options.script.empty()) {
       bl::script::FrameHook draw;
       if (window) draw = [&] { window->show_frame(world); };
       exit_code = bl::script::run_script_file(world, store, options.script, std::cout, std::cerr, std::move(draw));
+    } else if (!options.headless && !window) {
+      // No display: what a window would have shown, the autopilot playing, told in lines instead.
+      AutopilotRun run{options.levels, options.bus, {}, [] { return !g_stop.load(); }};
+      exit_code = run_autopilot(world, pilot, run, std::cout);
     } else {
       if (world.scenes().size() == 0) {
         bl::log::warning("The build order holds no scene yet: running empty frames");
+      } else if (options.autopilot) {
+        // The window's demo: the first level asked for, driven by the autopilot, at the game's own pace.
+        progress::choose_level(options.levels.front());
+        progress::choose_bus(options.bus);
+        pilot.set_enabled(true);
+        const std::optional<int> level_scene = world.scenes().index_of("GamePlay");
+        if (!level_scene || !world.load_scene_now(*level_scene)) exit_code = 1;
       } else if (!world.load_scene_now(0)) {
         exit_code = 1;
       }
-      // The window plays until closed; headless runs stop after their seconds. (The autopilot demo is to
-      // take the headless place when no display can be opened.)
+      // The window plays until closed; headless runs stop after their seconds.
       if (exit_code == 0 && window) window->play(world, g_stop);
       else if (exit_code == 0) play(world, options.seconds);
     }
     bl::log::info("Busline stops after " + std::to_string(world.clock().frame_count()) + " frames");
+    autopilot::set_current(nullptr);
     set_ad_test_panel(nullptr);
     bl::ads::set_networks(nullptr);
     bl::set_audio_backend(nullptr);

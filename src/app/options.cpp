@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "app/autopilot_run.h"
 #include "busline/version.h"
 #include "platform/store/store.h"
 
@@ -40,6 +41,16 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
       ->expected(2)
       ->check(CLI::Range(160, 8192));
 
+  std::string level_text = "all";
+  app.add_flag("--autopilot", options.autopilot,
+               "The autopilot plays the levels (headless: one summary line a level; in the window: a demo)");
+  auto* level_option =
+      app.add_option("--level", level_text, "With --autopilot: the level to play, 1 to 10, or all (default)")
+          ->type_name("N|all");
+  auto* bus_option = app.add_option("--bus", options.bus, "With --autopilot: the bus to drive, 1 to 6 (default 1)")
+                         ->type_name("B")
+                         ->check(CLI::Range(1, 6));
+
   std::string ads_config;
   app.add_flag("--ad-test-panel", options.ad_test_panel, "Show the ad test panel over every scene");
   app.add_option("--ads-config", ads_config, "How the simulated ad networks behave (default: ASSETS/ads.json)")
@@ -62,6 +73,18 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   options.data_dir = data_dir.empty() ? bl::default_data_dir() : std::filesystem::path(data_dir);
   options.assets_dir = assets_dir.empty() ? std::filesystem::path(BUSLINE_ASSETS_DIR) : std::filesystem::path(assets_dir);
   options.script = script;
+  if ((level_option->count() > 0 || bus_option->count() > 0) && !options.autopilot) {
+    result.err = "--level and --bus go with --autopilot\nRun with --help for more information.\n";
+    result.exit_code = 2;
+    return result;
+  }
+  options.levels = parse_level_list(level_text);
+  if (options.levels.empty()) {
+    result.err = "--level: expected a level from 1 to 10 or all, got " + level_text +
+                 "\nRun with --help for more information.\n";
+    result.exit_code = 2;
+    return result;
+  }
   if (window_size.size() == 2) options.window_width = window_size[0], options.window_height = window_size[1];
   options.ads_config = ads_config.empty() ? options.assets_dir / "ads.json" : std::filesystem::path(ads_config);
   result.options = options;

@@ -18,6 +18,9 @@ struct AppOptions {
   std::filesystem::path ads_config;  // how the simulated ad networks behave (default: ASSETS/ads.json)
   int quality = -1;                  // graphics quality 0..3 for the window; -1: what the game sets
   int window_width = 1280, window_height = 720;
+  bool autopilot = false;            // the autopilot plays `levels` with `bus`
+  std::vector<int> levels;           // 1..10
+  int bus = 1;
 };
 
 // Either options to run with, or an exit code with what to print (help, version, or an error).

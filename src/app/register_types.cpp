@@ -4,6 +4,7 @@
 
 #include "ads/ads_types.h"
 #include "app/ad_test_panel.h"
+#include "app/autopilot_run.h"
 #include "frontend/frontend_types.h"
 #include "level/level_types.h"
 #include "platform/animation/animator.h"
@@ -43,6 +44,7 @@ void register_all_types() {
     register_ads_types(registry);
     register_frontend_types(registry);
     register_ad_test_panel_command();
+    register_autopilot_command();
   });
 }
 

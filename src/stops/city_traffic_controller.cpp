@@ -4,13 +4,11 @@
 #include "stops/spline_move.h"
 
 void CityTrafficController::on_collision_enter(const bl::Contact& contact) {
-  bl::Object* other = contact.other.get();
-  if (!other || !other->compare_tag("Player")) return;
+  if (!bus_.begins(contact)) return;
   if (auto* walker = object().get_component<splineMove>()) walker->Pause(0);
 }
 
 void CityTrafficController::on_collision_exit(const bl::Contact& contact) {
-  bl::Object* other = contact.other.get();
-  if (!other || !other->compare_tag("Player")) return;
+  if (!bus_.ends(contact)) return;
   if (auto* walker = object().get_component<splineMove>()) walker->Resume();
 }

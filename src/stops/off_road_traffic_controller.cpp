@@ -34,13 +34,11 @@ void OffRoadTrafficController::update() {
 }
 
 void OffRoadTrafficController::on_collision_enter(const bl::Contact& contact) {
-  bl::Object* other = contact.other.get();
-  if (other && other->compare_tag("Player"))
+  if (bus_.begins(contact))
     if (bl::NavMeshAgent* agent = _agent.get()) agent->set_is_stopped(true);
 }
 
 void OffRoadTrafficController::on_collision_exit(const bl::Contact& contact) {
-  bl::Object* other = contact.other.get();
-  if (other && other->compare_tag("Player"))
+  if (bus_.ends(contact))
     if (bl::NavMeshAgent* agent = _agent.get()) agent->set_is_stopped(false);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "stops/bus_contact.h"
 
 namespace bl {
 class NavMeshAgent;
@@ -24,4 +25,6 @@ class OffRoadTrafficController : public bl::Component {
 
  private:
   void drive_to_target();
+
+  BusContact bus_;
 };

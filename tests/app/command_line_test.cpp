@@ -37,6 +37,11 @@ TEST(CommandLine, OptionsAndMistakes) {
       // A script runs in the window unless --headless says otherwise.
       {{"busline", "--script", "a.txt"}, true, 0, ""},
       {{"busline", "--quality", "4"}, false, 2, "--quality"},
+      {{"busline", "--headless", "--autopilot", "--level", "3", "--bus", "2"}, true, 0, ""},
+      {{"busline", "--headless", "--autopilot", "--level", "all"}, true, 0, ""},
+      {{"busline", "--headless", "--autopilot", "--level", "11"}, false, 2, "--level"},
+      {{"busline", "--headless", "--autopilot", "--bus", "7"}, false, 2, "--bus"},
+      {{"busline", "--headless", "--level", "3"}, false, 2, "--autopilot"},
   };
   for (const Case& c : cases) {
     std::string line;

@@ -1,0 +1,95 @@
+#include "autopilot/route.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace autopilot {
+
+namespace {
+
+bl::Vec3 flat(bl::Vec3 v) { return {v.x, 0, v.z}; }
+
+float heading(bl::Vec3 d) { return std::atan2(d.x, d.z); }
+
+float wrap(float a) {
+  while (a > 3.14159265f) a -= 6.2831853f;
+  while (a < -3.14159265f) a += 6.2831853f;
+  return a;
+}
+
+}  // namespace
+
+Route::Route(std::vector<bl::Vec3> points) {
+  for (bl::Vec3 p : points) {
+    p = flat(p);
+    // Repeated points would make a segment without a direction.
+    if (!points_.empty() && bl::distance(points_.back(), p) < 1e-3f) continue;
+    along_.push_back(points_.empty() ? 0 : along_.back() + bl::distance(points_.back(), p));
+    points_.push_back(p);
+  }
+}
+
+std::size_t Route::segment_at(float s) const {
+  auto it = std::upper_bound(along_.begin(), along_.end(), s);
+  std::size_t i = it == along_.begin() ? 0 : static_cast<std::size_t>(it - along_.begin()) - 1;
+  return std::min(i, points_.size() - 2);
+}
+
+float Route::project(bl::Vec3 p, float from, float window) const {
+  if (empty()) return 0;
+  p = flat(p);
+  float best_s = from;
+  float best_d = 1e30f;
+  const float to = from + window;
+  for (std::size_t i = segment_at(std::max(0.0f, from)); i + 1 < points_.size(); ++i) {
+    if (along_[i] > to) break;
+    const bl::Vec3 a = points_[i], b = points_[i + 1];
+    const bl::Vec3 ab = b - a;
+    const float len2 = bl::dot(ab, ab);
+    float t = len2 > 0 ? bl::dot(p - a, ab) / len2 : 0;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const bl::Vec3 q = a + ab * t;
+    const float d = bl::distance(p, q);
+    const float s = along_[i] + t * (along_[i + 1] - along_[i]);
+    if (d < best_d && s >= from - 1e-3f) {
+      best_d = d;
+      best_s = s;
+    }
+  }
+  return best_s;
+}
+
+bl::Vec3 Route::point_at(float s) const {
+  if (empty()) return points_.empty() ? bl::Vec3{} : points_.front();
+  s = std::clamp(s, 0.0f, length());
+  const std::size_t i = segment_at(s);
+  const float seg = along_[i + 1] - along_[i];
+  const float t = seg > 0 ? (s - along_[i]) / seg : 0;
+  return points_[i] + (points_[i + 1] - points_[i]) * t;
+}
+
+bl::Vec3 Route::direction_at(float s) const {
+  if (empty()) return {0, 0, 1};
+  const std::size_t i = segment_at(std::clamp(s, 0.0f, length()));
+  return (points_[i + 1] - points_[i]).normalized();
+}
+
+float Route::turn_between(float s, float ahead) const {
+  if (empty()) return 0;
+  const float h0 = heading(direction_at(s));
+  float most = 0;
+  for (float d = 2; d <= ahead; d += 2) most = std::max(most, std::fabs(wrap(heading(direction_at(s + d)) - h0)));
+  return most;
+}
+
+float Route::sharpest_curvature(float s, float ahead) const {
+  if (empty()) return 0;
+  float most = 0;
+  for (float d = 0; d <= ahead; d += 1) {
+    const float turn = std::fabs(wrap(heading(direction_at(s + d + 4)) - heading(direction_at(s + d))));
+    most = std::max(most, turn / 4);
+  }
+  return most;
+}
+
+}  // namespace autopilot
