@@ -1,15 +1,19 @@
 // One drawn frame of the level scene at 1280 x 720 under the software renderer (Mesa llvmpipe through
-// SDL's offscreen driver), per quality level, reported as a share of a 16.7 ms display frame.
+// SDL's offscreen driver), per quality level, reported as a share of a 16.7 ms display frame. The frame
+// is the one driven: the objective closed, so the HUD, the minimap (drawn every other frame) and the
+// on-screen controls are all up.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 
 #include "app/register_types.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
+#include "platform/script/script_runner.h"
 #include "platform/store/store.h"
 #include "progress/progress.h"
 #include "render/front_end.h"
@@ -42,6 +46,13 @@ void BM_RenderLevelFrame(benchmark::State& state) {
       return;
     }
     world.step_frames(2);
+    std::ostringstream out, err;
+    if (bl::script::run_script(world, store, "press @GamePlayUIManager.OnClickOkObjectiveBtn\nframes 2\n", "bench.txt",
+                               out, err) != 0) {
+      state.SkipWithError(("the objective did not close: " + err.str()).c_str());
+      progress::detach();
+      return;
+    }
     double total_ms = 0;
     for (auto _ : state) {
       auto start = std::chrono::steady_clock::now();

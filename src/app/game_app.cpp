@@ -91,6 +91,16 @@ int run_game(const AppOptions& options) {
     AdTestPanel panel(world, options.assets_dir / "scenes" / "AdTestPanel.json");
     set_ad_test_panel(&panel);
     panel.set_shown(options.ad_test_panel);
+    if (window) {
+      // F9 in the window shows or hides the ad test panel, as --ad-test-panel does from the start.
+      window->on_action(
+          "adTestPanel",
+          [&panel](bool down) {
+            if (down) panel.set_shown(!panel.shown());
+            return true;
+          },
+          {"F9"});
+    }
     autopilot::Autopilot pilot(world);
     autopilot::set_current(&pilot);
     std::signal(SIGINT, on_stop_signal);

@@ -37,12 +37,21 @@ Bindings Bindings::defaults() {
   set("camera", {SDL_SCANCODE_C});
   set("fullscreen", {SDL_SCANCODE_F11});
   set("frame_times", {SDL_SCANCODE_F3});
+  set("zoom_in", {SDL_SCANCODE_EQUALS, SDL_SCANCODE_KP_PLUS});
+  set("zoom_out", {SDL_SCANCODE_MINUS, SDL_SCANCODE_KP_MINUS});
   return b;
 }
 
 bool Bindings::has(const std::string& action, int scancode) const {
   auto it = keys.find(action);
   return it != keys.end() && std::find(it->second.begin(), it->second.end(), scancode) != it->second.end();
+}
+
+std::vector<std::string> Bindings::actions_of(int scancode) const {
+  std::vector<std::string> out;
+  for (const auto& [action, codes] : keys)
+    if (std::find(codes.begin(), codes.end(), scancode) != codes.end()) out.push_back(action);
+  return out;
 }
 
 std::filesystem::path bindings_file() {
@@ -54,8 +63,19 @@ std::filesystem::path bindings_file() {
   return base / "busline" / "controls.ini";
 }
 
-Bindings load_bindings(const std::filesystem::path& file) {
+Bindings load_bindings(const std::filesystem::path& file, const std::vector<ExtraAction>& extra) {
   Bindings b = Bindings::defaults();
+  std::vector<std::string> actions = binding_actions();
+  for (const ExtraAction& x : extra) {
+    if (std::find(actions.begin(), actions.end(), x.action) == actions.end()) actions.push_back(x.action);
+    std::vector<int> codes;
+    for (const std::string& name : x.default_keys) {
+      const SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
+      if (code == SDL_SCANCODE_UNKNOWN) log::warning("No key \"" + name + "\" for " + x.action);
+      else codes.push_back(static_cast<int>(code));
+    }
+    if (!codes.empty()) b.keys[x.action] = codes;
+  }
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return b;
   std::ifstream in(file);
@@ -63,7 +83,6 @@ Bindings load_bindings(const std::filesystem::path& file) {
     log::warning("The controls in " + file.string() + " cannot be read; using the default keys");
     return b;
   }
-  const auto& actions = binding_actions();
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     line = trim(line.substr(0, line.find('#')));

@@ -9,14 +9,21 @@
 
 namespace bl::render {
 
-// The actions a key can be bound to. "horn" presses the shown button named Horn, if any: the level can
-// later read the key through this table instead.
+// The window's own actions. "horn" presses the shown button named Horn, if any, unless the application
+// handles the key itself (FrontEnd::on_action); "zoom_in" and "zoom_out" work the minimap.
 inline const std::vector<std::string>& binding_actions() {
-  static const std::vector<std::string> actions{"accelerate", "reverse",    "left",       "right",
-                                                "brake",      "back",       "horn",       "camera",
-                                                "fullscreen", "frame_times"};
+  static const std::vector<std::string> actions{"accelerate", "reverse", "left",        "right",   "brake",
+                                                "back",       "horn",    "camera",      "fullscreen",
+                                                "frame_times", "zoom_in", "zoom_out"};
   return actions;
 }
+
+// An action of the application's own ("adTestPanel"), with its keys when the file binds none: SDL key
+// names ("F9").
+struct ExtraAction {
+  std::string action;
+  std::vector<std::string> default_keys;
+};
 
 struct Bindings {
   std::map<std::string, std::vector<int>> keys;  // action -> SDL scancodes
@@ -24,10 +31,12 @@ struct Bindings {
 
   static Bindings defaults();
   bool has(const std::string& action, int scancode) const;
+  // Every action bound to the key, in name order.
+  std::vector<std::string> actions_of(int scancode) const;
 };
 
 std::filesystem::path bindings_file();
-// Reads `file` over the defaults; warnings go to the log.
-Bindings load_bindings(const std::filesystem::path& file);
+// Reads `file` over the defaults, the application's actions included; warnings go to the log.
+Bindings load_bindings(const std::filesystem::path& file, const std::vector<ExtraAction>& extra = {});
 
 }  // namespace bl::render

@@ -12,19 +12,36 @@ Mat4 view_matrix(const View& v) {
   return look_at(flip(v.eye), flip(v.target), flip(v.up)) * scaling({1, 1, -1});
 }
 
-View CameraRig::update(const World& world, std::optional<Vec3> showroom, Vec3 showroom_forward, float dt) {
+Mat4 view_projection(const View& v, float aspect, float far_z) {
+  if (v.ortho_half > 0) {
+    const float h = v.ortho_half, w = h * aspect;
+    return orthographic(-w, w, -h, h, 0.5f, far_z) * view_matrix(v);
+  }
+  return perspective(v.fov_y, aspect, 0.2f, far_z) * view_matrix(v);
+}
+
+View CameraRig::update(const World& world, std::optional<Vec3> showroom, Vec3 showroom_forward, float dt,
+                       float showroom_length) {
   View view;
   Object* bus = world.find_with_tag("Player");
   if (!bus) {
     snap_ = true;
     orbit_ += dt;
     if (showroom) {
-      // A three-quarter view of the showroom bus's front, swaying a little so it reads as 3D.
+      // A three-quarter view of the showroom bus's front, swaying a little so it reads as 3D. The menu
+      // frames it right of the middle, between its arrows and clear of the stats on the left: the
+      // camera looks past it on the left, by a shift that puts the bus ~350 layout pixels (of 720
+      // lines) right of the middle whatever the screen's aspect.
       const float yaw = 35 + 12 * std::sin(orbit_ * 0.3f);
       const Vec3 side = Quat::axis_angle({0, 1, 0}, yaw).rotate(Vec3{showroom_forward.x, 0, showroom_forward.z}.normalized());
-      view.eye = *showroom + side * 13 + Vec3{0, 3.2f, 0};
-      view.target = *showroom + Vec3{0, 1.3f, 0};
-      view.fov_y = 45;
+      view.fov_y = 40;
+      const float dist = std::max(16.0f, showroom_length * 3.0f);
+      const Vec3 centre = *showroom + Vec3{0, 1.4f, 0};
+      view.eye = centre + side * dist + Vec3{0, 2.2f, 0};
+      const Vec3 look = (centre - view.eye).normalized();
+      const Vec3 screen_left = cross(look, Vec3{0, 1, 0}).normalized();
+      const float shift = 350.0f / 360.0f * std::tan(view.fov_y * kDegToRad / 2) * dist;
+      view.target = centre + screen_left * shift + Vec3{0, -0.35f, 0};
       return view;
     }
     view.eye = Vec3{std::sin(orbit_ * 0.2f) * 45, 22, std::cos(orbit_ * 0.2f) * 45};

@@ -20,12 +20,15 @@ struct View {
   Vec3 target{0, 0, 0};
   Vec3 up{0, 1, 0};
   float fov_y = 55;
+  float ortho_half = 0;  // above 0: an orthographic lens this many metres from the middle to the top
   bool cockpit = false;  // the player's own bus body is left out
 };
 
 // The world is left-handed (x right when looking along +z, y up); GL is right-handed. The view mirrors z
 // so that the screen shows x to the right, as the game's data means it.
 Mat4 view_matrix(const View& view);
+// The view's lens times its placement, for a picture of the given aspect (width / height).
+Mat4 view_projection(const View& view, float aspect, float far_z);
 
 class CameraRig {
  public:
@@ -33,9 +36,10 @@ class CameraRig {
   void set_mode(CameraMode mode) { mode_ = mode, snap_ = true; }
   void cycle() { set_mode(static_cast<CameraMode>((static_cast<int>(mode_) + 1) % 3)); }
 
-  // Follows the active object tagged "Player"; `showroom` is where to look when there is none. `dt` is the
-  // time since the last drawn frame, for smoothing.
-  View update(const World& world, std::optional<Vec3> showroom, Vec3 showroom_forward, float dt);
+  // Follows the active object tagged "Player"; `showroom` is where to look when there is none, at a bus
+  // `showroom_length` metres long. `dt` is the time since the last drawn frame, for smoothing.
+  View update(const World& world, std::optional<Vec3> showroom, Vec3 showroom_forward, float dt,
+              float showroom_length = 9);
 
  private:
   CameraMode mode_ = CameraMode::Chase;

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/minimap/minimap.h"
 #include "platform/script/script_runner.h"
 #include "platform/ui/button.h"
 #include "platform/ui/draw_list.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/pointer.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/slider.h"
+#include "render/hud.h"
 
 namespace bl::render {
 
@@ -86,7 +88,6 @@ std::unique_ptr<FrontEnd> FrontEnd::open(const FrontEndOptions& options, std::st
     error = e.what();
     return nullptr;  // the destructor closes the window
   }
-  fe->bindings_ = load_bindings(options.bindings);
   fe->last_draw_ = fe->second_start_ = std::chrono::steady_clock::now();
   log::info(std::string("Window open: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return fe;
@@ -129,24 +130,59 @@ void FrontEnd::press_named_button(World& world, const char* name, bool down) {
   }
 }
 
-void FrontEnd::key(World& world, int code, bool down) {
-  if (bindings_.has("horn", code)) press_named_button(world, "Horn", down);
-  if (!down) return;
-  if (bindings_.has("back", code)) world.input().press_back();
-  if (bindings_.has("camera", code)) renderer_->camera().cycle();
-  if (bindings_.has("frame_times", code)) show_times_ = !show_times_;
+void FrontEnd::on_action(const std::string& action, ActionHandler handler, std::vector<std::string> default_keys) {
+  if (handler) handlers_[action] = std::move(handler);
+  else handlers_.erase(action);
+  const auto& own = binding_actions();
+  if (std::find(own.begin(), own.end(), action) != own.end()) return;
+  std::erase_if(extra_actions_, [&](const ExtraAction& x) { return x.action == action; });
+  extra_actions_.push_back({action, std::move(default_keys)});
+  bindings_loaded_ = false;
 }
 
-void FrontEnd::pointer(World& world, float x, float y, bool down) {
+void FrontEnd::ensure_bindings() {
+  if (bindings_loaded_) return;
+  bindings_ = load_bindings(options_.bindings, extra_actions_);
+  bindings_loaded_ = true;
+}
+
+void FrontEnd::key(World& world, int code, bool down) {
+  for (const std::string& action : bindings_.actions_of(code))
+    if (action != "fullscreen") run_action(world, action, down);
+}
+
+void FrontEnd::run_action(World& world, const std::string& action, bool down) {
+  if (auto it = handlers_.find(action); it != handlers_.end() && it->second(down)) return;
+  if (action == "horn") press_named_button(world, "Horn", down);
+  if (!down) return;
+  if (action == "back") world.input().press_back();
+  else if (action == "camera") renderer_->camera().cycle();
+  else if (action == "frame_times") show_times_ = !show_times_;
+  else if (action == "zoom_in") zoom_minimap(world, 1);
+  else if (action == "zoom_out") zoom_minimap(world, -1);
+}
+
+void FrontEnd::zoom_minimap(World& world, float steps) {
+  // Only the minimap on the screen: a menu's keys do not change the saved zoom behind it.
+  Minimap* map = world.find_component<Minimap>();
+  if (map && map->target()) map->zoom(steps);
+}
+
+void FrontEnd::pointer(World& world, PointerId id, float x, float y, bool down) {
   auto [w, h] = size();
   const float sw = static_cast<float>(w), sh = static_cast<float>(h);
   if (!down) {
+    if (touch_.release(id)) return;
+    // Another finger's lift leaves what the widget pointer holds alone.
+    if (widget_pointer_ != id) return;
+    widget_pointer_.reset();
     dragging_slider_ = {};
     pointer_event(world, x, y, false, sw, sh);
     return;
   }
   // An open dropdown takes the next press: an entry picks, anything else just closes it.
   if (Object* open = ui_.open_dropdown.get()) {
+    widget_pointer_.reset();
     ui_.open_dropdown = {};
     Dropdown* dd = open->get_component<Dropdown>();
     std::optional<Rect> box = screen_box(world, *open, w, h);
@@ -157,7 +193,10 @@ void FrontEnd::pointer(World& world, float x, float y, bool down) {
     }
     return;
   }
+  // The drive controls take their own presses, several fingers at once; the rest go to the widgets.
+  if (touch_.press(world, id, x, y, sw, sh)) return;
   Object* target = pointer_target(world, x, y, sw, sh);
+  widget_pointer_ = id;
   pointer_event(world, x, y, true, sw, sh);
   if (!target) return;
   if (Slider* s = target->get_component<Slider>(); s && s->interactable && s->enabled()) {
@@ -181,6 +220,7 @@ void FrontEnd::drag(World& world, float x) {
 }
 
 void FrontEnd::handle_events(World& world, bool player_input) {
+  ensure_bindings();
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
@@ -192,6 +232,10 @@ void FrontEnd::handle_events(World& world, bool player_input) {
           case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+          case SDL_WINDOWEVENT_LEAVE:
+            touch_.mouse_left();
+            mouse_x_ = mouse_y_ = -1;
+            break;
           default: break;
         }
         break;
@@ -210,7 +254,16 @@ void FrontEnd::handle_events(World& world, bool player_input) {
         auto [w, h] = size();
         mouse_x_ = static_cast<float>(ev.motion.x) * static_cast<float>(w) / static_cast<float>(ww);
         mouse_y_ = static_cast<float>(ev.motion.y) * static_cast<float>(h) / static_cast<float>(wh);
-        if (player_input) drag(world, mouse_x_);
+        if (!player_input) break;
+        touch_.move(kMousePointer, mouse_x_, mouse_y_);
+        if (widget_pointer_ == kMousePointer) drag(world, mouse_x_);
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        if (!player_input || ev.wheel.which == SDL_TOUCH_MOUSEID || ev.wheel.y == 0) break;
+        auto [w, h] = size();
+        std::optional<MinimapFrame> map = minimap_frame(world, w, h);
+        if (map && map->box.contains(mouse_x_, mouse_y_)) zoom_minimap(world, ev.wheel.y > 0 ? 1.0f : -1.0f);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -221,7 +274,7 @@ void FrontEnd::handle_events(World& world, bool player_input) {
         auto [w, h] = size();
         mouse_x_ = static_cast<float>(ev.button.x) * static_cast<float>(w) / static_cast<float>(ww);
         mouse_y_ = static_cast<float>(ev.button.y) * static_cast<float>(h) / static_cast<float>(wh);
-        pointer(world, mouse_x_, mouse_y_, ev.type == SDL_MOUSEBUTTONDOWN);
+        pointer(world, kMousePointer, mouse_x_, mouse_y_, ev.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
       case SDL_FINGERDOWN:
@@ -230,13 +283,21 @@ void FrontEnd::handle_events(World& world, bool player_input) {
         if (!player_input) break;
         auto [w, h] = size();
         const float x = ev.tfinger.x * static_cast<float>(w), y = ev.tfinger.y * static_cast<float>(h);
-        if (ev.type == SDL_FINGERMOTION) drag(world, x);
-        else pointer(world, x, y, ev.type == SDL_FINGERDOWN);
+        const PointerId id = static_cast<PointerId>(ev.tfinger.fingerId);
+        if (ev.type == SDL_FINGERMOTION) {
+          touch_.move(id, x, y);
+          if (widget_pointer_ == id) drag(world, x);
+        } else {
+          pointer(world, id, x, y, ev.type == SDL_FINGERDOWN);
+        }
         break;
       }
       case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which)) {
           pads_.push_back(pad);
+          // Its motion sensor, if it has one, tilts in the tilt mode.
+          if (SDL_GameControllerHasSensor(pad, SDL_SENSOR_ACCEL))
+            SDL_GameControllerSetSensorEnabled(pad, SDL_SENSOR_ACCEL, SDL_TRUE);
           log::info(std::string("Game controller: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
         }
         break;
@@ -251,19 +312,19 @@ void FrontEnd::handle_events(World& world, bool player_input) {
       case SDL_CONTROLLERBUTTONDOWN:
         if (!player_input) break;
         if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_B || ev.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
-          world.input().press_back();
-        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_Y) renderer_->camera().cycle();
-        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) press_named_button(world, "Horn", true);
+          run_action(world, "back", true);
+        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_Y) run_action(world, "camera", true);
+        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) run_action(world, "horn", true);
         break;
       case SDL_CONTROLLERBUTTONUP:
-        if (player_input && ev.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) press_named_button(world, "Horn", false);
+        if (player_input && ev.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) run_action(world, "horn", false);
         break;
       default: break;
     }
   }
 }
 
-void FrontEnd::apply_drive(World& world) {
+Input::Drive FrontEnd::device_drive() {
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   auto held = [&](const char* action) {
     auto it = bindings_.keys.find(action);
@@ -276,30 +337,41 @@ void FrontEnd::apply_drive(World& world) {
   float steer = held("right") - held("left");
   float brake = held("brake");
   const float zone = bindings_.dead_zone;
+  std::optional<float> tilt;
   for (SDL_GameController* pad : pads_) {
     auto axis = [&](SDL_GameControllerAxis a) { return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f; };
     steer += dead(axis(SDL_CONTROLLER_AXIS_LEFTX), zone);
     throttle += dead(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), zone) - dead(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), zone);
     if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A)) brake = 1;
+    float g[3] = {0, 0, 0};
+    if (!tilt && SDL_GameControllerIsSensorEnabled(pad, SDL_SENSOR_ACCEL) &&
+        SDL_GameControllerGetSensorData(pad, SDL_SENSOR_ACCEL, g, 3) == 0 && std::hypot(g[0], g[1]) > 2) {
+      // Held like a wheel and turned: gravity leans across the pad; 30 degrees is full lock.
+      const float roll = std::atan2(-g[0], g[1]) * 57.2958f;
+      tilt = std::clamp(dead(roll / 30, 0.08f), -1.0f, 1.0f);
+    }
   }
-  throttle = std::clamp(throttle, -1.0f, 1.0f);
-  steer = std::clamp(steer, -1.0f, 1.0f);
-  brake = std::clamp(brake, 0.0f, 1.0f);
-  // Only changes are passed on, so the on-screen controls and scripts keep the drive while no key is held.
-  if (drive_set_ && throttle == last_throttle_ && steer == last_steer_ && brake == last_brake_) return;
-  drive_set_ = true;
-  last_throttle_ = throttle, last_steer_ = steer, last_brake_ = brake;
-  world.input().set_drive({throttle, steer, brake});
+  touch_.set_sensor_tilt(tilt);
+  return {std::clamp(throttle, -1.0f, 1.0f), std::clamp(steer, -1.0f, 1.0f), std::clamp(brake, 0.0f, 1.0f)};
+}
+
+void FrontEnd::apply_drive(World& world, float dt) {
+  ensure_bindings();
+  auto [w, h] = size();
+  const Input::Drive devices = device_drive();
+  const Input::Drive touch = touch_.update(world, dt, static_cast<float>(w), static_cast<float>(h));
+  mix_.apply(world.input(), devices, touch);
 }
 
 void FrontEnd::draw(World& world, float dt) {
   auto [w, h] = size();
   auto start = std::chrono::steady_clock::now();
   const int quality = options_.quality >= 0 ? options_.quality : world.app().quality_level();
-  if (mouse_x_ >= 0) {
-    Object* hover = pointer_target(world, mouse_x_, mouse_y_, static_cast<float>(w), static_cast<float>(h));
-    ui_.hover = hover;
-  }
+  // A script's frames show no hover: the pointer resting in the window is not the player's doing.
+  ui_.hover = playing_ && mouse_x_ >= 0
+                  ? pointer_target(world, mouse_x_, mouse_y_, static_cast<float>(w), static_cast<float>(h))
+                  : nullptr;
+  ui_.touch = &touch_;
   std::vector<std::string> overlay;
   if (show_times_ && !draw_ms_.empty()) {
     float sum = 0, worst = 0;
@@ -336,6 +408,7 @@ void FrontEnd::show_frame(World& world) {
 }
 
 void FrontEnd::play(World& world, const std::atomic<bool>& stop) {
+  playing_ = true;
   auto last = std::chrono::steady_clock::now();
   while (!closed_ && !stop.load() && !world.app().quit_requested()) {
     handle_events(world, /*player_input=*/true);
@@ -344,7 +417,7 @@ void FrontEnd::play(World& world, const std::atomic<bool>& stop) {
     last = now;
     const bool running = focused_ && !minimised_;
     const int due = pacer_.advance(real, running);
-    if (due > 0) apply_drive(world);
+    if (due > 0) apply_drive(world, static_cast<float>(due) / 60);
     for (int i = 0; i < due; ++i) world.step(kFrameFlicks);
     steps_this_second_ += due;
     if (seconds_between(second_start_, now) >= 1) {
@@ -362,6 +435,7 @@ void FrontEnd::play(World& world, const std::atomic<bool>& stop) {
       std::this_thread::sleep_until(now + std::chrono::microseconds(1'000'000 / 120));
     }
   }
+  playing_ = false;
 }
 
 void set_screenshot_source(FrontEnd* front_end) { screenshot_source() = front_end; }

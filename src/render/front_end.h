@@ -7,7 +7,10 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "render/bindings.h"
 #include "render/frame_pacer.h"
 #include "render/renderer.h"
+#include "render/touch_drive.h"
 
 struct SDL_Window;
 struct _SDL_GameController;
@@ -48,6 +52,15 @@ class FrontEnd {
   void show_frame(World& world);
   bool closed() const { return closed_; }
 
+  // The application's hook on a named action of the bindings file: `handler` runs, between frames and only
+  // while the player plays (not under a script), each time a key bound to `action` goes down (true) and up
+  // (false). `action` is one of the window's own (binding_actions(): returning true then skips what the
+  // window would do, such as pressing the shown Horn button; the drive keys always drive) or a new one,
+  // bound to `default_keys` (SDL key names, "F9") unless the bindings file binds it. Register before
+  // play(): the file is read again for a later one. An empty handler removes the hook.
+  using ActionHandler = std::function<bool(bool down)>;
+  void on_action(const std::string& action, ActionHandler handler, std::vector<std::string> default_keys = {});
+
   // The picture of the last drawn frame, as the player sees it.
   Picture picture() const { return renderer_->read_picture(); }
   void draw_now(World& world);
@@ -56,10 +69,14 @@ class FrontEnd {
  private:
   FrontEnd() = default;
   void handle_events(World& world, bool player_input);
-  void pointer(World& world, float x, float y, bool down);
+  void ensure_bindings();
+  void pointer(World& world, PointerId id, float x, float y, bool down);
   void drag(World& world, float x);
-  void apply_drive(World& world);
+  void apply_drive(World& world, float dt);
+  Input::Drive device_drive();
   void key(World& world, int scancode, bool down);
+  void run_action(World& world, const std::string& action, bool down);
+  void zoom_minimap(World& world, float steps);
   void press_named_button(World& world, const char* name, bool down);
   void toggle_fullscreen();
   void draw(World& world, float dt);
@@ -70,7 +87,13 @@ class FrontEnd {
   std::unique_ptr<Renderer> renderer_;
   FrontEndOptions options_;
   Bindings bindings_;
+  bool bindings_loaded_ = false;
+  std::map<std::string, ActionHandler> handlers_;
+  std::vector<ExtraAction> extra_actions_;
   FramePacer pacer_;
+  TouchDrive touch_;
+  DriveMix mix_;
+  std::optional<PointerId> widget_pointer_;  // the pointer whose down went to the widgets
   UiState ui_;
   Handle<Object> dragging_slider_;
   Handle<Object> horn_button_;
@@ -80,9 +103,8 @@ class FrontEnd {
   bool fullscreen_ = false;
   bool show_times_ = false;
   bool vsync_ = false;
+  bool playing_ = false;  // the player's own input is read (not a script)
   float mouse_x_ = -1, mouse_y_ = -1;
-  bool drive_set_ = false;
-  float last_throttle_ = 0, last_steer_ = 0, last_brake_ = 0;
   std::chrono::steady_clock::time_point last_draw_{};
   std::deque<float> draw_ms_;
   int steps_this_second_ = 0, steps_per_second_ = 0;

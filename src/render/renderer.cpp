@@ -3,14 +3,22 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
+#include "platform/ads/ad_networks.h"
 #include "platform/core/world.h"
+#include "platform/ui/hit_test.h"
+#include "render/hud.h"
 
 namespace bl::render {
 
 Renderer::Renderer() : scene_(std::make_unique<SceneRenderer>()), ui_(std::make_unique<UiRenderer>()) {}
 
-Renderer::~Renderer() { release_target(); }
+Renderer::~Renderer() {
+  release_map_target();
+  release_target();
+}
 
 void Renderer::release_target() {
   if (msaa_fbo_) glDeleteFramebuffers(1, &msaa_fbo_);
@@ -55,9 +63,35 @@ void Renderer::draw(const World& world, int width, int height, int quality, cons
   time_ += dt;
   glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
   SceneVisuals visuals = collect_scene_visuals(world, spin_, dt);
-  const View view = camera_.update(world, visuals.first_bus, visuals.first_bus_forward, dt);
+  const View view = camera_.update(world, visuals.first_bus, visuals.first_bus_forward, dt, visuals.first_bus_length);
   scene_->draw(visuals, view, width, height, q, time_);
-  ui_->draw(world, width, height, ui);
+  // Under the widgets, so the game's own panels (objective, pause, the end screens) cover them; under a
+  // panel it is not drawn at all.
+  std::optional<MinimapFrame> map = minimap_frame(world, width, height);
+  if (map && hit_test(world, map->box.center_x(), map->box.center_y(), static_cast<float>(width),
+                      static_cast<float>(height)))
+    map.reset();
+  if (map) {
+    const int w = std::max(1, static_cast<int>(std::lround(map->box.w)));
+    const int h = std::max(1, static_cast<int>(std::lround(map->box.h)));
+    // The map is the whole world drawn again: at half the frame rate it still follows the bus smoothly
+    // enough, for half the cost.
+    const bool fresh = ensure_map_target(w, h);
+    if (fresh || ++map_age_ >= 2) {
+      map_age_ = 0;
+      glBindFramebuffer(GL_FRAMEBUFFER, map_fbo_);
+      scene_->draw_map(visuals, minimap_view(*map), 0, 0, w, h, h, time_);
+      glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
+      glViewport(0, 0, width, height);
+    }
+  }
+  ui_->begin(width, height);
+  if (map) {
+    ui_->picture(map_texture_, map->box);
+    draw_minimap_marks(*map, height);
+  }
+  if (std::optional<EdgeArrow> arrow = stop_arrow(world, view, width, height)) draw_edge_arrow(*arrow, height);
+  ui_->draw(world, width, height, ui, [&] { draw_banners(width, height); });
   if (!overlay.empty()) {
     ui_->begin(width, height);
     const float line = 20;
@@ -70,6 +104,79 @@ void Renderer::draw(const World& world, int width, int height, int quality, cons
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool Renderer::ensure_map_target(int w, int h) {
+  if (map_fbo_ && w == map_w_ && h == map_h_) return false;
+  release_map_target();
+  map_w_ = w, map_h_ = h;
+  glGenTextures(1, &map_texture_);
+  glBindTexture(GL_TEXTURE_2D, map_texture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &map_depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, map_depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, &map_fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, map_fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, map_texture_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, map_depth_);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
+  return true;
+}
+
+void Renderer::release_map_target() {
+  if (map_fbo_) glDeleteFramebuffers(1, &map_fbo_);
+  if (map_depth_) glDeleteRenderbuffers(1, &map_depth_);
+  if (map_texture_) glDeleteTextures(1, &map_texture_);
+  map_fbo_ = map_depth_ = map_texture_ = 0;
+}
+
+void Renderer::draw_minimap_marks(const MinimapFrame& map, int height) {
+  const float s = static_cast<float>(height) / kDefaultScreenHeight;
+  for (const MapIcon& icon : map.icons) {
+    const float d = icon.size;
+    const Rect r{icon.x - d / 2, icon.y - d / 2, d, d};
+    if (icon.player) {
+      // The bus: an arrow up the map, the way it faces.
+      ui_->triangle({icon.x - d * 0.7f, icon.y - d * 0.9f, d * 1.4f, d * 1.8f}, 0, icon.color, 1, std::max(1.0f, 2 * s),
+                    {0.1f, 0.1f, 0.12f});
+    } else {
+      ui_->sprite(icon.sprite, r, icon.color, icon.at_edge ? 0.8f : 1);
+    }
+  }
+  ui_->frame(map.box, std::max(2.0f, 3 * s), {0.95f, 0.96f, 0.98f}, 0.9f);
+}
+
+void Renderer::draw_edge_arrow(const EdgeArrow& a, int height) {
+  const float s = static_cast<float>(height) / kDefaultScreenHeight;
+  const Vec3 color = a.pick_up ? Vec3{0.25f, 0.9f, 0.35f} : Vec3{1.0f, 0.62f, 0.15f};
+  const float w = 38 * s, h = 44 * s;
+  ui_->triangle({a.x - w / 2, a.y - h / 2, w, h}, a.degrees, color, 0.95f, std::max(1.5f, 2.5f * s), {1, 1, 1});
+  // The distance, on the arrow's inner side so the screen's edge never cuts it.
+  const float rad = a.degrees * kDegToRad;
+  const float tx = a.x - std::sin(rad) * 40 * s, ty = a.y + std::cos(rad) * 40 * s;
+  char label[32];
+  std::snprintf(label, sizeof label, "%.0f m", a.metres);
+  ui_->text(label, {tx - 60 * s, ty - 14 * s, 120 * s, 28 * s}, static_cast<int>(std::lround(20 * s)), {1, 1, 1},
+            TextAlign::Center, 1, true);
+}
+
+void Renderer::draw_banners(int width, int height) {
+  const ads::AdNetworks* hub = ads::networks();
+  if (!hub) return;
+  const float s = static_cast<float>(height) / kDefaultScreenHeight;
+  for (const BannerBox& b : banner_boxes(hub->visible_banners(), width, height)) {
+    ui_->fill(b.box, {0.97f, 0.97f, 0.95f}, 1, 0, std::max(1.0f, s), {0.55f, 0.57f, 0.62f});
+    const Rect badge{b.box.x + 8 * s, b.box.center_y() - 11 * s, 34 * s, 22 * s};
+    ui_->fill(badge, {0.98f, 0.78f, 0.2f}, 1, 4 * s);
+    ui_->text("Ad", badge, static_cast<int>(std::lround(15 * s)), {0.15f, 0.12f, 0.05f}, TextAlign::Center, 1, false);
+    ui_->text(b.network, {b.box.x + 48 * s, b.box.y, b.box.w - 56 * s, b.box.h}, static_cast<int>(std::lround(22 * s)),
+              {0.15f, 0.16f, 0.2f}, TextAlign::Center, 1, false, true);
+  }
 }
 
 void Renderer::present() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/camera.h"
+#include "render/hud.h"
 #include "render/scene_renderer.h"
 #include "render/scene_visuals.h"
 #include "render/ui_renderer.h"
@@ -41,6 +42,11 @@ class Renderer {
 
  private:
   void ensure_target(int width, int height, int samples);
+  bool ensure_map_target(int w, int h);  // true when (re)made
+  void release_map_target();
+  void draw_minimap_marks(const MinimapFrame& map, int height);
+  void draw_edge_arrow(const EdgeArrow& arrow, int height);
+  void draw_banners(int width, int height);
   void release_target();
 
   std::unique_ptr<SceneRenderer> scene_;
@@ -51,6 +57,8 @@ class Renderer {
   int width_ = 0, height_ = 0, samples_ = -1;
   unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
   unsigned resolve_fbo_ = 0, resolve_color_ = 0;
+  unsigned map_fbo_ = 0, map_texture_ = 0, map_depth_ = 0;
+  int map_w_ = 0, map_h_ = 0, map_age_ = 0;
 };
 
 }  // namespace bl::render

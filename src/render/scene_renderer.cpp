@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kShadowSize = 2048;
 constexpr Vec3 kSky{0.62f, 0.77f, 0.92f};
+const Vec3 kSun = Vec3{-0.45f, 1.0f, -0.35f}.normalized();
 
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -90,6 +91,7 @@ int role_code(VisualRole r) {
   switch (r) {
     case VisualRole::Ground: return 1;
     case VisualRole::Water: return 2;
+    case VisualRole::Route: return 3;  // unlit: a hint, not a thing
     default: return 0;
   }
 }
@@ -118,12 +120,6 @@ SceneRenderer::SceneRenderer() : lit_(kLitVertex, kLitFragment), depth_(kDepthVe
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
   }
-  glGenVertexArrays(1, &line_vao_);
-  glGenBuffers(1, &line_vbo_);
-  glBindVertexArray(line_vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, line_vbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
   glBindVertexArray(0);
 }
 
@@ -132,8 +128,6 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &m.vbo);
     glDeleteVertexArrays(1, &m.vao);
   }
-  glDeleteBuffers(1, &line_vbo_);
-  glDeleteVertexArrays(1, &line_vao_);
   if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
   if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
 }
@@ -161,7 +155,6 @@ void SceneRenderer::draw(const SceneVisuals& visuals, const View& view, int widt
                          const QualitySettings& q, float time) {
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-  const Vec3 sun = Vec3{-0.45f, 1.0f, -0.35f}.normalized();
   const float far_z = q.draw_distance;
 
   // What is near enough to matter; the ground and water are always drawn.
@@ -172,16 +165,13 @@ void SceneRenderer::draw(const SceneVisuals& visuals, const View& view, int widt
     if (!always && distance(item_position(item), view.eye) > far_z + 20) continue;
     (item.opacity < 1 ? clear : opaque).push_back(&item);
   }
-  std::sort(clear.begin(), clear.end(), [&](const VisualItem* a, const VisualItem* b) {
-    return distance(item_position(*a), view.eye) > distance(item_position(*b), view.eye);
-  });
 
   Mat4 light_vp;
   if (q.shadows) {
     ensure_shadow_map();
     const Vec3 focus = view.target;
     View light_view;
-    light_view.eye = focus + sun * 120;
+    light_view.eye = focus + kSun * 120;
     light_view.target = focus;
     light_view.up = {0, 0, 1};
     light_vp = orthographic(-70, 70, -70, 70, 1, 260) * view_matrix(light_view);
@@ -207,25 +197,55 @@ void SceneRenderer::draw(const SceneVisuals& visuals, const View& view, int widt
   glViewport(0, 0, width, height);
   glClearColor(kSky.x, kSky.y, kSky.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
+  pass(opaque, clear, view_projection(view, aspect, far_z + 50), view.eye, far_z, q.shadows ? &light_vp : nullptr, time);
+}
+
+void SceneRenderer::draw_map(const SceneVisuals& visuals, const View& view, int x, int y, int w, int h, int height,
+                             float time) {
+  if (w <= 0 || h <= 0) return;
+  const float reach = view.ortho_half * std::max(1.0f, static_cast<float>(w) / static_cast<float>(h)) * 1.5f + 15;
+  std::vector<const VisualItem*> opaque, clear;
+  for (const VisualItem& item : visuals.items) {
+    if (item.player_body || item.role == VisualRole::Person) continue;  // the bus is the map's arrow
+    const bool always = item.role == VisualRole::Ground || item.role == VisualRole::Water;
+    const Vec3 at = item_position(item);
+    if (!always && std::hypot(at.x - view.target.x, at.z - view.target.z) > reach) continue;
+    (item.opacity < 1 ? clear : opaque).push_back(&item);
+  }
+  const int gl_y = height - y - h;
+  glViewport(x, gl_y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, gl_y, w, h);
+  glClearColor(kSky.x, kSky.y, kSky.z, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const float aspect = static_cast<float>(w) / static_cast<float>(h);
+  pass(opaque, clear, view_projection(view, aspect, view.eye.y + 100), view.eye, 1e6f, nullptr, time);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void SceneRenderer::pass(std::vector<const VisualItem*>& opaque, std::vector<const VisualItem*>& clear,
+                         const Mat4& view_proj, Vec3 eye, float fog_far, const Mat4* light_vp, float time) {
+  std::sort(clear.begin(), clear.end(), [&](const VisualItem* a, const VisualItem* b) {
+    return distance(item_position(*a), eye) > distance(item_position(*b), eye);
+  });
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-
-  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
-  const Mat4 view_proj = perspective(view.fov_y, aspect, 0.2f, far_z + 50) * view_matrix(view);
+  const Mat4 no_light;
   lit_.use();
   glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, view_proj.data());
-  glUniformMatrix4fv(lit_.uniform("uLightVP"), 1, GL_FALSE, light_vp.data());
-  glUniform3f(lit_.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
-  glUniform3f(lit_.uniform("uSun"), sun.x, sun.y, sun.z);
+  glUniformMatrix4fv(lit_.uniform("uLightVP"), 1, GL_FALSE, (light_vp ? *light_vp : no_light).data());
+  glUniform3f(lit_.uniform("uEye"), eye.x, eye.y, eye.z);
+  glUniform3f(lit_.uniform("uSun"), kSun.x, kSun.y, kSun.z);
   glUniform3f(lit_.uniform("uSky"), kSky.x, kSky.y, kSky.z);
-  glUniform1f(lit_.uniform("uFogFar"), far_z);
+  glUniform1f(lit_.uniform("uFogFar"), fog_far);
   glUniform1f(lit_.uniform("uTime"), time);
-  glUniform1i(lit_.uniform("uShadows"), q.shadows ? 1 : 0);
+  glUniform1i(lit_.uniform("uShadows"), light_vp ? 1 : 0);
   glUniform1i(lit_.uniform("uShadowMap"), 1);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, q.shadows ? shadow_tex_ : 0);
+  glBindTexture(GL_TEXTURE_2D, light_vp ? shadow_tex_ : 0);
   glActiveTexture(GL_TEXTURE0);
 
   auto draw_item = [&](const VisualItem& item) {
@@ -242,25 +262,6 @@ void SceneRenderer::draw(const SceneVisuals& visuals, const View& view, int widt
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  if (!visuals.paths.empty()) {
-    std::vector<Vec3> lines;
-    for (const PathLine& p : visuals.paths) {
-      const std::size_t n = p.points.size();
-      for (std::size_t i = 0; i + 1 < n + (p.closed ? 1 : 0); ++i) {
-        lines.push_back(p.points[i] + Vec3{0, 0.08f, 0});
-        lines.push_back(p.points[(i + 1) % n] + Vec3{0, 0.08f, 0});
-      }
-    }
-    glBindVertexArray(line_vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, line_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lines.size() * sizeof(Vec3)), lines.data(), GL_STREAM_DRAW);
-    const Mat4 identity;
-    glUniformMatrix4fv(lit_.uniform("uModel"), 1, GL_FALSE, identity.data());
-    glUniform3f(lit_.uniform("uColor"), 1, 1, 1);
-    glUniform1f(lit_.uniform("uOpacity"), 0.3f);
-    glUniform1i(lit_.uniform("uRole"), 3);
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size()));
-  }
   for (const VisualItem* item : clear) draw_item(*item);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);

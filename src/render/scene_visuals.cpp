@@ -32,6 +32,7 @@ constexpr Vec3 kTyre{0.08f, 0.08f, 0.09f};
 constexpr Vec3 kHub{0.65f, 0.66f, 0.7f};
 constexpr Vec3 kSkin{0.93f, 0.75f, 0.6f};
 constexpr Vec3 kConcrete{0.62f, 0.6f, 0.57f};
+constexpr Vec3 kRouteHint{0.75f, 0.95f, 1.0f};
 
 // Bus liveries by the number in the bus's name, so the showroom tells them apart.
 constexpr Vec3 kBusColors[] = {{0.98f, 0.76f, 0.1f}, {0.85f, 0.2f, 0.18f}, {0.2f, 0.45f, 0.85f},
@@ -96,12 +97,9 @@ class Collector {
     } else if (!in_bus) {
       add_default(o);
     }
-    if (const auto* path = o.get_component<PathContainer>(); path && path->enabled() && !in_bus) {
-      PathLine line;
-      line.points = path->positions();
-      line.closed = line.points.size() > 2;
-      if (line.points.size() > 1) out_.paths.push_back(std::move(line));
-    }
+    // The level's route is a hint on the road; the walkers' and the traffic's paths are nobody's business.
+    if (const auto* path = o.get_component<PathContainer>(); path && path->enabled() && !in_bus && o.name() == "Route")
+      add_route(path->positions());
     for (const auto& ch : o.children()) visit(*ch, in_bus || bus_here);
   }
 
@@ -199,7 +197,11 @@ class Collector {
       add(MeshKind::Cylinder, hub * axis * scaling({d, 0.34f, d}), kTyre, VisualRole::Wheel, 1, true, player);
       add(MeshKind::Box, hub * scaling({0.36f, d * 0.55f, d * 0.18f}), kHub, VisualRole::Wheel, 1, false, player);
     }
-    if (!out_.first_bus) out_.first_bus = bus.transform().position(), out_.first_bus_forward = bus.transform().forward();
+    if (!out_.first_bus) {
+      out_.first_bus = bus.transform().position();
+      out_.first_bus_forward = bus.transform().forward();
+      out_.first_bus_length = l;
+    }
   }
 
   void add_person(const Object& o) {
@@ -268,6 +270,21 @@ class Collector {
     const float arrow = std::min(size.z * 0.45f, size.x * 1.2f);
     add(MeshKind::Arrow, at * translation({0, 0.06f, 0}) * scaling({size.x * 0.7f, 1, arrow}), {1, 1, 1}, VisualRole::Zone,
         0.75f, false);
+  }
+
+  void add_route(const std::vector<Vec3>& points) {
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      Vec3 a = points[i], b = points[i + 1];
+      Vec3 d = b - a;
+      d.y = 0;
+      const float len = d.length();
+      if (len < 0.01f) continue;
+      const float yaw = std::atan2(d.x, d.z) * kRadToDeg;
+      // Each piece runs a little into the next so the bends have no gaps.
+      const Mat4 at = translation((a + b) * 0.5f + Vec3{0, 0.05f, 0}) * rotation(Quat::axis_angle({0, 1, 0}, yaw)) *
+                      scaling({0.7f, 1, len + 0.35f});
+      add(MeshKind::Plane, at, kRouteHint, VisualRole::Route, 0.3f, false);
+    }
   }
 
   void add_car(const Mat4& at, Vec3 size, Vec3 color) {

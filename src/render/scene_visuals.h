@@ -19,7 +19,7 @@ class World;
 
 namespace bl::render {
 
-enum class VisualRole { Solid, Ground, Water, Zone, Bus, Wheel, Person, Vehicle };
+enum class VisualRole { Solid, Ground, Water, Zone, Bus, Wheel, Person, Vehicle, Route };
 
 struct VisualItem {
   MeshKind mesh = MeshKind::Box;
@@ -31,16 +31,11 @@ struct VisualItem {
   bool player_body = false;  // part of the player's bus that the cockpit view leaves out
 };
 
-struct PathLine {
-  std::vector<Vec3> points;
-  bool closed = false;
-};
-
 struct SceneVisuals {
   std::vector<VisualItem> items;
-  std::vector<PathLine> paths;
   std::optional<Vec3> first_bus;  // where the showroom camera looks when no bus is the player's
   Vec3 first_bus_forward{0, 0, 1};
+  float first_bus_length = 9;
 };
 
 // Wheel angles of the buses, carried from one drawn frame to the next.

@@ -87,6 +87,7 @@ SpriteLook sprite_look(std::string_view s) {
     l.top = s == "bar_fill" ? Vec3{0.45f, 0.88f, 0.45f} : Vec3{0.98f, 0.85f, 0.3f};
     l.bottom = s == "bar_fill" ? Vec3{0.22f, 0.66f, 0.3f} : Vec3{0.9f, 0.62f, 0.1f};
     l.radius = 0.5f;
+    l.track = s == "parking_bar";
     return l;
   }
   if (s == "dropdown") {

@@ -10,13 +10,17 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/ads/ad_overlay.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
 #include "platform/ui/panel.h"
+#include "platform/ui/rect_layout.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "render/touch_drive.h"
 
 namespace bl::render {
 
@@ -28,10 +32,15 @@ const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 uniform vec4 uRect;
 uniform vec2 uScreen;
+uniform float uAngle;
 out vec2 vUv;
 void main() {
   vUv = aPos;
-  vec2 p = uRect.xy + aPos * uRect.zw;
+  // Turned about the box's middle, clockwise on the screen (y grows down).
+  vec2 hs = uRect.zw * 0.5;
+  vec2 d = aPos * uRect.zw - hs;
+  float c = cos(uAngle), s = sin(uAngle);
+  vec2 p = uRect.xy + hs + vec2(d.x * c - d.y * s, d.x * s + d.y * c);
   gl_Position = vec4(p.x / uScreen.x * 2.0 - 1.0, 1.0 - p.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -49,8 +58,16 @@ uniform int uHollow;
 uniform int uFill;
 uniform float uFillAmount;
 uniform int uMode;
+uniform int uShape;
 uniform sampler2D uTex;
 out vec4 frag;
+// Distance of p inside the edge a-b, on the side where `other` lies.
+float edge(vec2 p, vec2 a, vec2 b, vec2 other) {
+  vec2 e = b - a;
+  vec2 n = normalize(vec2(-e.y, e.x));
+  if (dot(other - a, n) < 0.0) n = -n;
+  return dot(p - a, n);
+}
 void main() {
   if (uFill == 1 && vUv.x > uFillAmount) discard;
   if (uFill == 2 && 1.0 - vUv.y > uFillAmount) discard;
@@ -63,12 +80,23 @@ void main() {
     frag = vec4(uTop, uAlpha * texture(uTex, vUv).a);
     return;
   }
+  if (uMode == 2) {
+    frag = vec4(texture(uTex, vec2(vUv.x, 1.0 - vUv.y)).rgb, uAlpha);
+    return;
+  }
   vec2 size = uRect.zw;
   vec2 p = vUv * size;
   vec2 h = size * 0.5;
-  float r = min(uRadius, min(h.x, h.y));
-  vec2 q = abs(p - h) - (h - vec2(r));
-  float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  float dist;
+  if (uShape == 1) {
+    // A triangle pointing up: apex at the top middle, base along the bottom.
+    vec2 A = vec2(h.x, 0.0), B = size, C = vec2(0.0, size.y);
+    dist = -min(edge(p, A, B, C), min(edge(p, B, C, A), edge(p, C, A, B)));
+  } else {
+    float r = min(uRadius, min(h.x, h.y));
+    vec2 q = abs(p - h) - (h - vec2(r));
+    dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  }
   float inside = clamp(0.5 - dist, 0.0, 1.0);
   vec3 base = mix(uTop, uBottom, vUv.y);
   float a = uAlpha;
@@ -112,6 +140,13 @@ TextAlign h_align(TextAlignment a) {
 }
 
 int v_align(TextAlignment a) { return static_cast<int>(a) / 3; }  // 0 top, 1 middle, 2 bottom
+
+// A button's caption: the text on the button, or on a child that takes the button's whole box.
+bool is_label(const Object& o) {
+  if (o.get_component<Button>()) return true;
+  const Object* p = o.parent();
+  return p && p->get_component<Button>() && !o.get_component<RectLayout>();
+}
 
 }  // namespace
 
@@ -169,20 +204,61 @@ void UiRenderer::quad(Rect r, const Style& s) {
   glUniform1i(program_.uniform("uHollow"), s.hollow ? 1 : 0);
   glUniform1i(program_.uniform("uFill"), s.fill);
   glUniform1f(program_.uniform("uFillAmount"), s.fill_amount);
+  glUniform1f(program_.uniform("uAngle"), s.angle);
+  glUniform1i(program_.uniform("uShape"), s.shape);
   glUniform1i(program_.uniform("uMode"), 0);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-void UiRenderer::fill(Rect r, Vec3 color, float alpha, float radius) {
+void UiRenderer::fill(Rect r, Vec3 color, float alpha, float radius, float border, Vec3 border_color) {
   Style s;
   s.top = s.bottom = color;
   s.alpha = alpha;
   s.radius = radius;
+  s.border = border;
+  s.border_color = border_color;
   quad(r, s);
 }
 
+void UiRenderer::frame(Rect r, float thickness, Vec3 color, float alpha, float radius) {
+  Style s;
+  s.top = s.bottom = s.border_color = color;
+  s.alpha = alpha;
+  s.radius = radius;
+  s.border = thickness;
+  s.hollow = true;
+  quad(r, s);
+}
+
+void UiRenderer::triangle(Rect r, float degrees, Vec3 color, float alpha, float border, Vec3 border_color) {
+  Style s;
+  s.top = s.bottom = color;
+  s.alpha = alpha;
+  s.border = border;
+  s.border_color = border_color;
+  s.shape = 1;
+  s.angle = degrees * kDegToRad;
+  quad(r, s);
+}
+
+void UiRenderer::picture(unsigned texture, Rect r) {
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glUniform4f(program_.uniform("uRect"), r.x, r.y, r.w, r.h);
+  glUniform1f(program_.uniform("uAlpha"), 1);
+  glUniform1f(program_.uniform("uAngle"), 0);
+  glUniform1i(program_.uniform("uFill"), 0);
+  glUniform1i(program_.uniform("uMode"), 2);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glUniform1i(program_.uniform("uMode"), 0);
+}
+
+void UiRenderer::sprite(const std::string& name, Rect r, Vec3 tint, float alpha) {
+  sprite(sprite_look(name), r, tint, alpha, 0, 1, static_cast<float>(height_) / kDefaultScreenHeight);
+}
+
 void UiRenderer::sprite(const SpriteLook& look, Rect r, Vec3 tint, float alpha, int fill, float fill_amount,
-                        float scale) {
+                        float scale, float turn_degrees) {
   Style s;
   s.top = mul(look.top, tint);
   s.bottom = mul(look.bottom, tint);
@@ -197,18 +273,32 @@ void UiRenderer::sprite(const SpriteLook& look, Rect r, Vec3 tint, float alpha, 
     case SpriteForm::Rect: s.radius = look.radius * side; break;
     case SpriteForm::Circle: s.radius = side / 2; break;
     case SpriteForm::Ring: {
+      // A wheel: rim, a bar across and a spoke down, and a mark at the top, all turned together so the
+      // player sees how far it is turned.
       s.radius = side / 2;
       s.border = side * 0.14f;
       s.border_color = s.top;
       s.hollow = true;
       Rect sq{r.center_x() - side / 2, r.center_y() - side / 2, side, side};
       quad(sq, s);
+      const float a = turn_degrees * kDegToRad, c = std::cos(a), sn = std::sin(a);
       Style hub = s;
       hub.hollow = false;
       hub.border = 0;
-      quad({sq.x + side * 0.1f, sq.center_y() - side * 0.06f, side * 0.8f, side * 0.12f}, hub);
+      hub.angle = a;
+      // A piece whose middle sits `dy` below the wheel's middle before the turn.
+      auto piece = [&](float dy, float w, float h, const Style& st) {
+        const float mx = sq.center_x() - dy * sn, my = sq.center_y() + dy * c;
+        quad({mx - w / 2, my - h / 2, w, h}, st);
+      };
+      piece(0, side * 0.8f, side * 0.12f, hub);
+      piece(side * 0.22f, side * 0.11f, side * 0.36f, hub);
+      Style mark = hub;
+      mark.top = mark.bottom = {0.98f, 0.8f, 0.25f};
+      mark.radius = side * 0.02f;
+      piece(-side * 0.43f, side * 0.08f, side * 0.13f, mark);
       hub.radius = side * 0.12f;
-      quad({sq.center_x() - side * 0.12f, sq.center_y() - side * 0.12f, side * 0.24f, side * 0.24f}, hub);
+      piece(0, side * 0.24f, side * 0.24f, hub);
       return;
     }
     case SpriteForm::Lock: {
@@ -231,10 +321,31 @@ void UiRenderer::sprite(const SpriteLook& look, Rect r, Vec3 tint, float alpha, 
   quad(r, s);
 }
 
-void UiRenderer::image(const Object& o, Rect r, float scale, float shade, bool label) {
+void UiRenderer::image(const Object& o, Rect r, float scale, float shade, bool label, const UiState& state) {
   const Image& im = *o.get_component<Image>();
   SpriteLook look = sprite_look(im.sprite);
-  sprite(look, r, im.color * shade, 1, fill_code(im), im.fill_amount(), scale);
+  const DriveControl control = state.touch ? drive_control_of(o) : DriveControl::None;
+  const float turn = control == DriveControl::Wheel ? state.touch->wheel_degrees() : 0;
+  if (look.track && fill_code(im) != 0) {
+    const float side = std::min(r.w, r.h);
+    fill(r, {0.08f, 0.09f, 0.12f}, 0.55f, look.radius * side, std::max(1.0f, scale), {0.9f, 0.9f, 0.92f});
+  }
+  sprite(look, r, im.color * shade, 1, fill_code(im), im.fill_amount(), scale, turn);
+  if (im.sprite == "joystick") {
+    // The knob, where the held stick has it (in the middle otherwise).
+    const float side = std::min(r.w, r.h), knob = side * 0.44f;
+    auto [sx, sy] = control == DriveControl::Stick && state.touch->holds(&o) ? state.touch->stick() : std::pair{0.0f, 0.0f};
+    const float reach = (side - knob) / 2;
+    const Rect k{r.center_x() + sx * reach - knob / 2, r.center_y() + sy * reach - knob / 2, knob, knob};
+    Style st;
+    st.top = Vec3{0.93f, 0.94f, 0.97f} * std::min(1.0f, shade);
+    st.bottom = Vec3{0.72f, 0.75f, 0.82f} * std::min(1.0f, shade);
+    st.alpha = 0.92f;
+    st.radius = knob / 2;
+    st.border = std::max(1.0f, 2 * scale);
+    st.border_color = {0.3f, 0.33f, 0.4f};
+    quad(k, st);
+  }
   if (!look.glyph.empty() && !label) {
     // Word glyphs are sized to fit their box on one line; symbol glyphs fill half of it.
     const bool word = look.glyph.size() > 1 && static_cast<unsigned char>(look.glyph[0]) < 0x80;
@@ -295,11 +406,24 @@ const UiRenderer::TextTexture* UiRenderer::text_texture(const std::string& s, in
   return &texts_.emplace(key, t).first->second;
 }
 
-void UiRenderer::text(const std::string& s, Rect box, int px, Vec3 color, TextAlign h, int v, bool shadow) {
+void UiRenderer::text(const std::string& s, Rect box, int px, Vec3 color, TextAlign h, int v, bool shadow,
+                      bool fit) {
   if (s.empty() || px <= 0) return;
   if (s.find_first_not_of(' ') == std::string::npos) return;
+  int wrap = static_cast<int>(box.w);
+  if (fit && s.find('\n') == std::string::npos) {
+    // A button's label keeps a margin on one line, a little smaller if need be, before it wraps.
+    const float room = box.w * 0.88f;
+    int w = 0, hh = 0;
+    if (TTF_Font* f = font(px, px >= 30); f && TTF_SizeUTF8(f, s.c_str(), &w, &hh) == 0 && static_cast<float>(w) > room) {
+      const int smaller = std::max(static_cast<int>(std::ceil(static_cast<float>(px) * 0.7f)),
+                                   static_cast<int>(static_cast<float>(px) * room / static_cast<float>(w)));
+      if (static_cast<float>(w) * static_cast<float>(smaller) / static_cast<float>(px) <= room) wrap = 0;
+      px = smaller;
+    }
+  }
   const bool bold = px >= 30;
-  const TextTexture* t = text_texture(s, px, static_cast<int>(box.w), bold, h);
+  const TextTexture* t = text_texture(s, px, wrap, bold, h);
   if (!t) return;
   float x = box.x, y = box.y;
   if (h == TextAlign::Center) x = box.center_x() - static_cast<float>(t->w) / 2;
@@ -311,6 +435,7 @@ void UiRenderer::text(const std::string& s, Rect box, int px, Vec3 color, TextAl
   glBindTexture(GL_TEXTURE_2D, t->texture);
   glUniform1i(program_.uniform("uMode"), 1);
   glUniform1i(program_.uniform("uFill"), 0);
+  glUniform1f(program_.uniform("uAngle"), 0);
   auto draw_at = [&](float dx, float dy, Vec3 c, float a) {
     glUniform4f(program_.uniform("uRect"), x + dx, y + dy, static_cast<float>(t->w), static_cast<float>(t->h));
     glUniform3f(program_.uniform("uTop"), c.x, c.y, c.z);
@@ -335,14 +460,23 @@ void UiRenderer::evict_text() {
   }
 }
 
-void UiRenderer::draw(const World& world, int width, int height, const UiState& state) {
+void UiRenderer::draw(const World& world, int width, int height, const UiState& state,
+                      const std::function<void()>& under_overlay) {
   ++frame_;
   begin(width, height);
   const Object* open = state.open_dropdown.get();
   Rect open_box;
   float open_scale = 1;
+  bool below_overlay = true;
   for (const DrawEntry& e : draw_list(world, static_cast<float>(width_), static_cast<float>(height_))) {
     const Object& o = *e.object;
+    if (below_overlay && e.canvas && e.canvas->object().get_component<ads::AdOverlay>()) {
+      below_overlay = false;
+      if (under_overlay) {
+        under_overlay();
+        begin(width_, height_);
+      }
+    }
     const Rect r = e.screen_rect();
     const float s = e.scale;
     const Button* button = o.get_component<Button>();
@@ -352,14 +486,18 @@ void UiRenderer::draw(const World& world, int width, int height, const UiState& 
       if (!selectable->interactable) shade = 0.55f;
       else if (button && button->held()) shade = 0.78f;
       else if (state.hover == &o) shade = 1.12f;
+    } else if (state.touch && state.touch->holds(&o)) {
+      shade = 0.72f;  // a held pedal or arrow looks pressed
     }
     const bool label = has_label(o);
     const Panel* panel = o.get_component<Panel>();
     const Image* im = o.get_component<Image>();
     if (panel && panel->enabled()) fill(r, panel->color, 1);
-    if (im && im->enabled()) image(o, r, s, shade, label);
+    if (im && im->enabled()) image(o, r, s, shade, label, state);
+    // A button with no look of its own (the ad's close button) still has to be found on any background.
     if (button && button->enabled() && !(im && im->enabled()) && !(panel && panel->enabled()))
-      fill(r, Vec3{0.1f, 0.1f, 0.14f} * shade, 0.55f, std::min(r.w, r.h) * 0.2f);
+      fill(r, Vec3{0.24f, 0.26f, 0.32f} * shade, 0.92f, std::min(r.w, r.h) * 0.22f, std::max(1.0f, 2 * s),
+           Vec3{0.85f, 0.87f, 0.92f});
     if (const Slider* sl = o.get_component<Slider>(); sl && sl->enabled()) {
       const float v = sl->normalized_value();
       const float th = std::max(4.0f, r.h * 0.22f);
@@ -386,8 +524,12 @@ void UiRenderer::draw(const World& world, int width, int height, const UiState& 
     }
     if (const Text* t = o.get_component<Text>(); t && t->enabled()) {
       const int px = std::max(6, static_cast<int>(std::lround(static_cast<float>(t->fontSize) * s)));
-      text(t->text, r, px, t->color, h_align(t->alignment), v_align(t->alignment), true);
+      text(t->text, r, px, t->color, h_align(t->alignment), v_align(t->alignment), true, is_label(o));
     }
+  }
+  if (below_overlay && under_overlay) {
+    under_overlay();
+    begin(width_, height_);
   }
   if (open) {
     if (const Dropdown* dd = open->get_component<Dropdown>()) {

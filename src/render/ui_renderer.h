@@ -3,6 +3,7 @@
 // SDL_ttf, sliders and dropdowns with their handles. Needs a current GL 3.3 context.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -23,10 +24,14 @@ class World;
 
 namespace bl::render {
 
-// What the pointer is doing, for highlights and the open dropdown's list.
+class TouchDrive;
+
+// What the pointer is doing, for highlights, the open dropdown's list and the on-screen drive controls
+// (held pedals, the wheel's turn, the stick's knob).
 struct UiState {
   const Object* hover = nullptr;
   Handle<Object> open_dropdown;
+  const TouchDrive* touch = nullptr;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -39,12 +44,24 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   // The world's widgets over what the bound framebuffer holds, on a screen of width x height pixels.
-  void draw(const World& world, int width, int height, const UiState& state);
+  // `under_overlay` draws just below the full-screen ad overlay (the banners).
+  void draw(const World& world, int width, int height, const UiState& state,
+            const std::function<void()>& under_overlay = {});
 
-  // Plain pieces, in screen pixels, for the frame-time overlay.
+  // Plain pieces, in screen pixels, for the frame-time overlay, the minimap, the edge arrow and banners.
   void begin(int width, int height);
-  void fill(Rect r, Vec3 color, float alpha, float radius = 0);
-  void text(const std::string& s, Rect box, int px, Vec3 color, TextAlign h, int v_align, bool shadow);
+  void fill(Rect r, Vec3 color, float alpha, float radius = 0, float border = 0, Vec3 border_color = {});
+  // Only the outline of a box, `thickness` pixels wide.
+  void frame(Rect r, float thickness, Vec3 color, float alpha, float radius = 0);
+  // A triangle in `r` pointing up, turned `degrees` clockwise about the box's middle.
+  void triangle(Rect r, float degrees, Vec3 color, float alpha, float border = 0, Vec3 border_color = {});
+  // A GL texture's picture (rows from the bottom, as GL draws them) over `r`.
+  void picture(unsigned texture, Rect r);
+  // A sprite by its name, as an Image of that sprite would look.
+  void sprite(const std::string& name, Rect r, Vec3 tint, float alpha);
+  // `fit`: one line, made smaller (to 70 % at most) rather than wrapped or spilling out of the box.
+  void text(const std::string& s, Rect box, int px, Vec3 color, TextAlign h, int v_align, bool shadow,
+            bool fit = false);
 
   // Where entry `i` of an open dropdown whose box is `box` (screen pixels) sits: below the box, or above
   // it when the list would leave the screen.
@@ -60,6 +77,8 @@ class UiRenderer {
     bool hollow = false;
     int fill = 0;
     float fill_amount = 1;
+    float angle = 0;  // radians, clockwise about the box's middle
+    int shape = 0;    // 0 rounded box, 1 triangle pointing up
   };
   struct TextTexture {
     unsigned texture = 0;
@@ -68,8 +87,9 @@ class UiRenderer {
   };
 
   void quad(Rect r, const Style& style);
-  void image(const Object& o, Rect r, float scale, float shade, bool has_label);
-  void sprite(const SpriteLook& look, Rect r, Vec3 tint, float alpha, int fill, float fill_amount, float scale);
+  void image(const Object& o, Rect r, float scale, float shade, bool has_label, const UiState& state);
+  void sprite(const SpriteLook& look, Rect r, Vec3 tint, float alpha, int fill, float fill_amount, float scale,
+              float turn_degrees = 0);
   const TextTexture* text_texture(const std::string& s, int px, int wrap, bool bold, TextAlign align);
   TTF_Font* font(int px, bool bold);
   void evict_text();

@@ -47,6 +47,24 @@ TEST(Bindings, AFileRebindsKeysAndABadLineWarnsAndKeepsTheDefault) {
   std::filesystem::remove(file);
 }
 
+TEST(Bindings, TheApplicationsOwnActionsTakeTheirDefaultKeysOrTheFiles) {
+  log::set_echo(false);
+  const auto file = temp_file("app.ini");
+  std::ofstream(file) << "adTestPanel = F10\nfly = F\n";
+  const std::size_t cursor = log::end_index();
+  const std::vector<ExtraAction> extra{{"adTestPanel", {"F9"}}, {"wipers", {"F7"}}};
+  Bindings b = load_bindings(file, extra);
+  EXPECT_TRUE(b.has("adTestPanel", SDL_SCANCODE_F10));
+  EXPECT_FALSE(b.has("adTestPanel", SDL_SCANCODE_F9));
+  EXPECT_TRUE(b.has("wipers", SDL_SCANCODE_F7));
+  EXPECT_FALSE(warned_about(cursor, "adTestPanel"));
+  EXPECT_TRUE(warned_about(cursor, "app.ini:2: no action \"fly\""));
+  // A key may do several things; the minimap's zoom keys are the window's own.
+  EXPECT_EQ(b.actions_of(SDL_SCANCODE_EQUALS), std::vector<std::string>{"zoom_in"});
+  EXPECT_EQ(b.actions_of(SDL_SCANCODE_KP_MINUS), std::vector<std::string>{"zoom_out"});
+  std::filesystem::remove(file);
+}
+
 TEST(Bindings, AnUnreadableFileWarnsAndGivesTheDefaults) {
   log::set_echo(false);
   const auto dir = temp_file("dir.ini");

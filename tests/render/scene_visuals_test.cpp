@@ -6,6 +6,7 @@
 
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
+#include "platform/tween/path_container.h"
 #include "platform/visual/shape.h"
 
 namespace bl::render {
@@ -88,6 +89,35 @@ TEST(SceneVisuals, AShapeSaysHowItsObjectLooks) {
   EXPECT_FALSE(item.casts_shadow);
   EXPECT_NEAR(where(item).x, 3, 1e-4);
   EXPECT_NEAR(item.model.at(0, 0), 2, 1e-4);
+}
+
+TEST(SceneVisuals, TheLevelsRouteIsAFaintLineOnTheRoadAndOtherPathsAreNotDrawn) {
+  World world;
+  auto path = [&](const char* name, std::vector<Vec3> points) {
+    Object& o = world.create_object(name);
+    o.add_component<PathContainer>();
+    int i = 0;
+    for (Vec3 p : points) world.create_object("P" + std::to_string(++i), &o).transform().set_local_position(p);
+  };
+  path("Route", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}});
+  path("PedestrianPath", {{5, 0, 0}, {5, 0, 20}});
+  WheelSpin spin;
+  SceneVisuals v = collect_scene_visuals(world, spin, 0);
+  std::vector<const VisualItem*> route;
+  for (const VisualItem& i : v.items)
+    if (i.role == VisualRole::Route) route.push_back(&i);
+  ASSERT_EQ(route.size(), 2u);  // one piece a leg, nothing for the walkers' path
+  for (const VisualItem* i : route) {
+    EXPECT_LT(i->opacity, 0.5f);
+    EXPECT_FALSE(i->casts_shadow);
+    EXPECT_GT(where(*i).y, 0);  // just above the road
+  }
+  // Each piece lies along its leg: the second runs from (0, 10) to (10, 10).
+  EXPECT_NEAR(where(*route[1]).x, 5, 1e-3);
+  EXPECT_NEAR(where(*route[1]).z, 10, 1e-3);
+  const Vec3 end = route[1]->model.transform_point({0, 0, 0.5f});
+  EXPECT_GT(end.x, 10);
+  EXPECT_NEAR(end.z, 10, 1e-3);
 }
 
 TEST(SceneVisuals, WheelsTurnByTheDistanceDriven) {

@@ -105,7 +105,8 @@ class WindowTest : public ::testing::Test {
 TEST_F(WindowTest, EachScreenOfTheFlowIsDrawnWithItsWidgets) {
   std::string script = "prefs clear\nscene Splash\nframes 2\n" + shot("splash.png") +
                        "press /SplashCanvas/GDPRDialog/AgreeBtn\nuntil scene \"MainMenu\" 5\nframes 2\n" +
-                       shot("menu.png") + "press @MainMenuUIManager.onClikStartBtn\nframes 2\nads close\nframes 2\n" +
+                       shot("menu.png") + "until ad-shown audience banner true 3\n" + shot("banner.png") +
+                       "press @MainMenuUIManager.onClikStartBtn\nframes 2\nads close\nframes 2\n" +
                        shot("showroom.png") + "press @VehicleManager.vehicleSelectClick\nframes 2\n" + shot("levels.png") +
                        "press @LevelSelectionManager.onClickLevelBtn:1\nuntil scene \"GamePlay\" 10\nframes 2\n"
                        "ads close\npress @GamePlayUIManager.OnClickOkObjectiveBtn\ndrive 1 0\nseconds 1\n" +
@@ -130,6 +131,19 @@ TEST_F(WindowTest, EachScreenOfTheFlowIsDrawnWithItsWidgets) {
     EXPECT_TRUE(has_content(p));
     EXPECT_GT(difference(p.at(c.wx, c.wy), p.at(c.bx, c.by)), 60);
   }
+
+  // The menu's banner, once its network has one on screen: a light strip across the top, over the menu.
+  Png splash = load(dir_ / "splash.png"), banner = load(dir_ / "banner.png");
+  ASSERT_EQ(banner.w, 1280);
+  auto light = [](std::array<int, 3> c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+  EXPECT_TRUE(light(banner.at(300, 25)));
+  EXPECT_FALSE(light(banner.at(300, 80)));
+  EXPECT_FALSE(light(splash.at(300, 25)));
+  // The level's minimap in the top-left corner, framed in white, under the level number.
+  Png level = load(dir_ / "level.png");
+  EXPECT_TRUE(light(level.at(21, 180)));
+  EXPECT_TRUE(light(level.at(115, 85)));
+  EXPECT_GT(difference(level.at(115, 150), level.at(21, 180)), 60);
 }
 
 TEST_F(WindowTest, AFourByThreeWindowKeepsTheMenuReadable) {

@@ -1,0 +1,182 @@
+#include "render/hud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <tuple>
+
+#include "platform/ads/ad_networks.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/minimap/minimap.h"
+#include "platform/physics/collider.h"
+
+namespace bl::render {
+
+namespace {
+
+// The minimap's place under the level number, in layout pixels of a 720-line screen.
+constexpr Rect kMapBox{20, 84, 190, 190};
+// Its lens: the minimap's camera height gives this many metres from the middle to the edge.
+constexpr float kMapSpread = 0.6f;
+constexpr float kMarkerPixels = 14;  // a marker of size 1, at 720 lines
+constexpr float kArrowMargin = 56;   // the edge arrow's middle from the screen's edge, at 720 lines
+
+bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+bool is_zone(const Object& o) {
+  if (!starts_with(o.name(), "Pick") && !starts_with(o.name(), "Drop")) return false;
+  for (const BoxCollider* box : o.get_components<BoxCollider>())
+    if (box->isTrigger) return true;
+  return false;
+}
+
+Vec3 ground(Vec3 v) { return {v.x, 0, v.z}; }
+
+}  // namespace
+
+const Object* active_stop_zone(const World& world) {
+  // The object holding the stops lists them in the order they are driven to; the one to drive to is the
+  // first of them still shown (the sequencer switches each on in turn).
+  std::vector<const Object*> stack;
+  for (Object* root : world.roots()) stack.push_back(root);
+  const Object* loose = nullptr;
+  while (!stack.empty()) {
+    const Object* o = stack.back();
+    stack.pop_back();
+    if (!o->active_self()) continue;
+    bool holder = false;
+    for (const auto& ch : o->children())
+      if (is_zone(*ch)) holder = true;
+    if (holder) {
+      for (const auto& ch : o->children())
+        if (is_zone(*ch) && ch->active_self()) return ch.get();
+      continue;
+    }
+    if (!loose && is_zone(*o)) loose = o;
+    for (const auto& ch : o->children()) stack.push_back(ch.get());
+  }
+  return loose;
+}
+
+std::optional<MinimapFrame> minimap_frame(const World& world, int width, int height) {
+  const Minimap* minimap = world.find_component<Minimap>();
+  if (!minimap || !minimap->enabled()) return std::nullopt;
+  const Object* target = minimap->target();
+  if (!target || !target->active_in_hierarchy()) return std::nullopt;
+  const float s = static_cast<float>(height) / kDefaultScreenHeight;
+  MinimapFrame f;
+  f.minimap = minimap;
+  f.box = {kMapBox.x * s, kMapBox.y * s, kMapBox.w * s, kMapBox.h * s};
+  f.center = target->transform().position();
+  Vec3 fwd = ground(target->transform().forward());
+  f.forward = fwd.length() > 1e-4f ? fwd.normalized() : Vec3{0, 0, 1};
+  f.half_extent = std::max(1.0f, minimap->cameraHeight * kMapSpread);
+  (void)width;
+  for (const MinimapMarker* m : minimap->visible_markers(world)) {
+    MapIcon icon;
+    bool inside = true;
+    std::tie(icon.x, icon.y) = map_point(f, m->object().transform().position(), &inside);
+    icon.size = kMarkerPixels * s * std::clamp(m->size, 0.25f, 4.0f);
+    icon.sprite = m->sprite;
+    icon.color = m->color;
+    icon.player = &m->object() == target;
+    if (!inside) {
+      // Beyond the map: held at its border, so the player still sees which way it lies.
+      const float inset = icon.size * 0.6f;
+      const float cx = f.box.center_x(), cy = f.box.center_y();
+      const float hx = f.box.w / 2 - inset, hy = f.box.h / 2 - inset;
+      const float dx = icon.x - cx, dy = icon.y - cy;
+      const float k = std::min(hx / std::max(1e-3f, std::fabs(dx)), hy / std::max(1e-3f, std::fabs(dy)));
+      icon.x = cx + dx * std::min(1.0f, k), icon.y = cy + dy * std::min(1.0f, k);
+      icon.at_edge = true;
+    }
+    f.icons.push_back(icon);
+  }
+  // The bus last, so it is drawn over the stops.
+  std::stable_partition(f.icons.begin(), f.icons.end(), [](const MapIcon& i) { return !i.player; });
+  return f;
+}
+
+std::pair<float, float> map_point(const MinimapFrame& f, Vec3 p, bool* inside) {
+  const Vec3 rel = ground(p - f.center);
+  const Vec3 right{f.forward.z, 0, -f.forward.x};  // x right when looking along +z
+  const float u = dot(rel, right) / f.half_extent;  // -1..1 across the box's shorter half
+  const float v = dot(rel, f.forward) / f.half_extent;
+  const float half = std::min(f.box.w, f.box.h) / 2;
+  const float x = f.box.center_x() + u * half, y = f.box.center_y() - v * half;
+  if (inside) *inside = f.box.contains(x, y);
+  return {x, y};
+}
+
+View minimap_view(const MinimapFrame& f) {
+  View v;
+  v.eye = f.center + Vec3{0, f.minimap ? f.minimap->cameraHeight : 60, 0};
+  v.target = f.center;
+  v.up = f.forward;
+  v.ortho_half = f.half_extent * f.box.h / std::min(f.box.w, f.box.h);
+  return v;
+}
+
+std::optional<EdgeArrow> stop_arrow(const World& world, const View& view, int width, int height) {
+  const Object* zone = active_stop_zone(world);
+  const Object* bus = world.find_with_tag("Player");
+  if (!zone || !bus || !zone->active_in_hierarchy()) return std::nullopt;
+  const Vec3 p = zone->transform().position();
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const Mat4 vp = view_projection(view, w / std::max(1.0f, h), 1000);
+  const float cx = vp.at(0, 0) * p.x + vp.at(0, 1) * p.y + vp.at(0, 2) * p.z + vp.at(0, 3);
+  const float cy = vp.at(1, 0) * p.x + vp.at(1, 1) * p.y + vp.at(1, 2) * p.z + vp.at(1, 3);
+  const float cw = vp.at(3, 0) * p.x + vp.at(3, 1) * p.y + vp.at(3, 2) * p.z + vp.at(3, 3);
+  if (cw > 1e-4f && std::fabs(cx / cw) <= 0.92f && std::fabs(cy / cw) <= 0.92f) return std::nullopt;
+  // The way to it across the screen, from the lens before its divide: behind the eye the divide would
+  // mirror it, this keeps a stop behind and to the left at the left.
+  float dx = cx, dy = -cy;
+  if (std::fabs(dx) < 1e-6f && std::fabs(dy) < 1e-6f) dy = 1;  // dead behind: point down
+  // From the middle along that direction, to an edge of the screen less the margin (in pixels, so the
+  // aspect does not bend it).
+  const float px = dx * w / 2, py = dy * h / 2;
+  const float margin = kArrowMargin * h / kDefaultScreenHeight;
+  const float hx = w / 2 - margin, hy = h / 2 - margin;
+  const float k = std::min(hx / std::max(1e-6f, std::fabs(px)), hy / std::max(1e-6f, std::fabs(py)));
+  EdgeArrow a;
+  a.x = w / 2 + px * k, a.y = h / 2 + py * k;
+  a.degrees = std::atan2(px, -py) * kRadToDeg;
+  a.metres = ground(p - bus->transform().position()).length();
+  a.pick_up = starts_with(zone->name(), "Pick");
+  return a;
+}
+
+std::vector<BannerBox> banner_boxes(const std::vector<ads::VisibleBanner>& banners, int width, int height) {
+  static constexpr const char* kNames[] = {"AdMob", "Audience Network", "Chartboost", "AppLovin", "Kestrel Ads"};
+  const float W = static_cast<float>(width), H = static_cast<float>(height);
+  const float s = H / kDefaultScreenHeight;
+  std::vector<BannerBox> out;
+  std::vector<Rect> taken;
+  for (const ads::VisibleBanner& b : banners) {
+    const bool full = b.network == ads::Network::AdMob || b.network == ads::Network::Audience;
+    const float bw = full ? W : std::min(W, 320 * s), bh = 50 * s;
+    const std::string_view pos = b.position;
+    const bool top = starts_with(pos, "TOP") || pos == "CUSTOM";
+    const bool middle = pos == "CENTER";
+    float x = (W - bw) / 2;
+    if (pos.ends_with("LEFT") || pos == "CUSTOM") x = 0;
+    if (pos.ends_with("RIGHT")) x = W - bw;
+    float y = middle ? (H - bh) / 2 : top ? 0 : H - bh;
+    Rect r{x, y, bw, bh};
+    // Another banner already there: this one goes next to it, away from the edge.
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const Rect& t : taken)
+        if (r.x < t.x + t.w && t.x < r.x + r.w && r.y < t.y + t.h && t.y < r.y + r.h) {
+          r.y += top || middle ? bh : -bh;
+          moved = true;
+        }
+    }
+    taken.push_back(r);
+    out.push_back({r, kNames[static_cast<int>(b.network)]});
+  }
+  return out;
+}
+
+}  // namespace bl::render
