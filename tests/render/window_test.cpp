@@ -132,13 +132,14 @@ TEST_F(WindowTest, EachScreenOfTheFlowIsDrawnWithItsWidgets) {
     EXPECT_GT(difference(p.at(c.wx, c.wy), p.at(c.bx, c.by)), 60);
   }
 
-  // The menu's banner, once its network has one on screen: a light strip across the top, over the menu.
+  // The menu's banner, once its network has one on screen: a light strip across the bottom, where the
+  // splash scene's settings put it, over the menu.
   Png splash = load(dir_ / "splash.png"), banner = load(dir_ / "banner.png");
   ASSERT_EQ(banner.w, 1280);
   auto light = [](std::array<int, 3> c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
-  EXPECT_TRUE(light(banner.at(300, 25)));
-  EXPECT_FALSE(light(banner.at(300, 80)));
-  EXPECT_FALSE(light(splash.at(300, 25)));
+  EXPECT_TRUE(light(banner.at(640, 695)));
+  EXPECT_FALSE(light(banner.at(640, 640)));
+  EXPECT_FALSE(light(splash.at(640, 695)));
   // The level's minimap in the top-left corner, framed in white, under the level number.
   Png level = load(dir_ / "level.png");
   EXPECT_TRUE(light(level.at(21, 180)));
