@@ -7,9 +7,12 @@
 //   on_disable  when it is disabled, its object goes inactive, or before it is destroyed
 //   on_destroy  once, when it is destroyed, if on_create ran
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "platform/core/contact.h"
 #include "platform/core/handle.h"
@@ -79,6 +82,8 @@ class Component {
   virtual void on_collision_enter(const Contact&) {}
   virtual void on_collision_stay(const Contact&) {}
   virtual void on_collision_exit(const Contact&) {}
+  // False only when its class is known to leave every contact hook above alone: contacts skip it.
+  bool listens_to_contacts() const { return steps_ & kContacts; }
   // The animator's inverse-kinematics pass, after the per-frame steps: components on an animator's
   // object set its goals here.
   virtual void on_animator_ik(int /*layer*/) {}
@@ -88,8 +93,14 @@ class Component {
  private:
   friend class Object;
   friend class World;
+  template <typename T, typename... Args>
+  friend std::unique_ptr<T> make_component(Args&&... args);
+
+  // The per-step hooks the world calls; a class known to leave one alone is kept off that step's list.
+  enum Steps : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kContacts = 4 };
 
   Object* object_ = nullptr;
+  std::uint8_t steps_ = kFixedUpdate | kUpdate | kContacts;
   std::shared_ptr<HandleAnchor> anchor_;
   bool enabled_ = true;
   bool created_ = false;        // on_create ran
@@ -99,5 +110,39 @@ class Component {
   bool destroy_pending_ = false;
   bool destroyed_ = false;      // on_destroy ran
 };
+
+namespace detail {
+// True when T inherits Component's own (empty) hook: &T::update then names Component::update. A hook
+// declared anywhere below Component, or one out of reach, counts as overridden.
+template <typename T>
+constexpr bool keeps_base_update =
+    requires { requires std::is_same_v<decltype(&T::update), void (Component::*)()>; };
+template <typename T>
+constexpr bool keeps_base_fixed_update =
+    requires { requires std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>; };
+template <typename T>
+constexpr bool keeps_base_contacts = requires {
+  requires std::is_same_v<decltype(&T::on_trigger_enter), void (Component::*)(const Contact&)>;
+  requires std::is_same_v<decltype(&T::on_trigger_stay), void (Component::*)(const Contact&)>;
+  requires std::is_same_v<decltype(&T::on_trigger_exit), void (Component::*)(const Contact&)>;
+  requires std::is_same_v<decltype(&T::on_collision_enter), void (Component::*)(const Contact&)>;
+  requires std::is_same_v<decltype(&T::on_collision_stay), void (Component::*)(const Contact&)>;
+  requires std::is_same_v<decltype(&T::on_collision_exit), void (Component::*)(const Contact&)>;
+};
+}  // namespace detail
+
+// Makes a component of type T knowing which per-step and contact hooks it has, so the others are skipped.
+// Components made any other way get every step.
+template <typename T, typename... Args>
+std::unique_ptr<T> make_component(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>);
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  std::uint8_t steps = 0;
+  if constexpr (!detail::keeps_base_fixed_update<T>) steps |= Component::kFixedUpdate;
+  if constexpr (!detail::keeps_base_update<T>) steps |= Component::kUpdate;
+  if constexpr (!detail::keeps_base_contacts<T>) steps |= Component::kContacts;
+  c->Component::steps_ = steps;
+  return c;
+}
 
 }  // namespace bl

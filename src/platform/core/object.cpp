@@ -27,6 +27,7 @@ void Object::set_active(bool active) {
   if (active_self_ == active) return;
   bool was = active_in_hierarchy();
   active_self_ = active;
+  if (world_) world_->live_changed();
   bool now = active_in_hierarchy();
   if (world_ && was != now) {
     if (now)
@@ -63,7 +64,9 @@ Object& Object::adopt_child(std::unique_ptr<Object> child) {
   Object& ref = *child;
   child->parent_ = this;
   children_.push_back(std::move(child));
+  ref.transform_.invalidate();
   if (world_) {
+    world_->live_changed();
     ref.set_world_recursive(world_);
     if (ref.active_in_hierarchy()) world_->activate_tree(ref);
   }
@@ -71,6 +74,7 @@ Object& Object::adopt_child(std::unique_ptr<Object> child) {
 }
 
 std::unique_ptr<Object> Object::release_from_owner() {
+  if (world_) world_->live_changed();
   auto take = [&](std::vector<std::unique_ptr<Object>>& list) -> std::unique_ptr<Object> {
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == this; });
     if (it == list.end()) return nullptr;
@@ -81,6 +85,7 @@ std::unique_ptr<Object> Object::release_from_owner() {
   if (parent_) {
     auto owned = take(parent_->children_);
     parent_ = nullptr;
+    transform_.invalidate();
     return owned;
   }
   if (world_) {
@@ -119,11 +124,13 @@ void Object::set_parent(Object* new_parent, bool keep_world) {
   if (new_parent) {
     parent_ = new_parent;
     new_parent->children_.push_back(std::move(owned));
+    transform_.invalidate();
   } else {
     persistent_ = false;
     world_->roots_.push_back(std::move(owned));
   }
   if (new_parent) persistent_ = false;  // only roots carry the flag; see persistent()
+  if (world_) world_->live_changed();
 
   if (keep_world) {
     transform_.set_position(pos);
@@ -177,6 +184,7 @@ void Object::attach_component(std::unique_ptr<Component> component) {
   component->object_ = this;
   Component& ref = *component;
   components_.push_back(std::move(component));
+  if (world_) world_->live_changed();
   if (world_ && active_in_hierarchy()) world_->bring_up(ref);
 }
 

@@ -62,7 +62,7 @@ class Object {
   template <typename T, typename... Args>
   T& add_component(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
-    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    auto owned = make_component<T>(std::forward<Args>(args)...);
     T& ref = *owned;
     attach_component(std::move(owned));
     return ref;

@@ -1,5 +1,7 @@
 #include "platform/core/transform.h"
 
+#include <vector>
+
 #include "platform/core/object.h"
 
 namespace bl {
@@ -9,38 +11,65 @@ const Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-Vec3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->transform_point(local_position_) : local_position_;
+void Transform::recompute() const {
+  // Stale ancestors first, top down, without recursing: a clean object has clean ancestors.
+  thread_local std::vector<const Transform*> chain;
+  std::size_t base = chain.size();  // re-entry safe
+  for (const Transform* t = this; t && t->dirty_; t = t->parent()) chain.push_back(t);
+  while (chain.size() > base) {
+    const Transform* t = chain.back();
+    chain.pop_back();
+    const Transform* p = t->parent();
+    if (p) {
+      t->world_position_ =
+          p->world_position_ + p->world_rotation_.rotate(scale(p->world_scale_, t->local_position_));
+      t->world_rotation_ = (p->world_rotation_ * t->local_rotation_).normalized();
+      t->world_scale_ = scale(p->world_scale_, t->local_scale_);
+    } else {
+      t->world_position_ = t->local_position_;
+      t->world_rotation_ = t->local_rotation_;
+      t->world_scale_ = t->local_scale_;
+    }
+    t->dirty_ = false;
+  }
+}
+
+void Transform::invalidate() {
+  if (dirty_) return;
+  thread_local std::vector<Transform*> stack;
+  std::size_t base = stack.size();
+  dirty_ = true;
+  ++version_;
+  stack.push_back(this);
+  while (stack.size() > base) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    for (const auto& ch : t->owner_->children()) {
+      Transform& c = ch->transform();
+      if (c.dirty_) continue;
+      c.dirty_ = true;
+      ++c.version_;
+      stack.push_back(&c);
+    }
+  }
 }
 
 void Transform::set_position(Vec3 world) {
   const Transform* p = parent();
   local_position_ = p ? p->inverse_transform_point(world) : world;
-}
-
-Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? (p->rotation() * local_rotation_).normalized() : local_rotation_;
+  invalidate();
 }
 
 void Transform::set_rotation(Quat world) {
   const Transform* p = parent();
   local_rotation_ = p ? (p->rotation().inverse() * world).normalized() : world.normalized();
-}
-
-Vec3 Transform::lossy_scale() const {
-  const Transform* p = parent();
-  return p ? scale(p->lossy_scale(), local_scale_) : local_scale_;
-}
-
-Vec3 Transform::transform_point(Vec3 local) const {
-  return position() + rotation().rotate(scale(lossy_scale(), local));
+  invalidate();
 }
 
 Vec3 Transform::inverse_transform_point(Vec3 world) const {
-  Vec3 s = lossy_scale();
-  Vec3 v = rotation().inverse().rotate(world - position());
+  refresh();
+  Vec3 s = world_scale_;
+  Vec3 v = world_rotation_.inverse().rotate(world - world_position_);
   auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
   return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }

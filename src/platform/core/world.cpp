@@ -34,6 +34,7 @@ Object& World::adopt(std::unique_ptr<Object> root) {
   Object& ref = *root;
   ref.set_world_recursive(this);
   roots_.push_back(std::move(root));
+  live_changed();
   if (ref.active_self_) activate_tree(ref);
   return ref;
 }
@@ -45,13 +46,17 @@ void World::mark_doomed(Object& o) {
 
 void World::destroy(Object& object) {
   if (object.destroy_pending_) return;  // already going, by itself or with an ancestor
+  ++destroy_requests_;
   mark_doomed(object);
+  live_changed();
   pending_object_destroys_.push_back(object.handle());
 }
 
 void World::destroy(Component& component) {
   if (component.destroy_pending_) return;
+  ++destroy_requests_;
   component.destroy_pending_ = true;
+  live_changed();
   pending_component_destroys_.push_back(component.handle());
 }
 
@@ -65,6 +70,7 @@ void World::set_persistent(Object& object) {
   roots_.erase(it);
   owned->persistent_ = true;
   persistent_roots_.push_back(std::move(owned));
+  live_changed();
 }
 
 Object* World::find(std::string_view name_or_path) const {
@@ -153,6 +159,7 @@ void World::deactivate_tree(Object& object) {
     Component& c = *object.components_[i];
     if (c.live_enabled_) {
       c.live_enabled_ = false;
+      live_changed();
       c.on_disable();
     }
   }
@@ -171,6 +178,7 @@ void World::bring_up(Component& c) {
   // on_create may have disabled it, switched its object off, or destroyed it (a second singleton).
   if (c.enabled_ && !c.live_enabled_ && !doomed(c) && c.object_->active_in_hierarchy()) {
     c.live_enabled_ = true;
+    live_changed();
     c.on_enable();
     queue_start(c);
   }
@@ -199,6 +207,7 @@ void World::run_pending_starts() {
       c->start_queued_ = false;
       if (c->started_ || !c->live_enabled_ || doomed(*c)) continue;
       c->started_ = true;
+      live_changed();
       c->start();
     }
   }
@@ -210,6 +219,7 @@ void World::set_component_enabled(Component& c, bool enabled) {
     bring_up(c);
   } else if (c.live_enabled_) {
     c.live_enabled_ = false;
+    live_changed();
     c.on_disable();
   }
 }
@@ -232,6 +242,7 @@ void World::destroy_now(Object& object) {
   run_on_destroy(object);
   if (!h) return;
   std::unique_ptr<Object> owned = object.release_from_owner();
+  live_changed();
   owned.reset();
 }
 
@@ -239,6 +250,7 @@ void World::destroy_component_now(Component& c) {
   Handle<Component> h = c.handle();
   if (c.live_enabled_) {
     c.live_enabled_ = false;
+    live_changed();
     c.on_disable();
   }
   if (h && c.created_ && !c.destroyed_) {
@@ -251,6 +263,7 @@ void World::destroy_component_now(Component& c) {
   if (it != list.end()) {
     std::unique_ptr<Component> owned = std::move(*it);
     list.erase(it);
+    live_changed();
   }
 }
 
@@ -358,6 +371,7 @@ void World::replace_scene(SceneBuild build, int build_index) {
     added.push_back(root->handle());
     roots_.push_back(std::move(root));
   }
+  live_changed();
   // The whole tree is in place before the first creation step, so creation steps can find each other.
   for (const auto& h : added)
     if (Object* o = h.get(); o && o->active_self_) activate_tree(*o);
@@ -372,7 +386,7 @@ void World::post(std::function<void()> event) {
 
 int World::add_system(SystemPhase phase, std::function<void()> run) {
   int id = next_system_id_++;
-  systems_.push_back({id, phase, std::move(run)});
+  systems_.push_back({id, phase, std::make_shared<std::function<void()>>(std::move(run))});
   return id;
 }
 
@@ -384,7 +398,7 @@ void World::run_systems(SystemPhase phase) {
   for (std::size_t i = 0; i < systems_.size(); ++i)
     if (systems_[i].phase == phase) {
       auto run = systems_[i].run;  // a system may remove itself while it runs
-      run();
+      (*run)();
     }
 }
 
@@ -430,39 +444,50 @@ void World::deliver_input() {
   }
 }
 
-template <typename Fn>
-void World::collect_live(Fn&& want) {
-  frame_list_.clear();
+World::TakenList World::take_list(StepList& cache, std::uint8_t step) {
+  TakenList taken{{}, live_epoch_, !cache.in_use};
+  if (taken.owner) {
+    cache.in_use = true;
+    taken.items = std::move(cache.items);
+    if (cache.valid && cache.epoch == live_epoch_) return taken;
+  }
+  taken.items.clear();
   visit_active([&](Object& o) {
     if (o.destroy_pending_) return true;
     for (const auto& c : o.components_)
-      if (c->live_enabled_ && c->started_ && !c->destroy_pending_ && want(*c)) frame_list_.push_back(c.get());
+      if ((c->steps_ & step) && c->live_enabled_ && c->started_ && !c->destroy_pending_)
+        taken.items.push_back(c.get());
     return true;
   });
+  return taken;
+}
+
+void World::return_list(StepList& cache, TakenList taken) {
+  if (!taken.owner) return;
+  cache.items = std::move(taken.items);
+  cache.epoch = taken.epoch;
+  cache.valid = true;
+  cache.in_use = false;
 }
 
 void World::run_fixed_steps() {
   while (clock_.take_fixed_step()) {
     run_pending_starts();
     clock_.set_in_fixed_step(true);
-    collect_live([](Component&) { return true; });
-    std::vector<Component*> list;
-    list.swap(frame_list_);
-    for (Component* c : list)
+    TakenList list = take_list(fixed_list_, Component::kFixedUpdate);
+    for (Component* c : list.items)
       if (c->live_enabled_ && !doomed(*c)) c->fixed_update();
+    return_list(fixed_list_, std::move(list));
     run_systems(SystemPhase::PhysicsStep);
     clock_.set_in_fixed_step(false);
-    list.swap(frame_list_);
   }
 }
 
 void World::run_updates() {
-  collect_live([](Component&) { return true; });
-  std::vector<Component*> list;
-  list.swap(frame_list_);
-  for (Component* c : list)
+  TakenList list = take_list(update_list_, Component::kUpdate);
+  for (Component* c : list.items)
     if (c->live_enabled_ && !doomed(*c)) c->update();
-  list.swap(frame_list_);
+  return_list(update_list_, std::move(list));
 }
 
 void World::step(Flicks real_delta) {

@@ -13,6 +13,7 @@
 //   8. a requested scene switch
 // Everything runs on the main thread; post() is the one door in from other threads.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -51,6 +52,8 @@ class World {
   // read, but it and its components get no further steps except on_disable and on_destroy.
   void destroy(Object& object);
   void destroy(Component& component);
+  // Counts destroy requests: while it reads the same, nothing more has been doomed.
+  std::uint64_t destroy_requests() const { return destroy_requests_; }
   // Keeps a root object (and its subtree) alive across scene loads. A child is first moved to the roots.
   void set_persistent(Object& object);
 
@@ -138,8 +141,23 @@ class World {
   void run_fixed_steps();
   void run_updates();
   void run_systems(SystemPhase phase);
-  template <typename Fn>
-  void collect_live(Fn&& want);
+  // The live, started components with a given step, in hierarchy order; kept until something they depend
+  // on changes (see live_changed).
+  struct StepList {
+    std::vector<Component*> items;
+    std::uint64_t epoch = 0;
+    bool valid = false;
+    bool in_use = false;  // being walked: a nested pass collects its own
+  };
+  struct TakenList {
+    std::vector<Component*> items;
+    std::uint64_t epoch;
+    bool owner;  // holds the cache's list, to hand back
+  };
+  TakenList take_list(StepList& cache, std::uint8_t step);
+  void return_list(StepList& cache, TakenList taken);
+  // The tree, an active flag, a component's live, started or doomed state may have changed.
+  void live_changed() { ++live_epoch_; }
 
   // scenes
   void replace_scene(SceneBuild build, int build_index);
@@ -168,12 +186,15 @@ class World {
   std::vector<Handle<Component>> pending_starts_;
   std::vector<Handle<Object>> pending_object_destroys_;
   std::vector<Handle<Component>> pending_component_destroys_;
-  std::vector<Component*> frame_list_;  // reused every step; valid within one pass only
+  std::uint64_t live_epoch_ = 1;
+  std::uint64_t destroy_requests_ = 0;
+  StepList fixed_list_;
+  StepList update_list_;
 
   struct System {
     int id;
     SystemPhase phase;
-    std::function<void()> run;
+    std::shared_ptr<std::function<void()>> run;  // shared, so a pass holds it without copying it
   };
   std::vector<System> systems_;
   int next_system_id_ = 1;

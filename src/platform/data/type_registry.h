@@ -278,7 +278,7 @@ class TypeRegistry {
         info.operations = b->operations;
       }
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-      info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+      info.create = [] { return std::unique_ptr<Component>(make_component<T>()); };
     info.is_instance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     return TypeBuilder<T>(info);
   }

@@ -1,6 +1,7 @@
 #include "platform/physics/physics_scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -89,8 +90,49 @@ std::uint64_t key_of(std::uint32_t a, std::uint32_t b) {
 
 ColliderRec* fixture_rec(b2Fixture* f) { return reinterpret_cast<ColliderRec*>(f->GetUserData().pointer); }
 
+ShapeKind kind_of(const Collider& c) {
+  if (dynamic_cast<const CircleCollider*>(&c)) return ShapeKind::Circle;
+  if (dynamic_cast<const BoxCollider*>(&c)) return ShapeKind::Box;
+  if (dynamic_cast<const PolygonCollider*>(&c)) return ShapeKind::Polygon;
+  return ShapeKind::None;
+}
+
+std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// The fields the outline is made from, besides the transforms, bit for bit: an unchanged field always
+// reads as unchanged and a changed one never does.
+std::array<std::uint32_t, 4> shape_fields(const Collider& c, ShapeKind kind) {
+  std::array<std::uint32_t, 4> f{bits(c.center.x), bits(c.center.z), 0, 0};
+  if (kind == ShapeKind::Circle) {
+    f[2] = bits(static_cast<const CircleCollider&>(c).radius);
+  } else if (kind == ShapeKind::Box) {
+    const auto& box = static_cast<const BoxCollider&>(c);
+    f[2] = bits(box.size.x);
+    f[3] = bits(box.size.z);
+  }
+  return f;
+}
+
+bool same_points(const Collider& c, ShapeKind kind, const std::vector<std::uint32_t>& snapshot) {
+  if (kind != ShapeKind::Polygon) return true;
+  const auto& points = static_cast<const PolygonCollider&>(c).points;
+  if (snapshot.size() != 2 * points.size()) return false;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (bits(points[i].x) != snapshot[2 * i] || bits(points[i].z) != snapshot[2 * i + 1]) return false;
+  return true;
+}
+
+void snapshot_points(const Collider& c, ShapeKind kind, std::vector<std::uint32_t>& out) {
+  out.clear();
+  if (kind != ShapeKind::Polygon) return;
+  for (const Vec3& p : static_cast<const PolygonCollider&>(c).points) {
+    out.push_back(bits(p.x));
+    out.push_back(bits(p.z));
+  }
+}
+
 // The collider's outline in the host's frame: {0, cx, cy, r} for a circle, {1, n, x0, y0, ...} for a polygon.
-void outline(const Collider& c, const Pose& host, std::vector<float>& out) {
+void outline(const Collider& c, ShapeKind kind, const Pose& host, std::vector<float>& out) {
   out.clear();
   const Transform& t = c.object().transform();
   b2Transform hx(to_b2(host), b2Rot(angle_of(host)));
@@ -100,12 +142,14 @@ void outline(const Collider& c, const Pose& host, std::vector<float>& out) {
     out.push_back(v.x);
     out.push_back(v.y);
   };
-  if (auto* circle = dynamic_cast<const CircleCollider*>(&c)) {
+  if (kind == ShapeKind::Circle) {
+    const auto* circle = static_cast<const CircleCollider*>(&c);
     out.push_back(0);
     put(0, 0);
     Vec3 s = t.lossy_scale();
     out.push_back(circle->radius * std::max(std::fabs(s.x), std::fabs(s.z)));
-  } else if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+  } else if (kind == ShapeKind::Box) {
+    const auto* box = static_cast<const BoxCollider*>(&c);
     float hx2 = box->size.x * 0.5f, hz = box->size.z * 0.5f;
     out.push_back(1);
     out.push_back(4);
@@ -113,7 +157,8 @@ void outline(const Collider& c, const Pose& host, std::vector<float>& out) {
     put(hx2, -hz);
     put(hx2, hz);
     put(-hx2, hz);
-  } else if (auto* poly = dynamic_cast<const PolygonCollider*>(&c)) {
+  } else if (kind == ShapeKind::Polygon) {
+    const auto* poly = static_cast<const PolygonCollider*>(&c);
     out.push_back(1);
     out.push_back(static_cast<float>(poly->points.size()));
     for (const Vec3& p : poly->points) put(p.x, p.z);
@@ -169,17 +214,18 @@ struct SceneOwner {
   const World* world;
 };
 
-class Query : public b2QueryCallback {
- public:
-  explicit Query(std::vector<b2Fixture*>& hits) : hits_(hits) {}
-  bool ReportFixture(b2Fixture* fixture) override {
-    hits_.push_back(fixture);
+// Collects broad-phase proxies, as b2World::QueryAABB visits them, with their AABBs at hand.
+struct ProxyQuery {
+  std::vector<std::int32_t>* hits;
+  bool QueryCallback(int32 proxy) {
+    hits->push_back(proxy);
     return true;
   }
-
- private:
-  std::vector<b2Fixture*>& hits_;
 };
+
+const b2FixtureProxy& proxy_of(const b2BroadPhase& bp, std::int32_t id) {
+  return *static_cast<const b2FixtureProxy*>(bp.GetUserData(id));
+}
 
 // Relative velocity at the contact point, side a (lower id) minus side b.
 b2Vec2 relative_at(ColliderRec* a, ColliderRec* b, b2Vec2 point) {
@@ -269,6 +315,7 @@ void Scene::add_body(RigidBody& rb) {
   rb.scene_ = this;
   rb.rec_ = rec.get();
   bodies_.push_back(std::move(rec));
+  ++body_epoch_;
 }
 
 // Made at the first step after the component came up, so fields set right after add_component count.
@@ -311,8 +358,10 @@ void Scene::remove_body(RigidBody& rb) {
   for (auto& c : colliders_)
     if (c->host == rec) {
       c->fixture = nullptr;  // destroyed with the body
+      c->proxy = -1;
       c->host = nullptr;
       c->built.clear();
+      c->synced = false;
     }
   if (rec->body) {
     b2Vec2 v = rec->body->GetLinearVelocity();
@@ -323,12 +372,14 @@ void Scene::remove_body(RigidBody& rb) {
   rb.scene_ = nullptr;
   rb.rec_ = nullptr;
   std::erase_if(bodies_, [&](const auto& b) { return b.get() == rec; });
+  ++body_epoch_;
 }
 
 void Scene::add_collider(Collider& c) {
   if (c.rec_) return;
   auto rec = std::make_unique<ColliderRec>();
   rec->comp = &c;
+  rec->kind = kind_of(c);
   rec->id = next_id_++;
   c.scene_ = this;
   c.rec_ = rec.get();
@@ -352,6 +403,7 @@ void Scene::drop_fixture(ColliderRec& rec) {
   if (!rec.fixture) return;
   rec.fixture->GetBody()->DestroyFixture(rec.fixture);
   rec.fixture = nullptr;
+  rec.proxy = -1;
   if (rec.host) rec.host->mass_dirty = true;
 }
 
@@ -397,6 +449,9 @@ void Scene::apply_mass(BodyRec& rec) {
 }
 
 void Scene::remove_doomed() {
+  // Only a destroy request dooms a registered component.
+  if (world_.destroy_requests() == destroys_seen_) return;
+  destroys_seen_ = world_.destroy_requests();
   std::vector<Collider*> cols;
   for (auto& c : colliders_)
     if (doomed(*c->comp)) cols.push_back(c->comp);
@@ -460,6 +515,17 @@ void Scene::sync_bodies() {
   }
 }
 
+// A proxy keeps its id while its fixture lives: moves and type switches keep it.
+std::int32_t Scene::find_proxy(b2Fixture* fixture) {
+  const b2BroadPhase& bp = b2_->GetContactManager().m_broadPhase;
+  hits_.clear();
+  ProxyQuery query{&hits_};
+  bp.Query(&query, fixture->GetAABB(0));
+  for (std::int32_t id : hits_)
+    if (proxy_of(bp, id).fixture == fixture) return id;
+  return -1;
+}
+
 void Scene::build_fixture(ColliderRec& rec, BodyRec* host) {
   const Collider& c = *rec.comp;
   b2Body* target = host ? host->body : rec.own_static;
@@ -497,18 +563,33 @@ void Scene::build_fixture(ColliderRec& rec, BodyRec* host) {
   def.isSensor = c.isTrigger;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
   rec.fixture = target->CreateFixture(&def);
+  rec.proxy = find_proxy(rec.fixture);
   if (host) host->mass_dirty = true;
 }
 
 void Scene::sync_colliders() {
-  std::vector<float> shape;
+  std::vector<float>& shape = outline_;
   for (auto& recp : colliders_) {
     ColliderRec& rec = *recp;
     Collider& c = *rec.comp;
-    RigidBody* rb = c.attached_body();
+    // The body a collider belongs to changes only with its parent chain or the set of bodies.
+    std::uint32_t own_version = c.object().transform().world_version();
+    if (!rec.synced || rec.body_epoch != body_epoch_ || own_version != rec.own_version) {
+      rec.body = c.attached_body();
+      rec.body_epoch = body_epoch_;
+    }
+    RigidBody* rb = rec.body;
     BodyRec* host = rb && rb->scene_ == this ? rb->rec_ : nullptr;
-    Pose frame = pose_of(host ? host->comp->object() : c.object());
-    outline(c, frame, shape);
+    const Object& frame_object = host ? host->comp->object() : c.object();
+    std::uint32_t frame_version = frame_object.transform().world_version();
+    const std::array<std::uint32_t, 4> fields = shape_fields(c, rec.kind);
+    // Same body, same poses, same fields: the outline and pose would come out as last time.
+    if (rec.synced && host == rec.host && c.isTrigger == rec.built_trigger &&
+        own_version == rec.own_version && frame_version == rec.frame_version && fields == rec.fields &&
+        same_points(c, rec.kind, rec.point_fields))
+      continue;
+    Pose frame = pose_of(frame_object);
+    outline(c, rec.kind, frame, shape);
     bool rebuild = host != rec.host || c.isTrigger != rec.built_trigger || !same_outline(shape, rec.built);
     if (rebuild) {
       drop_fixture(rec);
@@ -532,6 +613,11 @@ void Scene::sync_colliders() {
       rec.own_static->SetTransform(to_b2(frame), angle_of(frame));
       rec.static_pose = frame;
     }
+    rec.synced = true;
+    rec.own_version = own_version;
+    rec.frame_version = frame_version;
+    rec.fields = fields;
+    snapshot_points(c, rec.kind, rec.point_fields);
   }
   for (auto& b : bodies_)
     if (b->mass_dirty || b->applied_mass != b->comp->mass) apply_mass(*b);
@@ -564,32 +650,64 @@ void Scene::after_step() {
 
 // --- contacts ----------------------------------------------------------------------------------------
 
+void Scene::test_pair(ColliderRec* a, ColliderRec* b) {
+  if (a->host && a->host == b->host) return;
+  if (!moving(a) && !moving(b)) return;
+  bool trigger = a->fixture->IsSensor() || b->fixture->IsSensor();
+  std::uint64_t key = key_of(a->id, b->id);
+  if (!trigger) {
+    // Box2D reports new solid contacts; this only keeps a known one alive across a type switch.
+    auto it = pair_index_.find(key);
+    if (it == pair_index_.end() || pairs_[it->second].trigger) return;
+  }
+  if (!b2TestOverlap(a->fixture->GetShape(), 0, b->fixture->GetShape(), 0,
+                     a->fixture->GetBody()->GetTransform(), b->fixture->GetBody()->GetTransform()))
+    return;
+  found_index_.emplace(key, found_.size());
+  found_.push_back(Found{key, {a, b}, trigger, false, {}, {}, {}});
+}
+
 void Scene::find_overlaps() {
   found_.clear();
   found_index_.clear();
-  Query query(hits_);
+  // Each pair is tested as if queried from its lower id: that one's AABB against the other's fat AABB in
+  // the broad phase. Only pairs with a moving side count, so when non-moving colliders are the many, only
+  // moving ones query, with their fat AABB, which finds every candidate of both kinds.
+  const b2BroadPhase& bp = b2_->GetContactManager().m_broadPhase;
+  std::size_t movers = 0, still = 0;
+  for (auto& recp : colliders_)
+    if (recp->fixture) ++(moving(recp.get()) ? movers : still);
+  const bool from_movers = movers < still;
+  ProxyQuery query{&hits_};
   for (auto& recp : colliders_) {
     ColliderRec* a = recp.get();
     if (!a->fixture) continue;
-    hits_.clear();
-    b2_->QueryAABB(&query, a->fixture->GetAABB(0));
-    for (b2Fixture* g : hits_) {
-      ColliderRec* b = fixture_rec(g);
-      if (b->id <= a->id) continue;
-      if (a->host && a->host == b->host) continue;
-      if (!moving(a) && !moving(b)) continue;
-      bool trigger = a->fixture->IsSensor() || g->IsSensor();
-      std::uint64_t key = key_of(a->id, b->id);
-      if (!trigger) {
-        // Box2D reports new solid contacts; this only keeps a known one alive across a type switch.
-        auto it = pair_index_.find(key);
-        if (it == pair_index_.end() || pairs_[it->second].trigger) continue;
+    const bool a_moves = moving(a);
+    if (from_movers && a_moves) {
+      if (a->proxy < 0) a->proxy = find_proxy(a->fixture);
+      if (a->proxy < 0) continue;  // only with a non-finite pose
+      const b2AABB& own = a->fixture->GetAABB(0);
+      const b2AABB& fat = bp.GetFatAABB(a->proxy);
+      hits_.clear();
+      bp.Query(&query, fat);
+      for (std::int32_t id : hits_) {
+        const b2FixtureProxy& proxy = proxy_of(bp, id);
+        ColliderRec* b = fixture_rec(proxy.fixture);
+        if (b->id > a->id) {
+          if (b2TestOverlap(own, bp.GetFatAABB(id))) test_pair(a, b);
+        } else if (b->id < a->id && !moving(b) && b2TestOverlap(proxy.aabb, fat)) {
+          test_pair(b, a);
+        }
       }
-      if (!b2TestOverlap(a->fixture->GetShape(), 0, g->GetShape(), 0, a->fixture->GetBody()->GetTransform(),
-                         g->GetBody()->GetTransform()))
-        continue;
-      found_index_.emplace(key, found_.size());
-      found_.push_back(Found{key, {a, b}, trigger, false, {}, {}, {}});
+      continue;
+    }
+    if (from_movers && !a_moves) continue;
+    hits_.clear();
+    bp.Query(&query, a->fixture->GetAABB(0));
+    for (std::int32_t id : hits_) {
+      ColliderRec* b = fixture_rec(proxy_of(bp, id).fixture);
+      if (b->id <= a->id) continue;
+      test_pair(a, b);
     }
   }
   for (b2Contact* c = b2_->GetContactList(); c; c = c->GetNext()) {
@@ -703,9 +821,11 @@ void Scene::deliver(const Event& e, int side) {
   std::vector<Handle<Component>> list;
   list.swap(recipients_);
   list.clear();
-  for (const auto& c : own->components()) list.push_back(c->handle());
+  for (const auto& c : own->components())
+    if (c->listens_to_contacts()) list.push_back(c->handle());
   if (Object* body = e.body_obj[side].get(); body && body != own)
-    for (const auto& c : body->components()) list.push_back(c->handle());
+    for (const auto& c : body->components())
+      if (c->listens_to_contacts()) list.push_back(c->handle());
   for (const auto& h : list) {
     Component* c = h.get();
     if (!c || !c->is_active_and_enabled() || doomed(*c)) continue;
@@ -722,7 +842,7 @@ void Scene::dispatch() {
   dispatching_ = true;
   // Hooks may end pairs (appending exits) or make colliders: index, never iterate.
   for (std::size_t i = 0; i < events_.size(); ++i) {
-    Event e = events_[i];
+    Event e = std::move(events_[i]);  // hooks may append, so not a reference; never read again
     if (e.pair != kNoPair) {
       Pair& p = pairs_[e.pair];
       if (e.phase != Phase::Exit && p.dead) continue;

@@ -1,6 +1,7 @@
 #pragma once
 // Internal: the per-world physics scene behind RigidBody and Collider. Not for game code.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -45,17 +46,30 @@ struct BodyRec {
   float user_vx = 0, user_vz = 0, user_angular = 0;  // kinematic: what the game set, in Box2D terms
 };
 
+enum class ShapeKind : std::uint8_t { Box, Circle, Polygon, None };
+
 struct ColliderRec {
   Collider* comp = nullptr;
+  ShapeKind kind = ShapeKind::None;
   std::uint32_t id = 0;       // creation order: pairs and dispatch follow it
   BodyRec* host = nullptr;    // the attached body; nullptr: static, on `own_static`
   b2Body* own_static = nullptr;
   b2Fixture* fixture = nullptr;
+  std::int32_t proxy = -1;    // the fixture's broad-phase proxy
   Pose static_pose;
   // The shape last built, in the host body's frame, to tell when it must be rebuilt.
   std::vector<float> built;
   bool built_trigger = false;
   bool warned = false;
+  // What the last sync worked from. While all of it reads the same, a sync would change nothing.
+  bool synced = false;
+  RigidBody* body = nullptr;         // attached_body() as of body_epoch
+  std::uint64_t body_epoch = 0;
+  std::uint32_t own_version = 0;     // of the collider's object
+  std::uint32_t frame_version = 0;   // of the host's object (the collider's own when static)
+  // The shape's own fields, bit for bit: centre x, z and size x, z or radius; a polygon's points' x, z.
+  std::array<std::uint32_t, 4> fields{};
+  std::vector<std::uint32_t> point_fields;
 };
 
 class Scene {
@@ -115,9 +129,11 @@ class Scene {
   void sync_colliders();
   void apply_mass(BodyRec& rec);
   void build_fixture(ColliderRec& rec, BodyRec* host);
+  std::int32_t find_proxy(b2Fixture* fixture);
   void drop_fixture(ColliderRec& rec);
   void after_step();
   void find_overlaps();
+  void test_pair(ColliderRec* a, ColliderRec* b);
   void diff_pairs();
   void dispatch();
   void end_pairs_of(const ColliderRec& rec);
@@ -132,6 +148,8 @@ class Scene {
   std::vector<std::unique_ptr<BodyRec>> bodies_;
   std::vector<std::unique_ptr<ColliderRec>> colliders_;  // in id order
   std::uint32_t next_id_ = 1;
+  std::uint64_t body_epoch_ = 1;  // moves on whenever a body comes or goes
+  std::uint64_t destroys_seen_ = ~std::uint64_t{0};
 
   std::vector<Pair> pairs_;                           // creation order
   std::unordered_map<std::uint64_t, std::size_t> pair_index_;
@@ -141,7 +159,8 @@ class Scene {
   std::vector<Event> pending_exits_;  // of colliders removed between steps
   bool dispatching_ = false;
   std::vector<Handle<Component>> recipients_;
-  std::vector<b2Fixture*> hits_;
+  std::vector<std::int32_t> hits_;  // broad-phase proxies
+  std::vector<float> outline_;
 };
 
 }  // namespace physics_detail

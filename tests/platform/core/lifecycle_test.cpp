@@ -169,5 +169,62 @@ TEST(Lifecycle, PointerEventsReachTheTargetsComponentsAtTheNextFrame) {
   EXPECT_THAT(j, ElementsAre("b.disable"));
 }
 
+TEST(Lifecycle, UpdatesFollowTheTreeAsItChanges) {
+  Journal j;
+  World w;
+  Object& a = w.create_object("A");
+  Recorder& ra = a.add_component<Recorder>(j, "a");
+  Object& b = w.create_object("B");
+  b.add_component<Recorder>(j, "b");
+  w.step();
+  j.clear();
+  w.step();
+  EXPECT_THAT(j, ElementsAre("a.update", "b.update"));
+  j.clear();
+  a.set_parent(&b);
+  w.step();
+  EXPECT_THAT(j, ElementsAre("b.update", "a.update"));
+  j.clear();
+  ra.set_enabled(false);
+  w.step();
+  EXPECT_THAT(j, ElementsAre("a.disable", "b.update"));
+  j.clear();
+  ra.set_enabled(true);
+  b.set_active(false);
+  w.step();
+  EXPECT_THAT(j, ElementsAre("a.enable", "b.disable", "a.disable"));
+  j.clear();
+  b.set_active(true);
+  b.add_component<Recorder>(j, "b2");
+  w.step();
+  EXPECT_THAT(j, ElementsAre("b.enable", "a.enable", "b2.create", "b2.enable", "b2.start", "b.update",
+                             "b2.update", "a.update"));
+}
+
+class Ticker : public Component {
+ public:
+  int updates = 0, fixed_updates = 0;
+  void update() override { ++updates; }
+};
+class TickerByInheritance : public Ticker {};
+class FixedTicker : public Ticker {
+ public:
+  void fixed_update() override { ++fixed_updates; }
+};
+
+TEST(Lifecycle, StepsComeFromTheClassOrItsBases) {
+  World w;
+  Object& o = w.create_object("O");
+  auto& inherited = o.add_component<TickerByInheritance>();
+  auto& fixed = o.add_component<FixedTicker>();
+  auto& handed = static_cast<FixedTicker&>(o.add_component(std::make_unique<FixedTicker>()));
+  w.step_frames(6);  // 0.1 s: five fixed steps
+  EXPECT_EQ(inherited.updates, 6);
+  EXPECT_EQ(fixed.updates, 6);
+  EXPECT_EQ(fixed.fixed_updates, 5);
+  EXPECT_EQ(handed.updates, 6);
+  EXPECT_EQ(handed.fixed_updates, 5);
+}
+
 }  // namespace
 }  // namespace bl::test

@@ -103,6 +103,37 @@ TEST(Transform, ReparentingKeepsTheWorldPoseUnlessAskedNotTo) {
   EXPECT_EQ(bus.parent(), nullptr);
 }
 
+TEST(Transform, AChangeAboveReachesEveryObjectBelow) {
+  World w;
+  Object& depot = w.create_object("Depot");
+  Object& bus = depot.create_child("Bus");
+  bus.transform().set_local_position({0, 0, 2});
+  Object& seat = bus.create_child("Seat");
+  seat.transform().set_local_position({1, 0, 0});
+  expect_near(seat.transform().position(), {1, 0, 2});  // read once, then everything above changes
+
+  depot.transform().set_position({10, 0, 0});
+  expect_near(seat.transform().position(), {11, 0, 2});
+  bus.transform().set_local_euler_angles({0, 90, 0});
+  expect_near(seat.transform().position(), {10, 0, 1});
+  depot.transform().set_local_scale({2, 2, 2});
+  expect_near(seat.transform().position(), {10, 0, 2});
+  expect_near(seat.transform().lossy_scale(), {2, 2, 2});
+
+  // A subtree moved under another parent, keeping its local values, follows its new chain.
+  Object& ferry = w.create_object("Ferry");
+  ferry.transform().set_position({0, 0, -5});
+  bus.set_parent(&ferry, /*keep_world=*/false);
+  expect_near(seat.transform().position(), {0, 0, -4});
+  // So does a tree built apart and then taken in.
+  auto trailer = std::make_unique<Object>("Trailer");
+  Object& hitch = trailer->create_child("Hitch");
+  hitch.transform().set_local_position({0, 0, -1});
+  expect_near(hitch.transform().position(), {0, 0, -1});
+  seat.adopt_child(std::move(trailer));
+  expect_near(hitch.transform().position(), {-1, 0, -4});  // the seat faces +x
+}
+
 TEST(Transform, EulerAnglesRoundTrip) {
   struct Case {
     Vec3 degrees;

@@ -370,5 +370,84 @@ TEST_F(Contacts, AStaticZoneMovedOntoABodyDetectsIt) {
   EXPECT_EQ(ears.take(), "trigger enter");
 }
 
+// Zones made before and after the mover, among few or many other still colliders: however the pairs are
+// looked for, each zone hears one enter, a stay on each step of overlap, one exit.
+TEST_F(Contacts, EveryZoneOfAStreetHearsAPassOnce) {
+  for (int kerbs : {0, 12}) {
+    SCOPED_TRACE(std::to_string(kerbs) + " kerbs");
+    World street;
+    install_physics(street);
+    auto zone_at = [&](float x) -> Listener& {
+      Object& z = street.create_object("Zone");
+      z.transform().set_position({x, 0, 0});
+      auto& b = z.add_component<BoxCollider>();
+      b.size = {2, 1, 2};
+      b.isTrigger = true;
+      return z.add_component<Listener>();
+    };
+    Listener* ears[4];
+    ears[0] = &zone_at(-9);
+    ears[2] = &zone_at(3);
+    Object& mover = street.create_object("Mover");
+    mover.transform().set_position({-14.2f, 0, 0});
+    mover.add_component<BoxCollider>();
+    mover.add_component<RigidBody>().isKinematic = true;
+    ears[1] = &zone_at(-3);
+    ears[3] = &zone_at(9);
+    for (int i = 0; i < kerbs; ++i) {
+      Object& k = street.create_object("Kerb");
+      k.transform().set_position({static_cast<float>(i) * 3, 0, 50});
+      k.add_component<BoxCollider>();
+    }
+    for (int i = 1; i <= 56; ++i) {
+      mover.transform().set_position({-14.2f + 0.5f * static_cast<float>(i), 0, 0});
+      street.step(kFixedStepFlicks);
+    }
+    const std::string pass = "trigger enter,trigger stay,trigger stay,trigger stay,trigger stay,trigger stay,"
+                             "trigger exit";
+    for (Listener* e : ears) EXPECT_EQ(e->take(), pass);
+  }
+}
+
+TEST_F(Contacts, AStaticZoneResizedOrCarriedByItsParentDetectsABody) {
+  Object& crate = object("Crate", {0, 0, 0});
+  box(crate);
+  body(crate, true);
+  Object& grown = object("Grown", {10, 0, 0});
+  BoxCollider& grown_box = box(grown, {2, 1, 2}, true);
+  auto& grown_ears = grown.add_component<Listener>();
+  Object& stop = object("Stop", {0, 0, -10});
+  Object& carried = object("Carried", {0, 0, -10}, &stop);
+  box(carried, {2, 1, 2}, true);
+  auto& carried_ears = carried.add_component<Listener>();
+  steps(2);
+  EXPECT_EQ(grown_ears.take(), "");
+  EXPECT_EQ(carried_ears.take(), "");
+
+  grown_box.size = {30, 1, 30};
+  stop.transform().set_position({0.5f, 0, 0});
+  steps();
+  EXPECT_EQ(grown_ears.take(), "trigger enter");
+  EXPECT_EQ(carried_ears.take(), "trigger enter");
+  grown_box.size = {2, 1, 2};
+  steps();
+  EXPECT_EQ(grown_ears.take(), "trigger exit");
+}
+
+TEST_F(Contacts, AColliderTakesToABodyAddedAboveIt) {
+  Object& zone = object("Zone", {0, 0, 0});
+  box(zone, {2, 1, 2}, true);
+  auto& ears = zone.add_component<Listener>();
+  Object& cart = object("Cart", {5, 0, 0});
+  box(object("Panel", {5, 0, 0}, &cart));
+  steps();
+  cart.transform().set_position({0.5f, 0, 0});
+  steps();
+  EXPECT_EQ(ears.take(), "");  // still colliders never meet
+  body(cart, true);
+  steps();
+  EXPECT_EQ(ears.take(), "trigger enter");
+}
+
 }  // namespace
 }  // namespace bl::test
