@@ -1,4 +1,4 @@
-// One drawn frame of the level scene at 1280 x 720 under the software renderer (Mesa llvmpipe through
+// One drawn frame of level 10 at 1280 x 720 under the software renderer (Mesa llvmpipe through
 // SDL's offscreen driver), per quality level, reported as a share of a 16.7 ms display frame. The frame
 // is the one driven: the objective closed, so the HUD, the minimap (drawn every other frame) and the
 // on-screen controls are all up.
@@ -26,6 +26,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
   busline::register_all_types();
   bl::Store store = bl::Store::open_in_memory();
   progress::attach(store);
+  progress::choose_level(10);  // the biggest level: the most to draw
   {
     bl::render::FrontEndOptions options;
     options.vsync = false;
