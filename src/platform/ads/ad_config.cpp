@@ -101,25 +101,40 @@ bool read_config(Reader& r, const json& doc, AdConfig& config) {
 
 AdConfigLoad load_ad_config(const fs::path& file) {
   Reader r{file.generic_string(), ""};
+  AdConfigLoad result;
   std::string text;
   {
     std::error_code ec;
     std::ifstream in(file, std::ios::binary);
-    if (!fs::is_regular_file(file, ec) || !in) return {AdConfig{}, r.label + ": cannot read the file"};
+    if (!fs::is_regular_file(file, ec) || !in) {
+      result.error = r.label + ": cannot read the file";
+      return result;
+    }
     std::ostringstream buffer;
     buffer << in.rdbuf();
     text = std::move(buffer).str();
   }
+  // The syntax error is taken out of the handler rather than returned from it: clang 14 fails to
+  // compile that return with the fuzzers' instrumentation.
   json doc;
+  std::string syntax_error;
   try {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
-    return {AdConfig{}, describe_syntax_error(r.label, text, e)};
+    syntax_error = describe_syntax_error(r.label, text, e);
   }
-  AdConfig config;
+  if (!syntax_error.empty()) {
+    result.error = std::move(syntax_error);
+    return result;
+  }
   // A file that is wrong anywhere gives the defaults: half a configuration would hide the mistake.
-  if (!read_config(r, doc, config)) return {AdConfig{}, r.error};
-  return {std::move(config), ""};
+  AdConfig config;
+  if (!read_config(r, doc, config)) {
+    result.error = r.error;
+    return result;
+  }
+  result.config = std::move(config);
+  return result;
 }
 
 }  // namespace bl::ads
