@@ -20,6 +20,7 @@
 #include "stops/city_traffic_controller.h"
 #include "stops/off_road_traffic_controller.h"
 #include "stops/parking_controller.h"
+#include "stops/spline_move.h"
 
 namespace autopilot {
 
@@ -33,6 +34,12 @@ constexpr float kObstacleDecel = 2.2f;
 constexpr float kObstacleGap = 3.0f;    // metres left in front of a car or a waiting passenger
 constexpr float kPedestrianGap = 7.0f;  // and in front of a pedestrian
 constexpr float kStopTolerance = 0.35f;  // metres either side of the zone's centre
+constexpr float kTurnSwing = 2.2f;       // how far the front swings out past the lane coming out of a turn
+constexpr float kSwingReach = 14.0f;     // metres past a turn it still swings
+constexpr float kPinnedSeconds = 1.5f;   // stuck this long, the bus backs off
+constexpr float kBackingSeconds = 5.0f;  // for at most this long
+constexpr float kBackingDistance = 2.5f;  // or this far
+constexpr float kYieldSeconds = 2.5f;    // then holds still for this long
 
 float wrap(float a) {
   while (a > 3.14159265f) a -= 6.2831853f;
@@ -85,6 +92,10 @@ struct Autopilot::State {
   int movers_age = 0;
   int stuck_frames = 0;
   bl::Handle<bl::Object> blocker;  // what the bus last waited for
+  float pinned = 0;    // seconds stuck against something that will not move away
+  float backing = 0;   // seconds of backing off left
+  float yielding = 0;  // then seconds of holding still
+  bl::Vec3 backed_from;
 
   explicit State(bl::World& w) : world(w) {}
 
@@ -110,6 +121,7 @@ struct Autopilot::State {
     progress = route.project(bus->transform().position(), 0, 30);
     outcome = Outcome::Driving;
     failure.clear();
+    pinned = backing = yielding = 0;
     have_level = true;
     return true;
   }
@@ -149,20 +161,23 @@ struct Autopilot::State {
       float lateral = offset.length();
       const auto* body = o->get_component<bl::RigidBody>();
       const bool standing = !body || body->velocity().length() < 0.1f;
+      // Coming out of a turn the bus's front swings wide, into the other lane: what stands or drives
+      // there just past a turn is in the way too.
+      const float swing = route.turn_between(std::max(0.0f, s - kSwingReach), kSwingReach) > 0.6f ? kTurnSwing : 0;
       // Someone standing at the kerb (a passenger waiting at the stop) is passed close by; someone moving
       // gets room, and is watched for stepping into the way.
-      if (standing && lateral > half_width + 0.6f) continue;
-      if (!standing && lateral > half_width + 1.6f) {
+      if (standing && lateral > half_width + 0.6f + swing) continue;
+      if (!standing && lateral > half_width + 1.6f + swing) {
         const bl::Vec3 dir = route.direction_at(s);
         const bl::Vec3 side{dir.z, 0, -dir.x};
         const float across = bl::dot(offset, side);
         const float moving = bl::dot(body->velocity(), side);
         const float reach_in = (s - nose) / std::max(speed, 1.0f) + 1.0f;
         lateral = std::fabs(across + moving * reach_in);
-        if (lateral > half_width + 1.6f) continue;
+        if (lateral > half_width + 1.6f + swing) continue;
       }
-      // People get more room than cars: a car running into the back of the waiting bus shoves it on by
-      // a few metres.
+      // People get more room than cars: a pedestrian is stopped by the bus's trigger when it comes too
+      // near, and would stand there in the way.
       const float gap = o->compare_tag("Civilian") ? kPedestrianGap : kObstacleGap;
       if (s - nose - gap < nearest) {
         nearest = s - nose - gap;
@@ -231,9 +246,12 @@ struct Autopilot::State {
     const float room = free_road_ahead(b, half_length, 1.4f, 25, speed);
     if (room < 25) want = std::min(want, std::sqrt(2 * kObstacleDecel * std::max(0.0f, room)));
     // A long wait is worth a line in the log: it names what the bus waits for.
-    if (room < 25 && speed < 0.3f && !hold) {
-      if (++stuck_frames == 600)
-        bl::log::warning("Autopilot: waiting 10 s for " + (blocker ? blocker->path() : std::string("nothing")));
+    if (speed < 0.3f && !hold) {
+      if (++stuck_frames == 600) {
+        const std::string what = room < 25 && blocker ? "for " + blocker->path() : "with the road clear";
+        bl::log::warning("Autopilot: standing 10 s " + what + " at (" + std::to_string(pos.x) + ", " +
+                         std::to_string(pos.z) + ")");
+      }
     } else {
       stuck_frames = 0;
     }
@@ -254,7 +272,72 @@ struct Autopilot::State {
       }
       if (want < 0.05f) d.brake = 1;
     }
+    back_off_if_stuck(d, b, half_length, speed);
     world.input().set_drive(d);
+  }
+
+  // The bus can end up pressed against something that will not move away: its front swinging out in a
+  // turn against a car that stands because it sees the bus, or a pedestrian stopped by the bus's own
+  // trigger. Waiting would last for ever; backing off a metre and holding still lets the other one go.
+  void back_off_if_stuck(bl::Input::Drive& d, const bl::Object& b, float half_length, float speed) {
+    const float dt = world.clock().delta_time();
+    const bl::Vec3 pos = b.transform().position();
+    if (backing > 0) {
+      backing -= dt;
+      if (backing > 0 && bl::distance(pos, backed_from) < kBackingDistance && !someone_behind(b, half_length)) {
+        d = {};
+        d.throttle = -0.5f;
+        return;
+      }
+      backing = 0;
+      yielding = kYieldSeconds;
+    }
+    if (yielding > 0) {
+      yielding -= dt;
+      d = {};
+      d.brake = 1;
+      return;
+    }
+    const bool pushing = d.throttle > 0.3f && speed < 0.3f;
+    const bool blocker_held = blocker && speed < 0.3f && held_by_the_bus(*blocker);
+    if (pushing || blocker_held) {
+      pinned += dt;
+      if (pinned >= kPinnedSeconds) {
+        pinned = 0;
+        backing = kBackingSeconds;
+        backed_from = pos;
+        bl::log::info("Autopilot: backing off " +
+                      (pushing ? std::string("from what the bus is pressed against") : "for " + blocker->path()) +
+                      " at (" + std::to_string(pos.x) + ", " + std::to_string(pos.z) + ")");
+      }
+    } else {
+      pinned = 0;
+    }
+  }
+
+  // A pedestrian whose walker the bus's trigger has stopped, or a car that stands because it sees the
+  // bus: either goes on only once the bus is away.
+  static bool held_by_the_bus(const bl::Object& o) {
+    if (const auto* car = o.get_component<CityTrafficController>()) return car->stands_for_bus();
+    if (const auto* car = o.get_component<OffRoadTrafficController>()) return car->stands_for_bus();
+    if (!o.compare_tag("Civilian")) return false;
+    const auto* walker = o.get_component_in_parent<splineMove>();
+    return walker && walker->paused();
+  }
+
+  // Whether anyone is on foot just behind the bus, where backing would run them over.
+  bool someone_behind(const bl::Object& b, float half_length) const {
+    const bl::Transform& t = b.transform();
+    for (const auto& h : movers) {
+      const bl::Object* o = h.get();
+      if (!o || !o->active_in_hierarchy() || inside(*o, b)) continue;
+      if (!o->compare_tag("Civilian") && !o->compare_tag("Passangers")) continue;
+      const bl::Vec3 rel = o->transform().position() - t.position();
+      const float along = bl::dot(rel, t.forward());
+      const float across = std::fabs(bl::dot(rel, t.right()));
+      if (along < -half_length + 1 && along > -half_length - 5 && across < 3.5f) return true;
+    }
+    return false;
   }
 
   static float bus_length(const bl::Object& b) {

@@ -24,6 +24,7 @@ constexpr double kGentleGap = 25;     // and this far from a gentle level's rout
 constexpr double kMarkerHalfX = 20, kMarkerHalfZ = 40;  // the off-road cars' round in a park
 constexpr double kPassengerSide = 4.5;                  // waiting passengers, right of the zone's centre
 constexpr double kCrossingEnd = City::kCrossingFromCentre + City::kCrossingWidth / 2 + 1;
+constexpr double kBumperReach = 3;     // how far ahead of its nose a car sees the bus
 
 Lane north(int i, int j) {
   return {{i, j}, Heading::North};
@@ -280,6 +281,18 @@ Json car_box() {
   Json f = Json::object();
   f["size"] = vec3(1.8, 1.5, 4.2);
   return f;
+}
+
+// A car sees the bus a few metres ahead through a trigger on its nose, and stands before it touches: a
+// kinematic car that only stopped on contact would shove the bus on by metres.
+Node bumper() {
+  Json f = Json::object();
+  f["isTrigger"] = true;
+  f["size"] = vec3(1.8, 1.5, kBumperReach);
+  Node n("Bumper");
+  n.at({0, 2.1 + kBumperReach / 2});
+  n.add("BoxCollider", std::move(f));
+  return n;
 }
 
 Node path_node(const std::string& name, const std::vector<Vec2>& points, bool local) {
@@ -579,6 +592,7 @@ GeneratedLevel generate_level(const City& city, const LevelPlan& plan, const Jso
         Json controller = Json::object();
         controller["targetNo"] = target;
         car.add("RigidBody", body(1200)).add("BoxCollider", car_box()).add("NavMeshAgent", agent);
+        car.add(bumper());
         car.add("OffRoadTrafficController", controller);
         top.push_back(std::move(car));
       }
@@ -627,6 +641,7 @@ GeneratedLevel generate_level(const City& city, const LevelPlan& plan, const Jso
       walker["pathType"] = "Linear";
       walker["pathMode"] = "TopDown2D";
       car.add("RigidBody", body(1200)).add("BoxCollider", car_box()).add("splineMove", walker);
+      car.add(bumper());
       car.add("CityTrafficController");
       top.push_back(std::move(car));
     }

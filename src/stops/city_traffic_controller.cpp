@@ -3,12 +3,12 @@
 #include "platform/core/object.h"
 #include "stops/spline_move.h"
 
-void CityTrafficController::on_collision_enter(const bl::Contact& contact) {
+void CityTrafficController::bus_seen(const bl::Contact& contact) {
   if (!bus_.begins(contact)) return;
   if (auto* walker = object().get_component<splineMove>()) walker->Pause(0);
 }
 
-void CityTrafficController::on_collision_exit(const bl::Contact& contact) {
+void CityTrafficController::bus_gone(const bl::Contact& contact) {
   if (!bus_.ends(contact)) return;
   if (auto* walker = object().get_component<splineMove>()) walker->Resume();
 }

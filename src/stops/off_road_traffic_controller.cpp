@@ -33,12 +33,12 @@ void OffRoadTrafficController::update() {
   drive_to_target();
 }
 
-void OffRoadTrafficController::on_collision_enter(const bl::Contact& contact) {
+void OffRoadTrafficController::bus_seen(const bl::Contact& contact) {
   if (bus_.begins(contact))
     if (bl::NavMeshAgent* agent = _agent.get()) agent->set_is_stopped(true);
 }
 
-void OffRoadTrafficController::on_collision_exit(const bl::Contact& contact) {
+void OffRoadTrafficController::bus_gone(const bl::Contact& contact) {
   if (bus_.ends(contact))
     if (bl::NavMeshAgent* agent = _agent.get()) agent->set_is_stopped(false);
 }

@@ -61,11 +61,10 @@ TEST_P(AutopilotPlays, TheLevelToItsEndWithTimeToSpare) {
   fs::remove_all(dir);
 }
 
-// Every level with bus 1 (but level 8 for now: a city car that runs into the back of the bus waiting at
-// a crossing can still shove it onto the crossing), and three levels with each other bus.
+// Every level with bus 1, and three levels with each other bus.
 std::vector<Case> cases() {
   std::vector<Case> all;
-  for (int level : {1, 2, 3, 4, 5, 6, 7, 9, 10}) all.push_back({1, level});
+  for (int level = 1; level <= 10; ++level) all.push_back({1, level});
   const int others[][3] = {{2, 6, 9}, {3, 7, 10}, {4, 8, 1}, {5, 9, 2}, {6, 10, 3}};
   for (int bus = 2; bus <= 6; ++bus)
     for (int level : others[bus - 2]) all.push_back({bus, level});
