@@ -158,6 +158,9 @@ struct Autopilot::State {
       const bl::Vec3 on_route = route.point_at(s);
       bl::Vec3 offset = p - on_route;
       offset.y = 0;
+      // Well off along the route from its nearest point: it is behind the nose (or beyond the look), not
+      // beside the road ahead, however near it is in a bend.
+      if (std::fabs(bl::dot(offset, route.direction_at(s))) > 3.0f) continue;
       float lateral = offset.length();
       const auto* body = o->get_component<bl::RigidBody>();
       const bool standing = !body || body->velocity().length() < 0.1f;
