@@ -4,6 +4,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/ui/rect.h"
 
 namespace bl::render {
 
@@ -13,11 +14,13 @@ Mat4 view_matrix(const View& v) {
 }
 
 Mat4 view_projection(const View& v, float aspect, float far_z) {
+  const float widen = v.fit_aspect > 0 && aspect > 0 && aspect < v.fit_aspect ? v.fit_aspect / aspect : 1;
   if (v.ortho_half > 0) {
-    const float h = v.ortho_half, w = h * aspect;
+    const float h = v.ortho_half * widen, w = h * aspect;
     return orthographic(-w, w, -h, h, 0.5f, far_z) * view_matrix(v);
   }
-  return perspective(v.fov_y, aspect, 0.2f, far_z) * view_matrix(v);
+  const float fov = widen == 1 ? v.fov_y : 2 * std::atan(std::tan(v.fov_y * kDegToRad / 2) * widen) * kRadToDeg;
+  return perspective(fov, aspect, 0.2f, far_z) * view_matrix(v);
 }
 
 View CameraRig::update(const World& world, std::optional<Vec3> showroom, Vec3 showroom_forward, float dt,
@@ -31,10 +34,12 @@ View CameraRig::update(const World& world, std::optional<Vec3> showroom, Vec3 sh
       // A three-quarter view of the showroom bus's front, swaying a little so it reads as 3D. The menu
       // frames it right of the middle, between its arrows and clear of the stats on the left: the
       // camera looks past it on the left, by a shift that puts the bus ~350 layout pixels (of 720
-      // lines) right of the middle whatever the screen's aspect.
+      // lines) right of the middle. On a screen narrower than 16:9 the menu shrinks to keep its width,
+      // and the lens widens to match, so the bus stays between the arrows.
       const float yaw = 35 + 12 * std::sin(orbit_ * 0.3f);
       const Vec3 side = Quat::axis_angle({0, 1, 0}, yaw).rotate(Vec3{showroom_forward.x, 0, showroom_forward.z}.normalized());
       view.fov_y = 40;
+      view.fit_aspect = kDefaultScreenWidth / kDefaultScreenHeight;
       const float dist = std::max(16.0f, showroom_length * 3.0f);
       const Vec3 centre = *showroom + Vec3{0, 1.4f, 0};
       view.eye = centre + side * dist + Vec3{0, 2.2f, 0};

@@ -22,6 +22,9 @@ struct View {
   float fov_y = 55;
   float ortho_half = 0;  // above 0: an orthographic lens this many metres from the middle to the top
   bool cockpit = false;  // the player's own bus body is left out
+  // Above 0: on a picture narrower than this aspect the lens widens to keep this aspect's width in view,
+  // as a canvas that keeps its whole reference box on the screen does.
+  float fit_aspect = 0;
 };
 
 // The world is left-handed (x right when looking along +z, y up); GL is right-handed. The view mirrors z

@@ -10,16 +10,17 @@
 #include "platform/core/world.h"
 #include "platform/minimap/minimap.h"
 #include "platform/physics/collider.h"
+#include "platform/ui/draw_list.h"
 
 namespace bl::render {
 
 namespace {
 
-// The minimap's place under the level number, in layout pixels of a 720-line screen.
+// The minimap's place under the level number, in layout pixels of the game's widgets.
 constexpr Rect kMapBox{20, 84, 190, 190};
 // Its lens: the minimap's camera height gives this many metres from the middle to the edge.
 constexpr float kMapSpread = 0.6f;
-constexpr float kMarkerPixels = 14;  // a marker of size 1, at 720 lines
+constexpr float kMarkerPixels = 14;  // a marker of size 1, in layout pixels
 constexpr float kArrowMargin = 56;   // the edge arrow's middle from the screen's edge, at 720 lines
 
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
@@ -32,6 +33,13 @@ bool is_zone(const Object& o) {
 }
 
 Vec3 ground(Vec3 v) { return {v.x, 0, v.z}; }
+
+// Screen pixels per layout pixel of the game's own widgets (the bottom canvas), so the map stays under
+// the level number however that canvas fits the screen; by the height when there is none.
+float widget_scale(const World& world, int width, int height) {
+  const std::vector<DrawEntry> list = draw_list(world, static_cast<float>(width), static_cast<float>(height));
+  return list.empty() ? static_cast<float>(height) / kDefaultScreenHeight : list.front().scale;
+}
 
 }  // namespace
 
@@ -64,7 +72,7 @@ std::optional<MinimapFrame> minimap_frame(const World& world, int width, int hei
   if (!minimap || !minimap->enabled()) return std::nullopt;
   const Object* target = minimap->target();
   if (!target || !target->active_in_hierarchy()) return std::nullopt;
-  const float s = static_cast<float>(height) / kDefaultScreenHeight;
+  const float s = widget_scale(world, width, height);
   MinimapFrame f;
   f.minimap = minimap;
   f.box = {kMapBox.x * s, kMapBox.y * s, kMapBox.w * s, kMapBox.h * s};
@@ -72,7 +80,6 @@ std::optional<MinimapFrame> minimap_frame(const World& world, int width, int hei
   Vec3 fwd = ground(target->transform().forward());
   f.forward = fwd.length() > 1e-4f ? fwd.normalized() : Vec3{0, 0, 1};
   f.half_extent = std::max(1.0f, minimap->cameraHeight * kMapSpread);
-  (void)width;
   for (const MinimapMarker* m : minimap->visible_markers(world)) {
     MapIcon icon;
     bool inside = true;

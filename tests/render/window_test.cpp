@@ -148,13 +148,23 @@ TEST_F(WindowTest, EachScreenOfTheFlowIsDrawnWithItsWidgets) {
 }
 
 TEST_F(WindowTest, AFourByThreeWindowKeepsTheMenuReadable) {
-  std::string script = "prefs clear\nscene MainMenu\nframes 2\n" + shot("menu43.png");
+  std::string script = "prefs clear\nscene MainMenu\nframes 2\n" + shot("menu43.png") +
+                       "press @MainMenuUIManager.onClikStartBtn\nframes 2\n" + shot("showroom43.png") +
+                       "press @VehicleManager.vehicleSelectClick\nframes 2\n" + shot("levels43.png");
   ASSERT_EQ(run(script, 960, 720), 0);
   Png p = load(dir_ / "menu43.png");
   ASSERT_EQ(p.w, 960);
   EXPECT_TRUE(has_content(p));
   // The centred Start button moves with the narrower screen.
   EXPECT_GT(difference(p.at(480, 280), p.at(150, 420)), 60);
+  // The showroom and the level selection shrink to the width rather than losing their sides: the Back
+  // button, at the far left of the layout, is in the top-left corner.
+  for (const char* file : {"showroom43.png", "levels43.png"}) {
+    SCOPED_TRACE(file);
+    Png q = load(dir_ / file);
+    ASSERT_EQ(q.w, 960);
+    EXPECT_GT(difference(q.at(24, 37), q.at(24, 150)), 60);
+  }
 }
 
 TEST(Screenshot, AHeadlessRunSaysThereIsNoWindow) {

@@ -1,11 +1,23 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
+
 namespace bl {
 
-float Canvas::scale_for(float /*screen_w*/, float screen_h) const {
+std::vector<std::string> enum_names(ScreenMatch) { return {"Height", "Width", "Expand"}; }
+
+float Canvas::scale_for(float screen_w, float screen_h) const {
   // A zero-sized window (minimised) or a bad reference keeps the layout usable at one to one.
-  if (!(screen_h > 0) || !(referenceHeight > 0)) return 1;
-  return screen_h / referenceHeight;
+  const bool by_height = screen_h > 0 && referenceHeight > 0;
+  const bool by_width = screen_w > 0 && referenceWidth > 0;
+  const float h = by_height ? screen_h / referenceHeight : 1;
+  const float w = by_width ? screen_w / referenceWidth : 1;
+  switch (match) {
+    case ScreenMatch::Height: return h;
+    case ScreenMatch::Width: return w;
+    case ScreenMatch::Expand: return by_height && by_width ? std::min(w, h) : 1;
+  }
+  return h;
 }
 
 Rect Canvas::layout_rect(float screen_w, float screen_h) const {

@@ -26,7 +26,8 @@ void register_ui_types(TypeRegistry& registry) {
   registry.add<Canvas>("Canvas")
       .field("sortOrder", &Canvas::sortOrder)
       .field("referenceWidth", &Canvas::referenceWidth)
-      .field("referenceHeight", &Canvas::referenceHeight);
+      .field("referenceHeight", &Canvas::referenceHeight)
+      .field("match", &Canvas::match);
 
   registry.add<RectLayout>("Rect")
       .field("anchorMin", &RectLayout::anchorMin)
