@@ -13,6 +13,7 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/text.h"
 #include "render/camera.h"
@@ -38,20 +39,20 @@ void load_canvas(World& world, const char* scene) {
   SceneBuild build = load_scene_file(std::string(BUSLINE_ASSETS_DIR "/scenes/") + scene + ".json");
   ASSERT_TRUE(build.ok()) << build.error;
   for (auto& root : build.roots)
-    if (root->name() == "Canvas") show_all(world.adopt(std::move(root)));
+    if (root->get_component<Canvas>()) show_all(world.adopt(std::move(root)));
 }
 
 std::string shape_name(Shape s) { return std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h)); }
 
 TEST(ScreenFit, EveryWidgetIsOnTheScreenAtEveryWindowShape) {
-  for (const char* scene : {"MainMenu", "GamePlay"}) {
+  for (const char* scene : {"Splash", "MainMenu", "GamePlay"}) {
     SCOPED_TRACE(scene);
     World world;
     load_canvas(world, scene);
     for (const Shape& s : kShapes) {
       SCOPED_TRACE(shape_name(s));
       const std::vector<DrawEntry> list = draw_list(world, s.w, s.h);
-      ASSERT_GT(list.size(), 50u);
+      ASSERT_GT(list.size(), 5u);
       for (const DrawEntry& e : list) {
         const Rect r = e.screen_rect();
         const std::string name = e.object->name() + (e.object->parent() ? " in " + e.object->parent()->name() : "");
