@@ -54,6 +54,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
       progress::detach();
       return;
     }
+    window->draw_now(world);  // the first frame compiles the shaders, which is not what a frame costs
     double total_ms = 0;
     for (auto _ : state) {
       auto start = std::chrono::steady_clock::now();

@@ -1,5 +1,6 @@
 #include "render/meshes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bl::render {
@@ -32,7 +33,7 @@ std::vector<Vec3> cylinder(int segments) {
     Vec3 p0{0.5f * std::cos(a0), 0, 0.5f * std::sin(a0)};
     Vec3 p1{0.5f * std::cos(a1), 0, 0.5f * std::sin(a1)};
     Vec3 up{0, 0.5f, 0};
-    quad(v, p0 - up, p1 - up, p1 + up, p0 + up);
+    quad(v, p0 - up, p0 + up, p1 + up, p1 - up);
     v.insert(v.end(), {up, p1 + up, p0 + up});
     v.insert(v.end(), {-up, p0 - up, p1 - up});
   }
@@ -47,7 +48,7 @@ std::vector<Vec3> sphere(int rings, int segments) {
     return Vec3{0.5f * std::sin(th) * std::cos(ph), 0.5f * std::cos(th), 0.5f * std::sin(th) * std::sin(ph)};
   };
   for (int r = 0; r < rings; ++r)
-    for (int s = 0; s < segments; ++s) quad(v, at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s + 1));
+    for (int s = 0; s < segments; ++s) quad(v, at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r + 1, s));
   return v;
 }
 
@@ -75,6 +76,16 @@ std::vector<Vec3> make_mesh(MeshKind kind) {
     case MeshKind::Count: break;
   }
   return {};
+}
+
+IndexedMesh make_indexed_mesh(MeshKind kind) {
+  IndexedMesh m;
+  for (Vec3 p : make_mesh(kind)) {
+    auto it = std::find(m.points.begin(), m.points.end(), p);
+    if (it == m.points.end()) it = m.points.insert(m.points.end(), p);
+    m.indices.push_back(static_cast<std::uint32_t>(it - m.points.begin()));
+  }
+  return m;
 }
 
 }  // namespace bl::render

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace bl::render {
@@ -12,61 +16,69 @@ constexpr int kShadowSize = 2048;
 constexpr Vec3 kSky{0.62f, 0.77f, 0.92f};
 const Vec3 kSun = Vec3{-0.45f, 1.0f, -0.35f}.normalized();
 
-const char* kLitVertex = R"(#version 330 core
+// One program per look and shadow setting: the software renderer runs every branch of a shader for
+// every fragment, so the looks a solid does not have would cost it all the same.
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat4 uLightVP;
 out vec3 vWorld;
+flat out vec3 vColor;
+#if SHADOWS
 out vec4 vLight;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
+  vColor = aColor;
+#if SHADOWS
   vLight = uLightVP * w;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+// LOOK: 0 lit, 1 ground (a 5 m grid), 2 water (a ripple), 3 unlit.
+const char* kLitFragment = R"(
 in vec3 vWorld;
+flat in vec3 vColor;
+#if SHADOWS
 in vec4 vLight;
-uniform vec3 uColor;
+uniform sampler2DShadow uShadowMap;
+#endif
 uniform float uOpacity;
 uniform vec3 uEye;
 uniform vec3 uSun;
 uniform vec3 uSky;
 uniform float uFogFar;
-uniform int uRole;
-uniform int uShadows;
 uniform float uTime;
-uniform sampler2DShadow uShadowMap;
 out vec4 frag;
 void main() {
+  vec3 col = vColor;
+#if LOOK != 3
   vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
   if (dot(n, uEye - vWorld) < 0.0) n = -n;
-  vec3 col = uColor;
-  if (uRole == 1) {
-    vec2 g = abs(fract(vWorld.xz / 5.0 + 0.5) - 0.5) * 5.0;
-    float line = min(g.x, g.y);
-    float aa = max(fwidth(line), 0.001);
-    col *= mix(0.84, 1.0, smoothstep(0.05, 0.05 + aa * 1.5, line));
-  } else if (uRole == 2) {
-    float w = sin(vWorld.x * 0.7 + uTime * 1.3) * sin(vWorld.z * 0.5 + uTime * 0.9);
-    col += vec3(0.04, 0.06, 0.08) * w;
-  }
-  float light = 1.0;
-  if (uRole != 3) {
-    float sh = 1.0;
-    if (uShadows == 1) {
-      vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-      if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
-        sh = texture(uShadowMap, vec3(p.xy, p.z - 0.002));
-    }
-    float diff = max(dot(n, uSun), 0.0);
-    float hemi = 0.5 + 0.5 * n.y;
-    light = 0.36 + 0.2 * hemi + 0.58 * diff * mix(0.35, 1.0, sh);
-  }
-  col *= light;
+#if LOOK == 1
+  vec2 g = abs(fract(vWorld.xz / 5.0 + 0.5) - 0.5) * 5.0;
+  float line = min(g.x, g.y);
+  float aa = max(fwidth(line), 0.001);
+  col *= mix(0.84, 1.0, smoothstep(0.05, 0.05 + aa * 1.5, line));
+#elif LOOK == 2
+  float w = sin(vWorld.x * 0.7 + uTime * 1.3) * sin(vWorld.z * 0.5 + uTime * 0.9);
+  col += vec3(0.04, 0.06, 0.08) * w;
+#endif
+  float sh = 1.0;
+#if SHADOWS
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
+    sh = texture(uShadowMap, vec3(p.xy, p.z - 0.002));
+#endif
+  float diff = max(dot(n, uSun), 0.0);
+  float hemi = 0.5 + 0.5 * n.y;
+  col *= 0.36 + 0.2 * hemi + 0.58 * diff * mix(0.35, 1.0, sh);
+#endif
   float fog = smoothstep(uFogFar * 0.5, uFogFar, length(uEye - vWorld));
   frag = vec4(mix(col, uSky, fog), uOpacity);
 }
@@ -87,13 +99,37 @@ Vec3 item_position(const VisualItem& item) {
   return {item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)};
 }
 
-int role_code(VisualRole r) {
-  switch (r) {
-    case VisualRole::Ground: return 1;
-    case VisualRole::Water: return 2;
-    case VisualRole::Route: return 3;  // unlit: a hint, not a thing
-    default: return 0;
+// The box lies wholly on the far side of one of the clip volume's planes.
+bool outside(const Mat4& vp, Vec3 lo, Vec3 hi) {
+  std::array<std::array<float, 4>, 8> c{};
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 p{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+    for (int r = 0; r < 4; ++r)
+      c[static_cast<std::size_t>(i)][static_cast<std::size_t>(r)] =
+          vp.at(r, 0) * p.x + vp.at(r, 1) * p.y + vp.at(r, 2) * p.z + vp.at(r, 3);
   }
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    bool below = true, above = true;
+    for (const auto& v : c) {
+      below = below && v[axis] < -v[3];
+      above = above && v[axis] > v[3];
+    }
+    if (below || above) return true;
+  }
+  return false;
+}
+
+float distance_to_box(Vec3 p, Vec3 lo, Vec3 hi) {
+  const Vec3 q{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
+  return distance(p, q);
+}
+
+const Mat4 kIdentity;
+
+void draw_indices(std::uint32_t first, std::uint32_t count) {
+  if (count == 0) return;
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
 }
 
 }  // namespace
@@ -107,37 +143,74 @@ QualitySettings quality_settings(int level) {
   }
 }
 
-SceneRenderer::SceneRenderer() : lit_(kLitVertex, kLitFragment), depth_(kDepthVertex, kDepthFragment) {
+SceneRenderer::SceneRenderer() : depth_(kDepthVertex, kDepthFragment) {
   for (std::size_t k = 0; k < meshes_.size(); ++k) {
-    std::vector<Vec3> v = make_mesh(static_cast<MeshKind>(k));
+    const IndexedMesh im = make_indexed_mesh(static_cast<MeshKind>(k));
     Mesh& m = meshes_[k];
-    m.count = static_cast<int>(v.size());
+    m.count = static_cast<int>(im.indices.size());
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vec3)), v.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(im.points.size() * sizeof(Vec3)), im.points.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(im.indices.size() * sizeof(std::uint32_t)),
+                 im.indices.data(), GL_STATIC_DRAW);
   }
+  glGenVertexArrays(1, &still_mesh_.vao);
+  glGenBuffers(1, &still_mesh_.vbo);
+  glGenBuffers(1, &still_mesh_.ibo);
+  glBindVertexArray(still_mesh_.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, still_mesh_.vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(StillVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(StillVertex),
+                        reinterpret_cast<const void*>(offsetof(StillVertex, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, still_mesh_.ibo);
   glBindVertexArray(0);
 }
 
 SceneRenderer::~SceneRenderer() {
-  for (Mesh& m : meshes_) {
+  auto release = [](Mesh& m) {
+    glDeleteBuffers(1, &m.ibo);
     glDeleteBuffers(1, &m.vbo);
     glDeleteVertexArrays(1, &m.vao);
-  }
+  };
+  release(still_mesh_);
+  for (Mesh& m : meshes_) release(m);
   if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
   if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
+}
+
+void SceneRenderer::sync(const SceneVisuals& visuals) {
+  StillCity::Split split = still_.split(visuals);
+  loose_ = std::move(split.loose);
+  if (split.changed) upload(build_still_geometry(split.merged));
+}
+
+void SceneRenderer::upload(StillGeometry g) {
+  glBindVertexArray(still_mesh_.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, still_mesh_.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(StillVertex)),
+               g.vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(std::uint32_t)),
+               g.indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  chunks_ = std::move(g.chunks);
+  pieces_ = std::move(g.pieces);
 }
 
 void SceneRenderer::ensure_shadow_map() {
   if (shadow_fbo_) return;
   glGenTextures(1, &shadow_tex_);
   glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-               nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+               GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -151,119 +224,239 @@ void SceneRenderer::ensure_shadow_map() {
   glReadBuffer(GL_NONE);
 }
 
+// What of the still city can show: a chunk wholly beyond the fog's end would be the sky's colour over the
+// sky, so it is left out whole.
+void SceneRenderer::cull_still(Batch& batch, const Mat4& view_proj, Vec3 eye, float far_z,
+                               const Mat4* light_vp, bool cull) const {
+  std::vector<std::pair<float, ChunkDraw>> near;
+  for (const StillChunk& c : chunks_) {
+    const float d = distance_to_box(eye, c.lo, c.hi);
+    if (d > far_z || outside(view_proj, c.lo, c.hi)) continue;
+    // From inside a solid, or with the near plane cutting into one, its far sides show.
+    const ChunkDraw draw{&c, cull && d > 1, light_vp && !outside(*light_vp, c.lo, c.hi)};
+    if (drawn_last(c.look))
+      batch.late_chunks.push_back(draw);
+    else
+      near.emplace_back(d, draw);
+  }
+  std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [d, c] : near) batch.chunks.push_back(c);
+  for (const StillPiece& p : pieces_) {
+    const float d = distance(p.center, eye);
+    const Vec3 r{p.radius, p.radius, p.radius};
+    if (d - p.radius > far_z || outside(view_proj, p.center - r, p.center + r)) continue;
+    batch.clear.push_back({d, nullptr, &p});
+  }
+}
+
 void SceneRenderer::draw(const SceneVisuals& visuals, const View& view, int width, int height,
                          const QualitySettings& q, float time) {
+  sync(visuals);
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   const float far_z = q.draw_distance;
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
+  const Mat4 view_proj = view_projection(view, aspect, far_z + 50);
 
   // What is near enough to matter; the ground and water are always drawn.
-  std::vector<const VisualItem*> opaque, clear;
-  for (const VisualItem& item : visuals.items) {
-    if (view.cockpit && item.player_body) continue;
-    const bool always = item.role == VisualRole::Ground || item.role == VisualRole::Water;
-    if (!always && distance(item_position(item), view.eye) > far_z + 20) continue;
-    (item.opacity < 1 ? clear : opaque).push_back(&item);
+  Batch batch;
+  for (const VisualItem* item : loose_) {
+    if (view.cockpit && item->player_body) continue;
+    const bool always = item->role == VisualRole::Ground || item->role == VisualRole::Water;
+    const float d = distance(item_position(*item), view.eye);
+    if (!always && d > far_z + 20) continue;
+    if (item->opacity < 1)
+      batch.clear.push_back({d, item, nullptr});
+    else
+      (drawn_last(look_of(item->role)) ? batch.late : batch.opaque).push_back(item);
   }
 
   Mat4 light_vp;
   if (q.shadows) {
-    ensure_shadow_map();
     const Vec3 focus = view.target;
     View light_view;
     light_view.eye = focus + kSun * 120;
     light_view.target = focus;
     light_view.up = {0, 0, 1};
     light_vp = orthographic(-70, 70, -70, 70, 1, 260) * view_matrix(light_view);
+  }
+  cull_still(batch, view_proj, view.eye, far_z, q.shadows ? &light_vp : nullptr, true);
+
+  if (q.shadows) {
+    ensure_shadow_map();
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2, 4);
+    glFrontFace(GL_CW);
     depth_.use();
+    current_ = &depth_;
     glUniformMatrix4fv(depth_.uniform("uLightVP"), 1, GL_FALSE, light_vp.data());
-    for (const VisualItem* item : opaque) {
+    glUniformMatrix4fv(depth_.uniform("uModel"), 1, GL_FALSE, kIdentity.data());
+    glBindVertexArray(still_mesh_.vao);
+    // Every caster in the sun's box, seen or not: one out of sight may still shade what is in sight. What
+    // the sun sees of a closed solid is its near side; the far side is left out.
+    std::vector<const StillChunk*> casters;
+    for (const StillChunk& c : chunks_)
+      if (c.shadow_begin < c.shadow_end && !outside(light_vp, c.lo, c.hi)) casters.push_back(&c);
+    glEnable(GL_CULL_FACE);
+    for (const StillChunk* c : casters) draw_indices(c->first + c->closed, c->shadow_end - c->closed);
+    glDisable(GL_CULL_FACE);
+    for (const StillChunk* c : casters) draw_indices(c->first + c->shadow_begin, c->closed - c->shadow_begin);
+    for (const VisualItem* item : batch.opaque) {
       if (!item->casts_shadow) continue;
       const Mesh& m = meshes_[static_cast<std::size_t>(item->mesh)];
       glUniformMatrix4fv(depth_.uniform("uModel"), 1, GL_FALSE, item->model.data());
       glBindVertexArray(m.vao);
-      glDrawArrays(GL_TRIANGLES, 0, m.count);
+      glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glFrontFace(GL_CCW);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   }
 
   glViewport(0, 0, width, height);
   glClearColor(kSky.x, kSky.y, kSky.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
-  pass(opaque, clear, view_projection(view, aspect, far_z + 50), view.eye, far_z, q.shadows ? &light_vp : nullptr, time);
+  pass(batch, view_proj, view.eye, far_z, q.shadows ? &light_vp : nullptr, time);
 }
 
-void SceneRenderer::draw_map(const SceneVisuals& visuals, const View& view, int x, int y, int w, int h, int height,
-                             float time) {
+void SceneRenderer::draw_map(const SceneVisuals& visuals, const View& view, int x, int y, int w, int h,
+                             int height, float time) {
   if (w <= 0 || h <= 0) return;
-  const float reach = view.ortho_half * std::max(1.0f, static_cast<float>(w) / static_cast<float>(h)) * 1.5f + 15;
-  std::vector<const VisualItem*> opaque, clear;
-  for (const VisualItem& item : visuals.items) {
-    if (item.player_body || item.role == VisualRole::Person) continue;  // the bus is the map's arrow
-    const bool always = item.role == VisualRole::Ground || item.role == VisualRole::Water;
-    const Vec3 at = item_position(item);
+  sync(visuals);
+  const float reach =
+      view.ortho_half * std::max(1.0f, static_cast<float>(w) / static_cast<float>(h)) * 1.5f + 15;
+  const float aspect = static_cast<float>(w) / static_cast<float>(h);
+  const Mat4 view_proj = view_projection(view, aspect, view.eye.y + 100);
+  Batch batch;
+  for (const VisualItem* item : loose_) {
+    if (item->player_body || item->role == VisualRole::Person) continue;  // the bus is the map's arrow
+    const bool always = item->role == VisualRole::Ground || item->role == VisualRole::Water;
+    const Vec3 at = item_position(*item);
     if (!always && std::hypot(at.x - view.target.x, at.z - view.target.z) > reach) continue;
-    (item.opacity < 1 ? clear : opaque).push_back(&item);
+    if (item->opacity < 1)
+      batch.clear.push_back({distance(at, view.eye), item, nullptr});
+    else
+      (drawn_last(look_of(item->role)) ? batch.late : batch.opaque).push_back(item);
   }
+  // No culling: from above, the lens's near plane may cut into a tall solid.
+  cull_still(batch, view_proj, view.eye, std::numeric_limits<float>::infinity(), nullptr, false);
   const int gl_y = height - y - h;
   glViewport(x, gl_y, w, h);
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, gl_y, w, h);
   glClearColor(kSky.x, kSky.y, kSky.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  const float aspect = static_cast<float>(w) / static_cast<float>(h);
-  pass(opaque, clear, view_projection(view, aspect, view.eye.y + 100), view.eye, 1e6f, nullptr, time);
+  pass(batch, view_proj, view.eye, 1e6f, nullptr, time);
   glDisable(GL_SCISSOR_TEST);
 }
 
-void SceneRenderer::pass(std::vector<const VisualItem*>& opaque, std::vector<const VisualItem*>& clear,
-                         const Mat4& view_proj, Vec3 eye, float fog_far, const Mat4* light_vp, float time) {
-  std::sort(clear.begin(), clear.end(), [&](const VisualItem* a, const VisualItem* b) {
-    return distance(item_position(*a), eye) > distance(item_position(*b), eye);
-  });
+GlProgram& SceneRenderer::use(Look look, bool shadows) {
+  const std::size_t k = static_cast<std::size_t>(look) * 2 + (shadows ? 1 : 0);
+  if (!lit_[k]) {
+    const std::string head = "#version 330 core\n#define LOOK " + std::to_string(static_cast<int>(look)) +
+                             "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n";
+    lit_[k] = std::make_unique<GlProgram>((head + kLitVertex).c_str(), (head + kLitFragment).c_str());
+    lit_pass_[k] = -1;
+  }
+  GlProgram& p = *lit_[k];
+  if (current_ != &p) p.use(), current_ = &p;
+  if (lit_pass_[k] != pass_id_) {
+    lit_pass_[k] = pass_id_;
+    glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, pass_.view_proj.data());
+    glUniformMatrix4fv(p.uniform("uLightVP"), 1, GL_FALSE, pass_.light_vp.data());
+    glUniform3f(p.uniform("uEye"), pass_.eye.x, pass_.eye.y, pass_.eye.z);
+    glUniform3f(p.uniform("uSun"), kSun.x, kSun.y, kSun.z);
+    glUniform3f(p.uniform("uSky"), kSky.x, kSky.y, kSky.z);
+    glUniform1f(p.uniform("uFogFar"), pass_.fog_far);
+    glUniform1f(p.uniform("uTime"), pass_.time);
+    glUniform1i(p.uniform("uShadowMap"), 1);
+  }
+  return p;
+}
+
+void SceneRenderer::pass(Batch& batch, const Mat4& view_proj, Vec3 eye, float fog_far, const Mat4* light_vp,
+                         float time) {
+  std::sort(batch.clear.begin(), batch.clear.end(),
+            [](const Batch::Clear& a, const Batch::Clear& b) { return a.distance > b.distance; });
+  ++pass_id_;
+  pass_ = {view_proj, light_vp ? *light_vp : Mat4{}, eye, fog_far, time};
+  const bool shadows = light_vp != nullptr;
+  current_ = nullptr;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CW);  // the view mirrors z, so a face turned counter-clockwise to the eye shows clockwise
   glDisable(GL_BLEND);
-  const Mat4 no_light;
-  lit_.use();
-  glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, view_proj.data());
-  glUniformMatrix4fv(lit_.uniform("uLightVP"), 1, GL_FALSE, (light_vp ? *light_vp : no_light).data());
-  glUniform3f(lit_.uniform("uEye"), eye.x, eye.y, eye.z);
-  glUniform3f(lit_.uniform("uSun"), kSun.x, kSun.y, kSun.z);
-  glUniform3f(lit_.uniform("uSky"), kSky.x, kSky.y, kSky.z);
-  glUniform1f(lit_.uniform("uFogFar"), fog_far);
-  glUniform1f(lit_.uniform("uTime"), time);
-  glUniform1i(lit_.uniform("uShadows"), light_vp ? 1 : 0);
-  glUniform1i(lit_.uniform("uShadowMap"), 1);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, light_vp ? shadow_tex_ : 0);
+  glBindTexture(GL_TEXTURE_2D, shadows ? shadow_tex_ : 0);
   glActiveTexture(GL_TEXTURE0);
 
-  auto draw_item = [&](const VisualItem& item) {
-    const Mesh& m = meshes_[static_cast<std::size_t>(item.mesh)];
-    glUniformMatrix4fv(lit_.uniform("uModel"), 1, GL_FALSE, item.model.data());
-    glUniform3f(lit_.uniform("uColor"), item.color.x, item.color.y, item.color.z);
-    glUniform1f(lit_.uniform("uOpacity"), item.opacity);
-    glUniform1i(lit_.uniform("uRole"), role_code(item.role));
-    glBindVertexArray(m.vao);
-    glDrawArrays(GL_TRIANGLES, 0, m.count);
+  auto draw_range = [&](Look look, bool shadowed, float opacity, std::uint32_t first, std::uint32_t count) {
+    if (count == 0) return;
+    GlProgram& p = use(look, shadowed);
+    glUniformMatrix4fv(p.uniform("uModel"), 1, GL_FALSE, kIdentity.data());
+    glUniform1f(p.uniform("uOpacity"), opacity);
+    glBindVertexArray(still_mesh_.vao);
+    draw_indices(first, count);
   };
-  for (const VisualItem* item : opaque) draw_item(*item);
+  // Outside the sun's box nothing is in shadow: the program without the shadow map draws it the same.
+  auto draw_chunk = [&](const ChunkDraw& d, std::uint32_t from, std::uint32_t to) {
+    draw_range(d.chunk->look, shadows && d.shadows, 1, d.chunk->first + from, to - from);
+  };
+  auto draw_item = [&](const VisualItem& item) {
+    GlProgram& p = use(look_of(item.role), shadows);
+    const Mesh& m = meshes_[static_cast<std::size_t>(item.mesh)];
+    glUniformMatrix4fv(p.uniform("uModel"), 1, GL_FALSE, item.model.data());
+    glUniform1f(p.uniform("uOpacity"), item.opacity);
+    glBindVertexArray(m.vao);
+    glVertexAttrib3f(1, item.color.x, item.color.y, item.color.z);  // the meshes' own colour array is off
+    glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+  };
+  // Closed solids seen from outside show only their near sides: the far ones are culled, which halves
+  // what the rasteriser covers.
+  glEnable(GL_CULL_FACE);
+  for (const ChunkDraw& d : batch.chunks)
+    if (d.cull) draw_chunk(d, d.chunk->closed, d.chunk->count);
+  glDisable(GL_CULL_FACE);
+  for (const ChunkDraw& d : batch.chunks) draw_chunk(d, 0, d.cull ? d.chunk->closed : d.chunk->count);
+  for (const VisualItem* item : batch.opaque) draw_item(*item);
+  // The ground and water cover most of the picture: drawn after what stands on them, only what shows of
+  // them is shaded. LESS keeps what was drawn over them before winning where the depths tie.
+  glDepthFunc(GL_LESS);
+  for (const ChunkDraw& d : batch.late_chunks) draw_chunk(d, 0, d.chunk->count);
+  for (const VisualItem* item : batch.late) draw_item(*item);
+  glDepthFunc(GL_LEQUAL);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const VisualItem* item : clear) draw_item(*item);
+  for (std::size_t i = 0; i < batch.clear.size();) {
+    const Batch::Clear& c = batch.clear[i++];
+    if (c.item) {
+      draw_item(*c.item);
+      continue;
+    }
+    // Neighbouring pieces of one look next to each other in the buffer go in one call (the route's band:
+    // one colour, so their order among themselves does not show).
+    std::uint32_t first = c.piece->first, end = first + c.piece->count;
+    for (; i < batch.clear.size(); ++i) {
+      const StillPiece* n = batch.clear[i].piece;
+      if (!n || n->look != c.piece->look || n->opacity != c.piece->opacity) break;
+      if (n->first == end)
+        end += n->count;
+      else if (n->first + n->count == first)
+        first = n->first;
+      else
+        break;
+    }
+    draw_range(c.piece->look, shadows, c.piece->opacity, first, end - first);
+  }
   glDepthMask(GL_TRUE);
+  glFrontFace(GL_CCW);
   glBindVertexArray(0);
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 // Draws the 3D view: lit, flat-shaded solids from SceneVisuals, a fog to the quality level's draw
 // distance, and at the top quality level a shadow map from the sun. The minimap is the same world drawn
-// again from above into a corner of the picture.
+// again from above into a corner of the picture. The still city comes from merged meshes (still_city.h),
+// near chunks first, so the hidden parts behind them cost little; the ground and water go last.
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "render/camera.h"
 #include "render/gl_program.h"
 #include "render/scene_visuals.h"
+#include "render/still_city.h"
 
 namespace bl::render {
 
@@ -32,20 +35,56 @@ class SceneRenderer {
             float time);
   // The minimap: `view` (orthographic, from above) into the box `x, y, w, h` of a framebuffer `height`
   // pixels high (top-left origin), without fog, shadows, people or the player's bus.
-  void draw_map(const SceneVisuals& visuals, const View& view, int x, int y, int w, int h, int height, float time);
+  void draw_map(const SceneVisuals& visuals, const View& view, int x, int y, int w, int h, int height,
+                float time);
 
  private:
   struct Mesh {
-    unsigned vao = 0, vbo = 0;
+    unsigned vao = 0, vbo = 0, ibo = 0;
     int count = 0;
   };
+  struct ChunkDraw {
+    const StillChunk* chunk;
+    bool cull;     // the eye is well outside: the closed solids' far sides are left out
+    bool shadows;  // within the sun's box
+  };
+  // What one pass draws, culled and in order.
+  struct Batch {
+    std::vector<ChunkDraw> chunks, late_chunks;
+    std::vector<const VisualItem*> opaque, late;  // drawn one at a time
+    // One solid or one merged piece, sorted far to near.
+    struct Clear {
+      float distance;
+      const VisualItem* item;
+      const StillPiece* piece;
+    };
+    std::vector<Clear> clear;
+  };
+  void sync(const SceneVisuals& visuals);
+  void upload(StillGeometry geometry);
   void ensure_shadow_map();
-  void pass(std::vector<const VisualItem*>& opaque, std::vector<const VisualItem*>& clear, const Mat4& view_proj,
-            Vec3 eye, float fog_far, const Mat4* light_vp, float time);
+  void cull_still(Batch& batch, const Mat4& view_proj, Vec3 eye, float far_z, const Mat4* light_vp,
+                  bool cull) const;
+  GlProgram& use(Look look, bool shadows);
+  void pass(Batch& batch, const Mat4& view_proj, Vec3 eye, float fog_far, const Mat4* light_vp, float time);
 
-  GlProgram lit_;
+  struct PassUniforms {
+    Mat4 view_proj, light_vp;
+    Vec3 eye;
+    float fog_far = 0, time = 0;
+  };
+  std::array<std::unique_ptr<GlProgram>, 8> lit_;  // by look, with and without shadows
+  std::array<int, 8> lit_pass_{};                  // the pass whose uniforms each one holds
+  int pass_id_ = 0;
+  PassUniforms pass_;
+  GlProgram* current_ = nullptr;
   GlProgram depth_;
   std::array<Mesh, static_cast<std::size_t>(MeshKind::Count)> meshes_{};
+  StillCity still_;
+  std::vector<StillChunk> chunks_;
+  std::vector<StillPiece> pieces_;
+  Mesh still_mesh_;
+  std::vector<const VisualItem*> loose_;  // this frame's solids drawn one at a time
   unsigned shadow_fbo_ = 0, shadow_tex_ = 0;
 };
 

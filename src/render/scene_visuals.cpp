@@ -84,8 +84,11 @@ class Collector {
     bus_type_ = type_registry().find("BusProperties");
   }
 
-  void visit(Object& o, bool in_bus) {
+  void visit(Object& o, bool in_bus, bool moving) {
     if (!o.active_self()) return;
+    if (const auto* body = o.get_component<RigidBody>(); body && !body->isStatic) moving = true;
+    source_ = &o;
+    still_ = !in_bus && !moving;
     bool bus_here = false;
     if (const Shape* shape = o.get_component<Shape>(); shape && shape->enabled()) {
       add_shape(o, *shape);
@@ -100,7 +103,7 @@ class Collector {
     // The level's route is a hint on the road; the walkers' and the traffic's paths are nobody's business.
     if (const auto* path = o.get_component<PathContainer>(); path && path->enabled() && !in_bus && o.name() == "Route")
       add_route(path->positions());
-    for (const auto& ch : o.children()) visit(*ch, in_bus || bus_here);
+    for (const auto& ch : o.children()) visit(*ch, in_bus || bus_here, moving);
   }
 
  private:
@@ -114,6 +117,9 @@ class Collector {
     item.opacity = opacity;
     item.casts_shadow = shadow && opacity >= 1;
     item.player_body = player_body;
+    item.still = still_ && (role == VisualRole::Solid || role == VisualRole::Ground || role == VisualRole::Water ||
+                            role == VisualRole::Route);
+    item.source = source_;
     out_.items.push_back(item);
   }
 
@@ -305,6 +311,8 @@ class Collector {
   WheelSpin& spin_;
   float dt_;
   const TypeInfo* bus_type_ = nullptr;
+  Object* source_ = nullptr;
+  bool still_ = false;
 };
 
 }  // namespace
@@ -328,9 +336,10 @@ SceneVisuals collect_scene_visuals(const World& world, WheelSpin& spin, float dt
   ground.color = kAsphalt;
   ground.role = VisualRole::Ground;
   ground.casts_shadow = false;
+  ground.still = true;
   out.items.push_back(ground);
   Collector collector(out, spin, dt);
-  for (Object* root : world.roots()) collector.visit(*root, false);
+  for (Object* root : world.roots()) collector.visit(*root, false, false);
   return out;
 }
 

@@ -29,6 +29,10 @@ struct VisualItem {
   bool casts_shadow = true;
   VisualRole role = VisualRole::Solid;
   bool player_body = false;  // part of the player's bus that the cockpit view leaves out
+  // Not on a bus or a moving body, nor a zone, a person or a car: may be merged into the still city
+  // (still_city.h), which watches whether it changes all the same.
+  bool still = false;
+  Object* source = nullptr;  // the object it was made for; none for the ground
 };
 
 struct SceneVisuals {
