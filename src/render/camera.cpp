@@ -60,13 +60,19 @@ View CameraRig::update(const World& world, std::optional<Vec3> showroom, Vec3 sh
   if (fwd.length() == 0) fwd = {0, 0, 1};
   const Vec3 pos = t.position();
   switch (mode_) {
-    case CameraMode::Cockpit:
-      view.eye = t.transform_point({-0.55f, 2.3f, 3.7f});
-      view.target = view.eye + fwd * 10 + Vec3{0, -1.2f, 0};
+    case CameraMode::Cockpit: {
+      // From the driver's eyes when the bus has a driver, with his hands on the wheel in the view.
+      Vec3 eye{-0.55f, 2.3f, 3.7f};
+      float dip = 1.2f;
+      if (const Object* driver = bus->find_child("Driver"))
+        eye = driver->transform().local_position() + Vec3{0, 1.0f, -0.35f}, dip = 2.4f;
+      view.eye = t.transform_point(eye);
+      view.target = view.eye + fwd * 10 + Vec3{0, -dip, 0};
       view.fov_y = 65;
       view.cockpit = true;
       snap_ = true;
       return view;
+    }
     case CameraMode::TopDown:
       view.eye = pos + Vec3{0, 36, 0};
       view.target = pos;

@@ -463,6 +463,15 @@ void register_render_commands() {
     std::string error;
     if (!save_png(fe->picture(), file, error)) throw script::ScriptError(error);
   });
+  script::add_command("camera", [](script::ScriptContext&, script::Args& args) {
+    const std::string mode = args.take("chase, cockpit or topdown").text;
+    FrontEnd* fe = screenshot_source();
+    if (!fe) throw script::ScriptError("camera needs a window, and this run is headless");
+    if (mode == "chase") fe->camera().set_mode(CameraMode::Chase);
+    else if (mode == "cockpit") fe->camera().set_mode(CameraMode::Cockpit);
+    else if (mode == "topdown") fe->camera().set_mode(CameraMode::TopDown);
+    else throw script::ScriptError("camera is chase, cockpit or topdown, not \"" + mode + "\"");
+  });
 }
 
 }  // namespace bl::render

@@ -63,6 +63,7 @@ class FrontEnd {
 
   // The picture of the last drawn frame, as the player sees it.
   Picture picture() const { return renderer_->read_picture(); }
+  CameraRig& camera() { return renderer_->camera(); }
   void draw_now(World& world);
   std::pair<int, int> size() const;
 

@@ -62,7 +62,7 @@ void Renderer::draw(const World& world, int width, int height, int quality, cons
   ensure_target(width, height, q.msaa_samples);
   time_ += dt;
   glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
-  SceneVisuals visuals = collect_scene_visuals(world, spin_, dt);
+  SceneVisuals visuals = collect_scene_visuals(world, motions_, dt);
   const View view = camera_.update(world, visuals.first_bus, visuals.first_bus_forward, dt, visuals.first_bus_length);
   scene_->draw(visuals, view, width, height, q, time_);
   // Under the widgets, so the game's own panels (objective, pause, the end screens) cover them; under a

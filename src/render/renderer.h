@@ -52,7 +52,7 @@ class Renderer {
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
   CameraRig camera_;
-  WheelSpin spin_;
+  Motions motions_;
   float time_ = 0;
   int width_ = 0, height_ = 0, samples_ = -1;
   unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/animation/animator.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/data/type_registry.h"
@@ -19,6 +20,7 @@
 #include "platform/tween/path_container.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/visual/shape.h"
+#include "render/figures.h"
 
 namespace bl::render {
 
@@ -30,9 +32,12 @@ constexpr Vec3 kWater{0.16f, 0.42f, 0.78f};
 constexpr Vec3 kGlass{0.13f, 0.18f, 0.26f};
 constexpr Vec3 kTyre{0.08f, 0.08f, 0.09f};
 constexpr Vec3 kHub{0.65f, 0.66f, 0.7f};
-constexpr Vec3 kSkin{0.93f, 0.75f, 0.6f};
 constexpr Vec3 kConcrete{0.62f, 0.6f, 0.57f};
 constexpr Vec3 kRouteHint{0.75f, 0.95f, 1.0f};
+
+constexpr float kDoorSpeed = 2.0f;        // of the door's opening, a second: half a second to open
+constexpr float kFullStrideSpeed = 1.4f;  // m/s a person walks at with full strides
+constexpr float kStrideRadius = 0.22f;    // one walk cycle, about 1.4 m, as a turn of this radius
 
 // Bus liveries by the number in the bus's name, so the showroom tells them apart.
 constexpr Vec3 kBusColors[] = {{0.98f, 0.76f, 0.1f}, {0.85f, 0.2f, 0.18f}, {0.2f, 0.45f, 0.85f},
@@ -80,8 +85,9 @@ Vec3 flat_center(const Collider& c) { return {c.center.x, 0, c.center.z}; }
 
 class Collector {
  public:
-  Collector(SceneVisuals& out, WheelSpin& spin, float dt) : out_(out), spin_(spin), dt_(dt) {
+  Collector(SceneVisuals& out, Motions& motions, float dt) : out_(out), motions_(motions), dt_(dt) {
     bus_type_ = type_registry().find("BusProperties");
+    hands_type_ = type_registry().find("hands");
   }
 
   void visit(Object& o, bool in_bus, bool moving) {
@@ -95,6 +101,8 @@ class Collector {
     } else if (!in_bus && is_bus(o)) {
       add_bus(o);
       bus_here = true;
+    } else if (in_bus && hands_type_ && hands_type_->find_on(o)) {
+      add_driver(o);
     } else if (is_person_tag(o.tag()) && !has_trigger_only(o)) {
       add_person(o);
     } else if (!in_bus) {
@@ -167,10 +175,21 @@ class Collector {
     part({0, clearance + 0.15f, -l / 2 - 0.05f}, {w, 0.3f, 0.12f}, {0.15f, 0.15f, 0.16f});
     part({-w * 0.36f, clearance + 0.5f, l / 2 + 0.03f}, {0.35f, 0.18f, 0.04f}, {1, 0.97f, 0.8f});
     part({w * 0.36f, clearance + 0.5f, l / 2 + 0.03f}, {0.35f, 0.18f, 0.04f}, {1, 0.97f, 0.8f});
-    part({w / 2 + 0.01f, clearance + h * 0.4f, l * 0.36f}, {0.04f, h * 0.75f, 1.1f}, kGlass);  // door
     part({0, clearance + h * 0.66f, -l / 2 - 0.01f}, {w * 0.8f, h * 0.28f, 0.04f}, kGlass);
     part({-w * 0.38f, clearance + 0.55f, -l / 2 - 0.03f}, {0.3f, 0.22f, 0.04f}, {0.85f, 0.1f, 0.08f});
     part({w * 0.38f, clearance + 0.55f, -l / 2 - 0.03f}, {0.3f, 0.22f, 0.04f}, {0.85f, 0.1f, 0.08f});
+
+    // The door where the bus file puts it, folding open as its animator says.
+    float door_z = l * 0.36f, open = 0;
+    if (Object* door = bus.find_child("door")) {
+      door_z = door->transform().local_position().z;
+      if (const auto* anim = door->get_component<Animator>())
+        open = motions_.ease(*door, anim->GetBool("OpenDoor") ? 1.0f : 0.0f, kDoorSpeed, dt_);
+    }
+    figures_.clear();
+    door_figure(pose * translation({w / 2 + 0.02f, clearance + h * 0.4f, door_z}), 1.1f, h * 0.75f, open, kGlass,
+                figures_);
+    for (const FigureSolid& f : figures_) add(f.mesh, f.model, f.color, VisualRole::Bus, 1, true, player);
 
     // Wheels where the bus file puts them, spun by the distance driven and steered like the front axle.
     float forward_speed = 0;
@@ -193,7 +212,7 @@ class Collector {
     if (wheels.empty())
       for (float x : {-1.0f, 1.0f})
         for (float z : {l * 0.28f, -l * 0.26f}) wheels.push_back({{x * w * 0.42f, 0.5f, z}, 0.5f, z > 0});
-    const float spin = spin_.advance(bus, forward_speed, dt_, wheels.front().radius);
+    const float spin = motions_.spin(bus, forward_speed, dt_, wheels.front().radius);
     for (const WheelAt& wh : wheels) {
       const float d = wh.radius * 2;
       const Vec3 at{wh.at.x, wh.radius, wh.at.z};
@@ -210,16 +229,56 @@ class Collector {
     }
   }
 
-  void add_person(const Object& o) {
-    float r = 0.3f;
-    if (const auto* c = o.get_component<CircleCollider>()) r = std::clamp(c->radius, 0.15f, 0.5f);
+  // A person walks with the speed its animator is given and sits once it is in the bus.
+  void add_person(Object& o) {
+    PersonLook look;
+    if (const auto* c = o.get_component<CircleCollider>()) look.radius = c->radius;
+    look.shirt = pick(kShirtColors, name_key(o));
+    float speed = 0;
+    if (const auto* anim = o.get_component<Animator>()) {
+      speed = std::max(0.0f, anim->GetFloat("Speed"));
+      look.seated = anim->GetBool("PersonInBus");
+    }
+    look.stride = std::clamp(speed / kFullStrideSpeed, 0.0f, 1.0f);
+    look.phase = motions_.spin(o, speed, dt_, kStrideRadius) * kDegToRad;
+    figures_.clear();
+    person_figure(world_pose(o), look, figures_);
+    for (const FigureSolid& f : figures_) add(f.mesh, f.model, f.color, VisualRole::Person);
+  }
+
+  // The driver with his hands where the IK pass put them (on the wheel's grips), and the wheel itself.
+  void add_driver(const Object& o) {
     const Mat4 pose = world_pose(o);
-    const std::size_t key = name_key(o);
-    add(MeshKind::Cylinder, pose * translation({0, 0.45f, 0}) * scaling({r * 1.4f, 0.9f, r * 1.4f}),
-        {0.2f, 0.22f, 0.3f}, VisualRole::Person);
-    add(MeshKind::Cylinder, pose * translation({0, 1.15f, 0}) * scaling({r * 1.8f, 0.6f, r * 1.6f}),
-        pick(kShirtColors, key), VisualRole::Person);
-    add(MeshKind::Sphere, pose * translation({0, 1.62f, 0}) * scaling({0.34f, 0.38f, 0.34f}), kSkin, VisualRole::Person);
+    DriverArms arms{pose.transform_point({-0.2f, 0.1f, 0.35f}), pose.transform_point({0.2f, 0.1f, 0.35f}),
+                    pose.transform_point({-0.35f, 0.1f, 0.2f}), pose.transform_point({0.35f, 0.1f, 0.2f})};
+    if (const auto* anim = o.get_component<Animator>()) {
+      auto goal = [&](AvatarIKGoal g, Vec3& at) {
+        if (anim->ik_goal(g).position_weight > 0) at = anim->ik_goal(g).position;
+      };
+      auto hint = [&](AvatarIKHint h, Vec3& at) {
+        if (anim->ik_hint(h).position_weight > 0) at = anim->ik_hint(h).position;
+      };
+      goal(AvatarIKGoal::LeftHand, arms.left_hand);
+      goal(AvatarIKGoal::RightHand, arms.right_hand);
+      hint(AvatarIKHint::LeftElbow, arms.left_hint);
+      hint(AvatarIKHint::RightElbow, arms.right_hint);
+    }
+    figures_.clear();
+    std::vector<FigureSolid> arm_solids;
+    driver_figure(pose, arms, figures_, arm_solids);
+    // The cockpit view looks out of his head: it shows his arms and the wheel, not him.
+    for (const FigureSolid& f : figures_) add(f.mesh, f.model, f.color, VisualRole::Bus, 1, true, true);
+    for (const FigureSolid& f : arm_solids) add(f.mesh, f.model, f.color, VisualRole::Bus);
+    if (const Component* hands = hands_type_->find_on(o))
+      if (const FieldInfo* field = hands_type_->field("steeringWheel")) {
+        const Value v = field->get(*hands);
+        if (v.is<Handle<Object>>())
+          if (const Object* wheel = v.as<Handle<Object>>().get()) {
+            figures_.clear();
+            steering_wheel_figure(world_pose(*wheel), figures_);
+            for (const FigureSolid& f : figures_) add(f.mesh, f.model, f.color, VisualRole::Bus);
+          }
+      }
   }
 
   void add_default(const Object& o) {
@@ -308,27 +367,54 @@ class Collector {
   }
 
   SceneVisuals& out_;
-  WheelSpin& spin_;
+  Motions& motions_;
   float dt_;
   const TypeInfo* bus_type_ = nullptr;
+  const TypeInfo* hands_type_ = nullptr;
+  std::vector<FigureSolid> figures_;
   Object* source_ = nullptr;
   bool still_ = false;
 };
 
 }  // namespace
 
-float WheelSpin::advance(Object& bus, float forward_speed, float dt, float radius) {
-  std::erase_if(angles_, [](const auto& e) { return !e.first; });
-  for (auto& [handle, angle] : angles_)
-    if (handle.get() == &bus) {
-      angle = std::fmod(angle + forward_speed * dt / std::max(radius, 0.05f) * kRadToDeg, 360.0f);
-      return angle;
+Motions::Entry& Motions::entry(Object& o, bool& is_new) {
+  // Destroyed objects' entries are dropped now and then, not on every look-up.
+  if (++sweep_ > entries_.size() * 4 + 64) {
+    std::erase_if(entries_, [](const Entry& e) { return !e.object; });
+    sweep_ = 0;
+  }
+  for (Entry& e : entries_)
+    if (e.object.get() == &o) {
+      is_new = false;
+      return e;
     }
-  angles_.emplace_back(bus.handle(), 0.0f);
-  return 0;
+  is_new = true;
+  entries_.push_back({o.handle()});
+  return entries_.back();
 }
 
-SceneVisuals collect_scene_visuals(const World& world, WheelSpin& spin, float dt) {
+float Motions::spin(Object& o, float forward_speed, float dt, float radius) {
+  bool is_new = false;
+  Entry& e = entry(o, is_new);
+  if (is_new) return 0;
+  e.angle = std::fmod(e.angle + forward_speed * dt / std::max(radius, 0.05f) * kRadToDeg, 360.0f);
+  return e.angle;
+}
+
+float Motions::ease(Object& o, float target, float rate, float dt) {
+  bool is_new = false;
+  Entry& e = entry(o, is_new);
+  if (!e.has_eased) {
+    e.has_eased = true;
+    e.eased = target;
+  }
+  const float step = rate * std::max(dt, 0.0f);
+  e.eased = std::clamp(target, e.eased - step, e.eased + step);
+  return e.eased;
+}
+
+SceneVisuals collect_scene_visuals(const World& world, Motions& motions, float dt) {
   SceneVisuals out;
   VisualItem ground;
   ground.mesh = MeshKind::Plane;
@@ -338,7 +424,7 @@ SceneVisuals collect_scene_visuals(const World& world, WheelSpin& spin, float dt
   ground.casts_shadow = false;
   ground.still = true;
   out.items.push_back(ground);
-  Collector collector(out, spin, dt);
+  Collector collector(out, motions, dt);
   for (Object* root : world.roots()) collector.visit(*root, false, false);
   return out;
 }

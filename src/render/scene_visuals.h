@@ -42,18 +42,30 @@ struct SceneVisuals {
   float first_bus_length = 9;
 };
 
-// Wheel angles of the buses, carried from one drawn frame to the next.
-class WheelSpin {
+// What moves from one drawn frame to the next without the game keeping it: the buses' wheel angles,
+// the people's walk cycles and how far each door stands open.
+class Motions {
  public:
-  // Turns the bus's wheels by the distance it covered in `dt` seconds; returns the angle in degrees.
-  float advance(Object& bus, float forward_speed, float dt, float radius);
+  // Turns the object's wheel (or walk cycle) by the distance it covered in `dt` seconds at `forward_speed`,
+  // rolling with `radius`; returns the angle in degrees.
+  float spin(Object& o, float forward_speed, float dt, float radius);
+  // Moves the object's value towards `target` by at most `rate` a second; returns it. It starts at `target`.
+  float ease(Object& o, float target, float rate, float dt);
 
  private:
-  std::vector<std::pair<Handle<Object>, float>> angles_;
+  struct Entry {
+    Handle<Object> object;
+    float angle = 0;
+    float eased = 0;
+    bool has_eased = false;
+  };
+  Entry& entry(Object& o, bool& is_new);
+  std::vector<Entry> entries_;
+  std::size_t sweep_ = 0;  // entries looked at since the last clean-up of destroyed objects
 };
 
 // Everything to draw for the world's active objects, ground included. `dt` is the time since the last
-// drawn frame, for the wheels.
-SceneVisuals collect_scene_visuals(const World& world, WheelSpin& spin, float dt);
+// drawn frame, for the wheels, the walkers and the doors.
+SceneVisuals collect_scene_visuals(const World& world, Motions& motions, float dt);
 
 }  // namespace bl::render

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/animation/animator.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/path_container.h"
@@ -45,7 +46,7 @@ TEST(SceneVisuals, ScenesWithoutShapesGetTheirLookFromTagsNamesAndColliders) {
   Object& invisible = world.create_object("SomeTrigger");
   invisible.add_component<BoxCollider>().isTrigger = true;
 
-  WheelSpin spin;
+  Motions spin;
   SceneVisuals v = collect_scene_visuals(world, spin, 1.0f / 60);
   EXPECT_EQ(count(v, VisualRole::Wheel, MeshKind::Cylinder), 4u);
   EXPECT_GE(count(v, VisualRole::Bus, MeshKind::Box), 1u);
@@ -80,7 +81,7 @@ TEST(SceneVisuals, AShapeSaysHowItsObjectLooks) {
   shape.color = {1, 0, 0};
   shape.castsShadow = false;
 
-  WheelSpin spin;
+  Motions spin;
   SceneVisuals v = collect_scene_visuals(world, spin, 0);
   ASSERT_EQ(v.items.size(), 2u);  // the ground and the shape, not the collider's box
   const VisualItem& item = v.items[1];
@@ -101,7 +102,7 @@ TEST(SceneVisuals, TheLevelsRouteIsAFaintLineOnTheRoadAndOtherPathsAreNotDrawn) 
   };
   path("Route", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}});
   path("PedestrianPath", {{5, 0, 0}, {5, 0, 20}});
-  WheelSpin spin;
+  Motions spin;
   SceneVisuals v = collect_scene_visuals(world, spin, 0);
   std::vector<const VisualItem*> route;
   for (const VisualItem& i : v.items)
@@ -123,11 +124,55 @@ TEST(SceneVisuals, TheLevelsRouteIsAFaintLineOnTheRoadAndOtherPathsAreNotDrawn) 
 TEST(SceneVisuals, WheelsTurnByTheDistanceDriven) {
   World world;
   Object& bus = world.create_object("Bus");
-  WheelSpin spin;
-  spin.advance(bus, 0, 0, 0.5f);
+  Motions spin;
+  spin.spin(bus, 0, 0, 0.5f);
   // A quarter of a 0.5 m wheel's round is pi/4 m.
-  const float quarter = spin.advance(bus, 3.14159265f / 4, 1, 0.5f);
+  const float quarter = spin.spin(bus, 3.14159265f / 4, 1, 0.5f);
   EXPECT_NEAR(quarter, 90, 1e-2);
+}
+
+// The door folds open over half a second once its animator says "OpenDoor", and shuts the same way; a
+// person the animator puts in the bus sits, lower than one standing.
+TEST(SceneVisuals, TheDoorAndThePeopleFollowTheirAnimators) {
+  World world;
+  Object& bus = world.create_object("Bus1");
+  bus.set_tag("Player");
+  bus.add_component<BoxCollider>().size = {2.4f, 3, 9};
+  Object& door = world.create_object("door", &bus);
+  door.transform().set_local_position({1.2f, 1.2f, 3.3f});
+  auto& door_anim = door.add_component<Animator>();
+  door_anim.boolParameters = {"OpenDoor"};
+  Object& person = world.create_object("Passenger");
+  person.set_tag("Passangers");
+  person.add_component<CircleCollider>().radius = 0.3f;
+  auto& person_anim = person.add_component<Animator>();
+  person_anim.boolParameters = {"PersonInBus"};
+  person_anim.floatParameters = {"Speed"};
+  world.step();
+
+  auto doorway = [](const SceneVisuals& v) {
+    return std::count_if(v.items.begin(), v.items.end(), [](const VisualItem& i) {
+      return i.role == VisualRole::Bus && i.color.x < 0.1f && i.model.transform_point({0, 0, 0}).x > 1.1f;
+    });
+  };
+  auto top = [&](const SceneVisuals& v) {
+    float y = 0;
+    for (const VisualItem& i : v.items)
+      if (i.role == VisualRole::Person) y = std::max(y, i.model.transform_point({0, 0.5f, 0}).y);
+    return y;
+  };
+  Motions motions;
+  const SceneVisuals shut = collect_scene_visuals(world, motions, 1.0f / 60);
+  EXPECT_EQ(doorway(shut), 0);
+  door_anim.SetBool("OpenDoor", true);
+  person_anim.SetBool("PersonInBus", true);
+  const SceneVisuals opening = collect_scene_visuals(world, motions, 0.1f);
+  const SceneVisuals open = collect_scene_visuals(world, motions, 0.5f);
+  EXPECT_EQ(doorway(opening), 1);
+  EXPECT_EQ(doorway(open), 1);
+  EXPECT_LT(top(open), top(shut) - 0.2f);
+  door_anim.SetBool("OpenDoor", false);
+  EXPECT_EQ(doorway(collect_scene_visuals(world, motions, 0.5f)), 0);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(StillCity, TheMergedMeshesFollowTheScene) {
       {"destroyed", [&] { world.destroy(kerb), world.step(); }, true, false, true, false},
   };
   StillCity city;
-  WheelSpin spin;
+  Motions spin;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     s.act();
@@ -84,7 +84,7 @@ TEST(StillCity, AChunkKeepsItsRunsApart) {
   shaped(ShapeKind::Plane, true);
   shaped(ShapeKind::Box, true);
   shaped(ShapeKind::Plane, false);
-  WheelSpin spin;
+  Motions spin;
   const SceneVisuals v = collect_scene_visuals(world, spin, 0);
   std::vector<const VisualItem*> items;
   for (const VisualItem& i : v.items)
