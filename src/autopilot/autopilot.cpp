@@ -17,10 +17,9 @@
 #include "platform/ui/hit_test.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
-#include "stops/city_traffic_controller.h"
-#include "stops/off_road_traffic_controller.h"
 #include "stops/parking_controller.h"
 #include "stops/spline_move.h"
+#include "stops/stands_for_bus.h"
 
 namespace autopilot {
 
@@ -136,8 +135,7 @@ struct Autopilot::State {
       bl::Object* o = stack.back();
       stack.pop_back();
       if (!o->active_self()) continue;
-      if (o->get_component<CityTrafficController>() || o->get_component<OffRoadTrafficController>())
-        movers.push_back(o->handle());
+      if (o->get_component<StandsForBus>()) movers.push_back(o->handle());
       for (std::size_t i = 0; i < o->child_count(); ++i) stack.push_back(&o->child(i));
     }
   }
@@ -321,8 +319,7 @@ struct Autopilot::State {
   // A pedestrian whose walker the bus's trigger has stopped, or a car that stands because it sees the
   // bus: either goes on only once the bus is away.
   static bool held_by_the_bus(const bl::Object& o) {
-    if (const auto* car = o.get_component<CityTrafficController>()) return car->stands_for_bus();
-    if (const auto* car = o.get_component<OffRoadTrafficController>()) return car->stands_for_bus();
+    if (const auto* car = o.get_component<StandsForBus>()) return car->stands_for_bus();
     if (!o.compare_tag("Civilian")) return false;
     const auto* walker = o.get_component_in_parent<splineMove>();
     return walker && walker->paused();

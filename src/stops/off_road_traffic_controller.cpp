@@ -33,12 +33,6 @@ void OffRoadTrafficController::update() {
   drive_to_target();
 }
 
-void OffRoadTrafficController::bus_seen(const bl::Contact& contact) {
-  if (bus_.begins(contact))
-    if (bl::NavMeshAgent* agent = _agent.get()) agent->set_is_stopped(true);
-}
-
-void OffRoadTrafficController::bus_gone(const bl::Contact& contact) {
-  if (bus_.ends(contact))
-    if (bl::NavMeshAgent* agent = _agent.get()) agent->set_is_stopped(false);
+void OffRoadTrafficController::stand(bool on) {
+  if (bl::NavMeshAgent* agent = _agent.get()) agent->set_is_stopped(on);
 }
