@@ -3,22 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/autopilot_run.h"
-#include "app/register_types.h"
 #include "autopilot/autopilot.h"
-#include "platform/core/log.h"
-#include "platform/core/world.h"
-#include "platform/data/scene_loader.h"
-#include "platform/store/store.h"
 #include "progress/progress.h"
+#include "support/shipped_game.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Case {
   int bus;
@@ -29,36 +21,23 @@ class AutopilotPlays : public ::testing::TestWithParam<Case> {};
 
 TEST_P(AutopilotPlays, TheLevelToItsEndWithTimeToSpare) {
   const Case& c = GetParam();
-  bl::log::set_echo(false);
-  busline::register_all_types();
-  const fs::path dir = fs::temp_directory_path() / ("busline-autopilot-" + std::to_string(getpid()) + "-" +
-                                                   std::to_string(c.bus) + "-" + std::to_string(c.level));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  {
-    bl::Store store = bl::Store::open(dir / "progress.db");
-    progress::attach(store);
-    bl::World world;
-    busline::install_systems(world);
-    ASSERT_EQ(bl::load_build_order(fs::path(BUSLINE_ASSETS_DIR) / "build.json", world.scenes()), "");
-    autopilot::Autopilot pilot(world);
+  ShippedGame game("autopilot-" + std::to_string(c.bus) + "-" + std::to_string(c.level));
+  ASSERT_EQ(game.build_error, "");
+  autopilot::Autopilot pilot(game.world());
 
-    std::ostringstream out;
-    const auto results = busline::play_levels(world, pilot, {{c.level}, c.bus, {}, {}}, out);
-    ASSERT_EQ(results.size(), 1u);
-    const busline::LevelResult& r = results.front();
-    EXPECT_TRUE(r.completed) << out.str();
-    EXPECT_GT(r.time_left, 0) << out.str();
-    // Completion pays the time bonus (seconds left × 2) and the level bonus (level × 100).
-    EXPECT_EQ(r.cash_after - r.cash_before, r.time_left * 2 + c.level * 100);
-    // Choosing the level unlocks up to it; completing it moves on to the next and unlocks that one,
-    // except after the last.
-    EXPECT_EQ(progress::current_level(), c.level < 10 ? c.level + 1 : 10);
-    EXPECT_EQ(progress::unlocked_levels(), c.level < 10 ? c.level + 1 : 10);
-    EXPECT_EQ(progress::current_bus(), c.bus);
-    progress::detach();
-  }
-  fs::remove_all(dir);
+  std::ostringstream out;
+  const auto results = busline::play_levels(game.world(), pilot, {{c.level}, c.bus, {}, {}}, out);
+  ASSERT_EQ(results.size(), 1u);
+  const busline::LevelResult& r = results.front();
+  EXPECT_TRUE(r.completed) << out.str();
+  EXPECT_GT(r.time_left, 0) << out.str();
+  // Completion pays the time bonus (seconds left × 2) and the level bonus (level × 100).
+  EXPECT_EQ(r.cash_after - r.cash_before, r.time_left * 2 + c.level * 100);
+  // Choosing the level unlocks up to it; completing it moves on to the next and unlocks that one,
+  // except after the last.
+  EXPECT_EQ(progress::current_level(), c.level < 10 ? c.level + 1 : 10);
+  EXPECT_EQ(progress::unlocked_levels(), c.level < 10 ? c.level + 1 : 10);
+  EXPECT_EQ(progress::current_bus(), c.bus);
 }
 
 // Every level with bus 1, and three levels with each other bus.

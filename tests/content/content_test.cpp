@@ -1,14 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -16,10 +13,9 @@
 #include "content/level_check.h"
 #include "content/levels.h"
 #include "platform/core/log.h"
-#include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
-#include "platform/store/store.h"
 #include "progress/progress.h"
+#include "support/shipped_game.h"
 
 namespace {
 
@@ -62,33 +58,22 @@ TEST_F(Content, TheShippedLevelsAndShowroomPassTheCheck) {
 
 // Each level, with each bus, loads and starts as the game does with nothing to warn about.
 TEST_F(Content, EveryLevelLoadsWithoutAWarning) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("busline-content-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  {
-    bl::Store store = bl::Store::open(dir / "progress.db");
-    progress::attach(store);
-    bl::World world;
-    busline::install_systems(world);
-    ASSERT_EQ(bl::load_build_order(fs::path(kAssets) / "build.json", world.scenes()), "");
-    for (int bus = 1; bus <= 6; ++bus)
-      for (int level = 1; level <= 10; ++level) {
-        SCOPED_TRACE("level " + std::to_string(level) + ", bus " + std::to_string(bus));
-        progress::choose_level(level);
-        progress::choose_bus(bus);
-        const std::size_t cursor = bl::log::end_index();
-        const int loads = world.scenes_loaded();
-        ASSERT_TRUE(world.load_scene("GamePlay"));
-        for (int frame = 0; frame < 600 && world.scenes_loaded() == loads; ++frame) world.step();
-        ASSERT_NE(world.scenes_loaded(), loads);
-        world.step_frames(3);
-        for (const bl::LogEntry& e : bl::log::entries_since(cursor))
-          EXPECT_EQ(e.level, bl::LogLevel::Info) << e.message;
-      }
-    progress::detach();
-  }
-  fs::remove_all(dir);
+  ShippedGame game("content");
+  ASSERT_EQ(game.build_error, "");
+  bl::World& world = game.world();
+  for (int bus = 1; bus <= 6; ++bus)
+    for (int level = 1; level <= 10; ++level) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", bus " + std::to_string(bus));
+      progress::choose_level(level);
+      progress::choose_bus(bus);
+      const std::size_t cursor = bl::log::end_index();
+      const int loads = world.scenes_loaded();
+      ASSERT_TRUE(world.load_scene("GamePlay"));
+      for (int frame = 0; frame < 600 && world.scenes_loaded() == loads; ++frame) world.step();
+      ASSERT_NE(world.scenes_loaded(), loads);
+      world.step_frames(3);
+      for (const bl::LogEntry& e : bl::log::entries_since(cursor)) EXPECT_EQ(e.level, bl::LogLevel::Info) << e.message;
+    }
 }
 
 // The committed city and levels are what the generator makes, so they can always be made again.
