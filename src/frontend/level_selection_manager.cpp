@@ -27,9 +27,10 @@ void LevelSelectionManager::start() {
   progress::init_level_selection_first_run();
   bl::Object* levels = Levels.get();
   if (!levels) return;
+  const int open = progress::selectable_levels();
   for (std::size_t i = 0; i < levels->child_count(); ++i) {
     bl::Object& button = levels->child(i);
-    if (static_cast<int>(i) < progress::unlocked_levels()) {
+    if (static_cast<int>(i) < open) {
       show_child(button, 0, true);
       show_child(button, 1, false);
     } else {
@@ -42,7 +43,7 @@ void LevelSelectionManager::start() {
 
 void LevelSelectionManager::onClickLevelBtn(int LevelNo) {
   // Only open buttons react; anything else would play a level never reached.
-  if (LevelNo < 1 || LevelNo > progress::unlocked_levels()) {
+  if (LevelNo < 1 || LevelNo > progress::selectable_levels()) {
     bl::log::warning("LevelSelectionManager: level " + std::to_string(LevelNo) + " is not open");
     return;
   }

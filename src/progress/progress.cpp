@@ -90,6 +90,17 @@ bl::Store* store() { return attached; }
 int cash() { return active().get_int(kCash); }
 int unlocked_levels() { return in_range_or_one(kLevelNo, kLevelCount); }
 int current_level() { return in_range_or_one(kCurrentLevelNo, kLevelCount); }
+
+int selectable_levels() {
+  bl::Store& s = active();
+  const int value = s.has_key(kLevelNo) ? s.get_int(kLevelNo) : 1;
+  if (value <= kLevelCount) return unlocked_levels();
+  if (reported.emplace(std::string(kLevelNo), value).second) {
+    bl::log::warning("Progress: \"" + std::string(kLevelNo) + "\" is " + std::to_string(value) +
+                     ", above the last level " + std::to_string(kLevelCount) + "; every level is open");
+  }
+  return kLevelCount;
+}
 int current_bus() { return in_range_or_one(kCurrentBus, kBusCount); }
 bool has_current_bus() { return active().has_key(kCurrentBus); }
 
@@ -180,7 +191,8 @@ void choose_level(int level) {
   bl::Store& s = active();
   s.transaction([&] {
     s.set_int(kCurrentLevelNo, level);
-    if (unlocked_levels() <= level) s.set_int(kLevelNo, level);
+    // Never lowers it: a level chosen below the highest reached leaves the rest open.
+    if (selectable_levels() <= level) s.set_int(kLevelNo, level);
   });
 }
 

@@ -29,6 +29,9 @@ bl::Store* store();
 int cash();
 // Highest level the player may choose, 1..kLevelCount.
 int unlocked_levels();
+// The same for the level selection's buttons, except that a stored value above the last level opens
+// every level (with a warning) instead of reading as 1.
+int selectable_levels();
 // Level being played or about to be, 1..kLevelCount.
 int current_level();
 // Bus driven, 1..kBusCount.
