@@ -6,6 +6,7 @@
 #include "ads/admob_event.h"
 #include "ads/ads_manager.h"
 #include "platform/ads/ad_networks.h"
+#include "platform/core/world.h"
 
 namespace {
 
@@ -21,8 +22,10 @@ bl::Routine kestrel_banner_when_ready() {
   const std::string placement = m->Kestrel_Android_Banner_PlacementId;
   for (;;) {
     bl::ads::AdNetworks* n = bl::ads::networks();
-    if (n && n->kestrel().is_ready(placement)) {
-      const AdsManager* now = AdsManager::instance.get();
+    const AdsManager* now = AdsManager::instance.get();
+    // Held in the level, the routine keeps polling, so the banner still comes once a later scene shows
+    // banners again.
+    if (n && n->kestrel().is_ready(placement) && !(now && now->banners_held())) {
       n->kestrel().banner_set_position(
           to_network(now ? now->kestrel_BannerPosition : KestrelBannerPosition::TOP_CENTER));
       n->kestrel().banner_show(placement);
@@ -35,6 +38,10 @@ bl::Routine kestrel_banner_when_ready() {
 }  // namespace
 
 bl::Routine AdsManager::Show_Kestrel_BannerWhenReady() { return kestrel_banner_when_ready(); }
+
+bool AdsManager::banners_held() const {
+  return bannerless_scene_ != 0 && bannerless_scene_ == world().scenes_loaded();
+}
 
 void AdsManager::InitializeBanner() {
   debug_log("InitializeBanner At Adsmanager");
@@ -49,6 +56,7 @@ void AdsManager::InitializeBanner() {
 
 void AdsManager::ShowBanner() {
   debug_log("ShowBanner At Adsmanager");
+  bannerless_scene_ = 0;
   if (EnableFaceBook_Banner) {
     Show_Banner_FB(true);
   } else if (EnableAdmob_Banner) {
@@ -60,6 +68,9 @@ void AdsManager::ShowBanner() {
 
 void AdsManager::HideBanner() {
   debug_log("HideBanner At Adsmanager");
+  // A scene that hides the banners before its first frame (the level, as it is created) shows none; a
+  // hide later on (the test panel) leaves a waiting Kestrel routine to show its banner when ready.
+  if (frame_scene_ != world().scenes_loaded()) bannerless_scene_ = world().scenes_loaded();
   HideAdmob_Banner();
   Show_Banner_FB(false);
   Show_KestrelBanner(false);

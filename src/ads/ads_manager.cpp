@@ -79,6 +79,8 @@ void AdsManager::on_destroy() {
   if (instance == this) instance.reset();
 }
 
+void AdsManager::update() { frame_scene_ = world().scenes_loaded(); }
+
 void AdsManager::schedule_splash_and_banner() {
   invoke("SplashDeActive", splashDeactiveTime);
   invoke("InitializeBanner", 0.3);

@@ -106,6 +106,7 @@ class AdsManager : public bl::Component {
   void on_enable() override;
   void start() override;
   void on_destroy() override;
+  void update() override;
 
   // --- start-up and consent ---
   void SetGDPRActivation(bool isAgree);
@@ -129,6 +130,9 @@ class AdsManager : public bl::Component {
   void Show_KestrelBanner(bool isShow);
   // Only makes the routine: whoever calls it starts it on its own component, and it stops with that.
   bl::Routine Show_Kestrel_BannerWhenReady();
+  // The scene on screen hid the banners as it came in (the level does) and has not asked for one since:
+  // a banner that becomes ready now is not shown.
+  bool banners_held() const;
 
   // --- interstitials ---
   void ShowInterstitial_Admob();
@@ -174,4 +178,9 @@ class AdsManager : public bl::Component {
   bl::ads::AdRequest admob_request() const;
   void schedule_splash_and_banner();
   bool admob_interstitial_ready() const;
+
+  // Scenes counted by World::scenes_loaded(): the last one this manager ran a frame in, and the one that
+  // hid the banners before its first frame (0: none).
+  int frame_scene_ = 0;
+  int bannerless_scene_ = 0;
 };
