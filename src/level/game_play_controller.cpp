@@ -5,6 +5,7 @@
 #include "level/game_play_sound_manager.h"
 #include "level/game_play_ui_manager.h"
 #include "level/level_end.h"
+#include "level/level_state.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -17,7 +18,7 @@
 void GamePlayController::on_create() {
   if (!claim_instance(*this)) return;
   world().app().set_quality_level(progress::quality_is_high() ? 3 : 0, /*apply_expensive_changes=*/true);
-  world().clock().set_time_scale(1);
+  // The time scale starts at 1 with the level's state (LevelState), its one writer.
 
   bl::Object* container = vehicles.get();
   int bus = progress::current_bus();
@@ -55,15 +56,19 @@ void GamePlayController::update() {
     if (bl::Text* timer = ui->timerText.get()) timer->text = bl::format_float(minuts) + " : " + bl::format_float(seconds);
 }
 
-void GamePlayController::OnClickHomeBtn() { world().load_scene("MainMenu"); }
+// Home leaves the time scale as it is: the main menu sets it when it is created.
+void GamePlayController::OnClickHomeBtn() {
+  if (LevelState* state = level_state()) state->leave(/*run_clock=*/false);
+  world().load_scene("MainMenu");
+}
 
 void GamePlayController::onClickRestartLevel() {
-  world().clock().set_time_scale(1);
+  if (LevelState* state = level_state()) state->leave(/*run_clock=*/true);
   world().load_scene("GamePlay");
 }
 
 void GamePlayController::onClickNextLevelBtn() {
-  world().clock().set_time_scale(1);
+  if (LevelState* state = level_state()) state->leave(/*run_clock=*/true);
   world().load_scene("GamePlay");
 }
 

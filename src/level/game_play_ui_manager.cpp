@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/ads_manager.h"
-#include "level/level_end.h"
+#include "level/level_state.h"
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "progress/progress.h"
@@ -26,57 +26,55 @@ void GamePlayUIManager::start() {
   if (bl::Text* cash = cashText.get()) cash->text = std::to_string(progress::cash());
 }
 
+// Every control below asks the level's state first (level_state.h): what a button may do depends on
+// the state, and only the state writes the time scale.
+
 void GamePlayUIManager::update() {
   if (!world().input().back_pressed()) return;
-  if (is_shown(gameCompletePenal) || is_shown(objectivePenal) || is_shown(gameFailedPenal)) return;
-  if (is_shown(pausePenal)) {
-    set_shown(pausePenal, false);
-    world().clock().set_time_scale(1);
-  } else {
-    set_shown(pausePenal, true);
-    world().clock().set_time_scale(0);
+  LevelState* state = level_state();
+  if (!state) return;
+  switch (state->back_key()) {
+    case LevelState::BackKey::Paused: set_shown(pausePenal, true); break;  // no ad, unlike the button
+    case LevelState::BackKey::Resumed: set_shown(pausePenal, false); break;
+    case LevelState::BackKey::Ignored: break;
   }
 }
 
-// The failure and completion panels are modal: a control under them (a held speed-up button let go, a
-// pause or mode button) must not start the clock again behind an ended level.
-
 void GamePlayUIManager::PointerDownSpeedUp() {
-  if (level_over()) return;
-  world().clock().set_time_scale(2);
+  if (LevelState* state = level_state()) state->speed_up_pressed();
 }
 
 void GamePlayUIManager::pointerUpNormalSpeed() {
-  if (level_over()) return;
-  world().clock().set_time_scale(1);
+  if (LevelState* state = level_state()) state->speed_up_released();
 }
 
 void GamePlayUIManager::onClickPauseBtn() {
-  if (level_over()) return;
-  world().clock().set_time_scale(0);
+  LevelState* state = level_state();
+  if (!state || !state->pause()) return;
   set_shown(pausePenal, true);
   if (AdsManager* ads = AdsManager::instance.get()) ads->ShowChartBoost();
 }
 
 void GamePlayUIManager::onClickResumeBtn() {
-  if (level_over()) return;
-  world().clock().set_time_scale(1);
+  LevelState* state = level_state();
+  if (!state || !state->resume()) return;
   set_shown(pausePenal, false);
 }
 
 void GamePlayUIManager::OnClickOkObjectiveBtn() {
+  if (LevelState* state = level_state()) state->objective_done();
   set_shown(objectivePenal, false);
   set_shown(btnContainer, true);
 }
 
 void GamePlayUIManager::onClickSteeringOpptionBtn() {
-  if (level_over()) return;
+  LevelState* state = level_state();
+  if (!state || !state->open_steering()) return;
   set_shown(steeringPenal, true);
-  world().clock().set_time_scale(0);
 }
 
 void GamePlayUIManager::onSteeringModeChosen() {
+  LevelState* state = level_state();
+  if (!state || !state->steering_chosen()) return;
   set_shown(steeringPenal, false);
-  if (level_over()) return;
-  world().clock().set_time_scale(1);
 }

@@ -7,6 +7,7 @@
 #include "level/game_play_ui_manager.h"
 #include "level/hands.h"
 #include "level/level_manager.h"
+#include "level/level_state.h"
 #include "level/tyre_rotation.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
@@ -27,6 +28,9 @@ void register_level_types(bl::TypeRegistry& registry) {
       .operation("onClickNextLevelBtn", &GamePlayController::onClickNextLevelBtn)
       .operation("OnClickDoorOpenBtn", &GamePlayController::OnClickDoorOpenBtn)
       .operation("decreaseTimeRemaining", &GamePlayController::decreaseTimeRemaining);
+
+  // Ours: the level's state, read by scripts as a word ("Paused").
+  registry.add<LevelState>("LevelState").operation("phase", &LevelState::phase_name);
 
   registry.add<LevelManager>("LevelManager").field("vehiclePos", &LevelManager::vehiclePos);
 

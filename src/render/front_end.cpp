@@ -416,6 +416,7 @@ void FrontEnd::play(World& world, const std::atomic<bool>& stop) {
     const Flicks real = static_cast<Flicks>(std::chrono::duration<double>(now - last).count() * kFlicksPerSecond);
     last = now;
     const bool running = focused_ && !minimised_;
+    world.app().set_focused(running);  // the level holds its clock while the player is away
     const int due = pacer_.advance(real, running);
     if (due > 0) apply_drive(world, static_cast<float>(due) / 60);
     for (int i = 0; i < due; ++i) world.step(kFrameFlicks);

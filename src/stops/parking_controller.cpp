@@ -11,7 +11,7 @@
 #include "platform/ui/button.h"
 #include "ads/ads_manager.h"
 #include "level/game_play_controller.h"
-#include "level/level_end.h"
+#include "level/level_state.h"
 #include "platform/ui/text.h"
 #include "progress/progress.h"
 #include "stops/drop_parking.h"
@@ -103,7 +103,8 @@ void ParkingController::finish_alighting(MoveAnimator* driver) {
 void ParkingController::complete_level() {
   GamePlayUIManager* ui = GamePlayUIManager::Instance();
   GamePlayController* clock = GamePlayController::Instance();
-  if (!ui || level_over()) return;  // a level ends once
+  LevelState* state = level_state();
+  if (!ui || !state || !state->complete()) return;  // a level ends once
   // The clock stops with the level: a completed level must not turn into "Time Elapsed" later.
   if (clock) clock->cancel_invoke("decreaseTimeRemaining");
   set_shown(ui->gameCompletePenal, true);
@@ -118,7 +119,8 @@ void ParkingController::complete_level() {
 void ParkingController::close_stop() {
   set_bus_door(false);
   set_bus_frozen(false);
-  world().clock().set_time_scale(1);
+  // Normal speed again, unless the level failed in this very frame or is paused.
+  if (LevelState* state = level_state()) state->stop_done();
   if (GamePlayUIManager* ui = GamePlayUIManager::Instance())
     if (bl::Button* speed = ui->speedUpbtn.get()) speed->object().set_active(false);
   if (GamePlaySoundManager* sound = GamePlaySoundManager::Instance())

@@ -7,6 +7,7 @@
 #include "level/game_play_ui_manager.h"
 #include "level/hands.h"
 #include "level/level_end.h"
+#include "level/level_state.h"
 #include "platform/animation/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -111,6 +112,7 @@ TEST_F(LevelTest, ALevelEndsOnce) {
   bl::Object& failed = canvas->create_child("Failed");
   failed.set_active(false);
   bl::Text& reason = failed.create_child("Reason").add_component<bl::Text>();
+  canvas->add_component<LevelState>();
   GamePlayUIManager& ui = canvas->add_component<GamePlayUIManager>();
   ui.gameFailedPenal = failed.handle();
   ui.gameFailedText = reason.handle_as<bl::Text>();

@@ -26,10 +26,21 @@ AdNetworks::AdNetworks(World& world, AdConfig config) : state_(std::make_unique<
   if (!type_registry().find("AdOverlay")) register_ad_overlay_type(type_registry());
   state_->hub = std::make_shared<detail::Hub>(world, std::move(config));
   state_->system = world.add_system(SystemPhase::PlatformEvents, [this] { deliver_due(); });
+  // As on a phone, the back key goes to the ad on screen and not to the game under it: it closes the ad
+  // as its close control would, and does nothing while a rewarded video still counts down.
+  std::weak_ptr<detail::Hub> hub = state_->hub;
+  world.input().set_back_taker([hub] {
+    auto h = hub.lock();
+    if (!h || !h->overlay.shown()) return false;
+    std::string why_not;
+    h->overlay.close(why_not);
+    return true;
+  });
 }
 
 AdNetworks::~AdNetworks() {
   state_->hub->world.remove_system(state_->system);
+  state_->hub->world.input().set_back_taker(nullptr);
   if (g_networks == this) g_networks = nullptr;
 }
 

@@ -34,6 +34,10 @@ class AppServices {
   void set_platform(RuntimePlatform platform) { platform_ = platform; }
   bool is_editor() const;
 
+  // Whether the window has the player's attention (focused and not minimised); always true headless.
+  bool focused() const { return focused_; }
+  void set_focused(bool focused) { focused_ = focused; }
+
   bool headless() const { return headless_; }
   void set_headless(bool headless) { headless_ = headless; }
 
@@ -42,6 +46,7 @@ class AppServices {
   bool apply_expensive_ = false;
   bool quit_requested_ = false;
   bool headless_ = true;
+  bool focused_ = true;
   RuntimePlatform platform_ = RuntimePlatform::LinuxPlayer;
   std::vector<std::string> opened_urls_;
 };

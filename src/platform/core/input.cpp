@@ -5,6 +5,7 @@ namespace bl {
 std::vector<Input::PointerEvent> Input::begin_frame() {
   back_pressed_ = back_queued_;
   back_queued_ = false;
+  if (back_pressed_ && back_taker_ && back_taker_()) back_pressed_ = false;
   std::vector<PointerEvent> events;
   events.swap(queued_);
   return events;

@@ -2,6 +2,7 @@
 // Input state for one frame, fed by a front end (the window) or by a script. Events given between frames
 // take effect at the next frame's input step, so every component of a frame sees the same state.
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -16,6 +17,9 @@ class Input {
   void press_back() { back_queued_ = true; }
   // True during the one frame after the back key went down.
   bool back_pressed() const { return back_pressed_; }
+  // Something drawn over the game (a full-screen ad) may take the back key for itself: when `taker`
+  // returns true the key is its own and the game does not see it. Empty to remove.
+  void set_back_taker(std::function<bool()> taker) { back_taker_ = std::move(taker); }
 
   // A pointer went down or up on a widget's object; its components get on_pointer_down / on_pointer_up.
   void pointer_down(Handle<Object> target) { queued_.push_back({std::move(target), true}); }
@@ -44,6 +48,7 @@ class Input {
   Drive drive_;
   bool back_queued_ = false;
   bool back_pressed_ = false;
+  std::function<bool()> back_taker_;
   std::vector<PointerEvent> queued_;
 };
 

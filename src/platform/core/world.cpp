@@ -502,6 +502,7 @@ void World::step(Flicks real_delta) {
   routines_.resume_due();
   run_systems(SystemPhase::Tweens);
   run_systems(SystemPhase::Animation);
+  run_systems(SystemPhase::FrameEnd);
   run_destructions();
   if (requested_scene_) {
     int index = *requested_scene_;

@@ -34,7 +34,7 @@
 namespace bl {
 
 // PlatformEvents runs last in the frame's first phase, after posted callbacks and a scene activation.
-enum class SystemPhase { PhysicsStep, Tweens, Animation, PlatformEvents };
+enum class SystemPhase { PhysicsStep, Tweens, Animation, PlatformEvents, FrameEnd };
 
 class World {
  public:
