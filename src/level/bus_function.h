@@ -2,7 +2,6 @@
 // The driven bus's own rules: water and hits fail the level, pedestrians and passengers stop walking
 // while the bus touches them, and the seat paths and door are collected for the stops.
 
-#include <map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -24,6 +23,13 @@ class BusFunction : public bl::Component, public bl::SceneSingleton<BusFunction>
   void on_collision_enter(const bl::Contact& contact) override;
 
  private:
-  // The bus touches a walker with several colliders at once: it walks on when the last of them lets go.
-  std::map<const bl::Object*, int> touching_;
+  // The bus and a walker touch through several colliders at once (the bus's body, trigger and wheels;
+  // the walker's body and its reach trigger on a child): counted per walker, it walks on when the last
+  // of those contacts ends.
+  struct Touch {
+    bl::Handle<bl::Object> walker;
+    int contacts = 0;
+  };
+  std::vector<Touch> touching_;
+  Touch& touch_of(bl::Object& walker);
 };

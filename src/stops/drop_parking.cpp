@@ -5,6 +5,7 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/minimap/minimap_marker.h"
+#include "platform/physics/collider.h"
 #include "platform/ui/button.h"
 #include "stops/move_animator.h"
 #include "stops/parking_controller.h"
@@ -49,7 +50,20 @@ void DropParking::on_trigger_exit(const bl::Contact& contact) {
   if (dropParkingStart) uncount_wheel(frontleft, frontRight, backLeft, backRight, wheelCounter, tmp, other->tag());
 }
 
+void DropParking::restore_bodies() {
+  std::erase_if(alighting_, [](const bl::Handle<bl::Object>& h) {
+    bl::Object* p = h.get();
+    if (!p) return true;
+    auto* walker = p->get_component<splineMove>();
+    if (walker && walker->tween.valid()) return false;  // still on its way out
+    for (auto* collider : p->get_components<bl::Collider>())
+      if (!collider->isTrigger) collider->set_enabled(true);
+    return true;
+  });
+}
+
 void DropParking::update() {
+  if (!alighting_.empty()) restore_bodies();
   if (!dropParkingStart || wheelCounter != 4) return;
   if (!fill_bar(world(), tmp)) return;
   ParkingController* stops = ParkingController::Instance();
@@ -72,6 +86,7 @@ void DropParking::startMoving() {
     if (walker) walker->reverse = true;
     if (auto* driver = p->get_component<MoveAnimator>()) driver->inBus = false;
     if (walker) walker->StartMove();
+    if (walker && walker->tween.valid()) alighting_.push_back(h);
     p->set_parent(nullptr, /*keep_world=*/true);
     p->set_tag("Civilian");
   }

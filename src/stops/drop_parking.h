@@ -26,5 +26,10 @@ class DropParking : public bl::Component {
   bl::Routine wait();
 
  private:
+  void restore_bodies();
+
   bool served_ = false;
+  // Passengers walking out with their solid bodies off (they were switched off on board): each gets its
+  // body back once its walk has ended, outside the bus, and is a pedestrian like any other from then on.
+  std::vector<bl::Handle<bl::Object>> alighting_;
 };
