@@ -53,28 +53,44 @@ void AdsManager::LoadInterstitial_FB() {
   bl::ads::AdNetworks* n = networks();
   if (!n) return;
   interstitialAd_FB = n->audience().create_interstitial(FB_Interstitial_AndroidID);
+  // The flag speaks for the interstitial in the slot, and this one has not loaded yet.
+  isLoaded_Interstitial_FB = false;
   interstitialAd_FB->register_host(object().handle());
 
+  // A newer interstitial may replace this one before it answers: its events are then nobody's business,
+  // or a late "loaded" would mark the newer one loaded.
   std::weak_ptr<bl::ads::AudienceInterstitial> self = interstitialAd_FB;
+  auto current = [self] {
+    auto ad = self.lock();
+    return ad && ad == interstitialAd_FB;
+  };
   bl::ads::AudienceHandlers h;
   h.owner = handle();
-  h.loaded = [this] {
+  h.loaded = [this, current] {
+    if (!current()) return;
     debug_log("Interstitial ad loaded.");
     isLoaded_Interstitial_FB = true;
     didClose = false;
   };
-  h.failed = [this](const std::string& error) {
+  h.failed = [this, current](const std::string& error) {
+    if (!current()) return;
     debug_log("Interstitial ad failed to load with error: " + error);
   };
-  h.impression = [this] { debug_log("Interstitial ad logged impression."); };
-  h.click = [this] { debug_log("Interstitial ad clicked."); };
-  h.closed = [this, self] {
+  h.impression = [this, current] {
+    if (current()) debug_log("Interstitial ad logged impression.");
+  };
+  h.click = [this, current] {
+    if (current()) debug_log("Interstitial ad clicked.");
+  };
+  h.closed = [this, self, current] {
+    if (!current()) return;
     debug_log("Interstitial ad did close.");
     didClose = true;
     if (auto closed = self.lock()) closed->dispose();
     LoadInterstitial_FB();
   };
-  h.activity_destroyed = [this] {
+  h.activity_destroyed = [this, current] {
+    if (!current()) return;
     if (!didClose) {
       debug_log("Interstitial activity destroyed without being closed first.");
       debug_log("Game should resume.");

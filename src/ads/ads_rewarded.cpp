@@ -127,11 +127,21 @@ void AdsManager::LoadRewardedVideo_FB() {
   bl::ads::AdNetworks* n = networks();
   if (!n) return;
   rewardedVideoAd_FB = n->audience().create_rewarded_video(FB_RewardedVideo_AndroidID);
+  // The flag speaks for the video in the slot, and this one has not loaded yet.
+  isLoaded_RewardAd_FB = false;
   rewardedVideoAd_FB->register_host(object().handle());
 
+  // Events of a video that a newer one has replaced in the slot are ignored: a late "loaded" would mark
+  // the newer one loaded, a late "closed" would dispose it.
+  std::weak_ptr<bl::ads::AudienceRewardedVideo> self = rewardedVideoAd_FB;
+  auto current = [self] {
+    auto ad = self.lock();
+    return ad && ad == rewardedVideoAd_FB;
+  };
   bl::ads::AudienceHandlers h;
   h.owner = handle();
-  h.loaded = [this] {
+  h.loaded = [this, current] {
+    if (!current()) return;
     debug_log("RewardedVideo ad loaded.");
     isLoaded_RewardAd_FB = true;
     didClose_Reward = false;
@@ -141,15 +151,25 @@ void AdsManager::LoadRewardedVideo_FB() {
       debug_log(std::string("Ad loaded and is ") + (valid ? "valid" : "invalid") + ". Click show to present!");
     }
   };
-  h.failed = [this](const std::string& error) {
+  h.failed = [this, current](const std::string& error) {
+    if (!current()) return;
     debug_log("RewardedVideo ad failed to load with error: " + error);
     debug_log("RewardedVideo ad failed to load. Check console for details.");
   };
-  h.impression = [this] { debug_log("RewardedVideo ad logged impression."); };
-  h.click = [this] { debug_log("RewardedVideo ad clicked."); };
-  h.validated = [this] { debug_log("Rewarded video ad validated by server"); };
-  h.not_validated = [this] { debug_log("Rewarded video ad not validated, or no response from server"); };
-  h.closed = [this] {
+  h.impression = [this, current] {
+    if (current()) debug_log("RewardedVideo ad logged impression.");
+  };
+  h.click = [this, current] {
+    if (current()) debug_log("RewardedVideo ad clicked.");
+  };
+  h.validated = [this, current] {
+    if (current()) debug_log("Rewarded video ad validated by server");
+  };
+  h.not_validated = [this, current] {
+    if (current()) debug_log("Rewarded video ad not validated, or no response from server");
+  };
+  h.closed = [this, current] {
+    if (!current()) return;
     debug_log("Rewarded video ad did close.");
     didClose_Reward = true;
     if (rewardedVideoAd_FB) {
@@ -157,7 +177,8 @@ void AdsManager::LoadRewardedVideo_FB() {
       rewardedVideoAd_FB.reset();
     }
   };
-  h.activity_destroyed = [this] {
+  h.activity_destroyed = [this, current] {
+    if (!current()) return;
     if (!didClose_Reward) {
       debug_log("Rewarded video activity destroyed without being closed first.");
       debug_log("Game should resume. User should not get a reward.");
