@@ -8,8 +8,8 @@
 #include "platform/ads/ad_networks.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/data/type_registry.h"
 #include "platform/minimap/minimap.h"
-#include "platform/physics/collider.h"
 #include "platform/ui/draw_list.h"
 
 namespace bl::render {
@@ -25,11 +25,20 @@ constexpr float kArrowMargin = 56;   // the edge arrow's middle from the screen'
 
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
-bool is_zone(const Object& o) {
-  if (!starts_with(o.name(), "Pick") && !starts_with(o.name(), "Drop")) return false;
-  for (const BoxCollider* box : o.get_components<BoxCollider>())
-    if (box->isTrigger) return true;
-  return false;
+// The first active and enabled component of a registered type, in hierarchy order.
+const Component* first_live(const World& world, const TypeInfo& type) {
+  std::vector<const Object*> stack;
+  const std::vector<Object*> roots = world.roots();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+  while (!stack.empty()) {
+    const Object* o = stack.back();
+    stack.pop_back();
+    if (!o->active_self()) continue;
+    if (const Component* c = type.find_on(*o); c && c->is_active_and_enabled()) return c;
+    const auto& children = o->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+  }
+  return nullptr;
 }
 
 Vec3 ground(Vec3 v) { return {v.x, 0, v.z}; }
@@ -43,28 +52,24 @@ float widget_scale(const World& world, int width, int height) {
 
 }  // namespace
 
-const Object* active_stop_zone(const World& world) {
-  // The object holding the stops lists them in the order they are driven to; the one to drive to is the
-  // first of them still shown (the sequencer switches each on in turn).
-  std::vector<const Object*> stack;
-  for (Object* root : world.roots()) stack.push_back(root);
-  const Object* loose = nullptr;
-  while (!stack.empty()) {
-    const Object* o = stack.back();
-    stack.pop_back();
-    if (!o->active_self()) continue;
-    bool holder = false;
-    for (const auto& ch : o->children())
-      if (is_zone(*ch)) holder = true;
-    if (holder) {
-      for (const auto& ch : o->children())
-        if (is_zone(*ch) && ch->active_self()) return ch.get();
-      continue;
-    }
-    if (!loose && is_zone(*o)) loose = o;
-    for (const auto& ch : o->children()) stack.push_back(ch.get());
-  }
-  return loose;
+std::optional<StopZone> next_stop_zone(const World& world) {
+  const TypeRegistry& types = type_registry();
+  const TypeInfo* sequencer = types.find("ParkingController");
+  const TypeInfo* pick = types.find("PickParking");
+  const TypeInfo* drop = types.find("DropParking");
+  if (!sequencer || !pick || !drop) return std::nullopt;
+  const FieldInfo* counter = sequencer->field("currntParkingPointCounter");
+  const Component* stops = first_live(world, *sequencer);
+  if (!counter || !stops) return std::nullopt;
+  const Value index = counter->get(*stops);
+  if (!index.is<int>()) return std::nullopt;
+  const Object& holder = stops->object();
+  const int i = index.as<int>();
+  if (i < 0 || static_cast<std::size_t>(i) >= holder.child_count()) return std::nullopt;
+  const Object& zone = holder.child(static_cast<std::size_t>(i));
+  if (pick->find_on(zone)) return StopZone{&zone, true};
+  if (drop->find_on(zone)) return StopZone{&zone, false};
+  return std::nullopt;
 }
 
 std::optional<MinimapFrame> minimap_frame(const World& world, int width, int height) {
@@ -126,10 +131,10 @@ View minimap_view(const MinimapFrame& f) {
 }
 
 std::optional<EdgeArrow> stop_arrow(const World& world, const View& view, int width, int height) {
-  const Object* zone = active_stop_zone(world);
+  const std::optional<StopZone> stop = next_stop_zone(world);
   const Object* bus = world.find_with_tag("Player");
-  if (!zone || !bus || !zone->active_in_hierarchy()) return std::nullopt;
-  const Vec3 p = zone->transform().position();
+  if (!stop || !bus || !stop->object->active_in_hierarchy()) return std::nullopt;
+  const Vec3 p = stop->object->transform().position();
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const Mat4 vp = view_projection(view, w / std::max(1.0f, h), 1000);
   const float cx = vp.at(0, 0) * p.x + vp.at(0, 1) * p.y + vp.at(0, 2) * p.z + vp.at(0, 3);
@@ -150,7 +155,7 @@ std::optional<EdgeArrow> stop_arrow(const World& world, const View& view, int wi
   a.x = w / 2 + px * k, a.y = h / 2 + py * k;
   a.degrees = std::atan2(px, -py) * kRadToDeg;
   a.metres = ground(p - bus->transform().position()).length();
-  a.pick_up = starts_with(zone->name(), "Pick");
+  a.pick_up = stop->pick_up;
   return a;
 }
 

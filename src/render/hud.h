@@ -22,9 +22,16 @@ struct VisibleBanner;
 
 namespace bl::render {
 
-// The stop zone the bus is to drive to now: among the zones (Pick*/Drop* with a trigger BoxCollider) of
-// the object holding them, the first that is shown; nullptr when none is.
-const Object* active_stop_zone(const World& world);
+// The stop zone the bus is to drive to now.
+struct StopZone {
+  const Object* object = nullptr;
+  bool pick_up = true;  // a pick-up zone (else a drop-off zone)
+};
+// The child of the stop sequencer at its current index: the first "ParkingController" on an active object,
+// its "currntParkingPointCounter", and the child's "PickParking" or "DropParking", all read through the
+// type registry. Served zones stay switched on, so the index, not the shown zones, says which is next.
+// None once every stop is served, or when there is no sequencer.
+std::optional<StopZone> next_stop_zone(const World& world);
 
 // A marker on the minimap, in screen pixels.
 struct MapIcon {
@@ -58,9 +65,9 @@ struct EdgeArrow {
   float x = 0, y = 0;     // its middle, screen pixels
   float degrees = 0;      // clockwise from pointing up
   float metres = 0;       // from the bus to the zone, on the ground
-  bool pick_up = true;    // a Pick zone (else a Drop zone)
+  bool pick_up = true;    // a pick-up zone (else a drop-off zone)
 };
-// None when there is no active zone or it is on the screen.
+// None when there is no next stop or it is on the screen.
 std::optional<EdgeArrow> stop_arrow(const World& world, const View& view, int width, int height);
 
 // A banner's box on a width x height screen and what it says.

@@ -5,53 +5,94 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/register_types.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/minimap/minimap.h"
 #include "platform/physics/collider.h"
+#include "stops/drop_parking.h"
+#include "stops/parking_controller.h"
+#include "stops/pick_parking.h"
 
 namespace bl::render {
 namespace {
 
-Object& zone(World& w, const char* name, Object* parent, Vec3 at, bool shown) {
-  Object& z = w.create_object(name, parent);
-  z.transform().set_local_position(at);
-  z.add_component<BoxCollider>().isTrigger = true;
-  z.set_active(shown);
-  return z;
+// A level's stops as the level data has them: the sequencer and its zones, all switched off until the
+// sequencer's start step switches on the first.
+struct Stops {
+  ParkingController* sequencer;
+  std::vector<Object*> zones;
+};
+
+Stops stops(World& w, Object* parent, const std::vector<std::pair<const char*, Vec3>>& zones) {
+  busline::register_all_types();
+  Object& holder = w.create_object("Stops", parent);
+  Stops out{&holder.add_component<ParkingController>(), {}};
+  for (const auto& [name, at] : zones) {
+    Object& z = w.create_object(name, &holder);
+    z.set_active(false);
+    z.transform().set_local_position(at);
+    z.add_component<BoxCollider>().isTrigger = true;
+    if (std::string_view(name).starts_with("Pick")) {
+      z.set_tag("PickParkingPoints");
+      z.add_component<PickParking>();
+    } else {
+      z.add_component<DropParking>();
+    }
+    out.zones.push_back(&z);
+  }
+  return out;
 }
 
-TEST(Hud, TheActiveStopIsTheFirstShownZoneOfTheActiveLevel) {
+// What a zone does when its stop's passengers start moving: the next stop is switched on, this one stays.
+void serve(ParkingController& sequencer) {
+  ++sequencer.currntParkingPointCounter;
+  sequencer.parkingPointActive();
+}
+
+TEST(Hud, TheNextStopIsTheSequencersCurrentZoneNotTheFirstShownOne) {
   World world;
-  // A level not being played holds shown zones too: they do not count.
+  // A level not being played has its stops too: they do not count.
   Object& other = world.create_object("Level2");
-  Object& other_stops = world.create_object("Stops", &other);
-  zone(world, "Pick1", &other_stops, {}, true);
   other.set_active(false);
-
+  stops(world, &other, {{"Pick1", {}}});
   Object& level = world.create_object("Level1");
-  Object& stops = world.create_object("Stops", &level);
-  world.create_object("PickUpSign", &stops);  // no trigger: not a zone
-  Object& pick1 = zone(world, "Pick1", &stops, {0, 0, 35}, false);
-  Object& pick2 = zone(world, "Pick2", &stops, {0, 0, 70}, true);
-  Object& drop = zone(world, "Drop", &stops, {0, 0, 110}, true);
-  EXPECT_EQ(active_stop_zone(world), &pick2);
-  pick2.set_active(false);
-  EXPECT_EQ(active_stop_zone(world), &drop);
-  pick1.set_active(true);
-  EXPECT_EQ(active_stop_zone(world), &pick1);
-  pick1.set_active(false);
-  drop.set_active(false);
-  EXPECT_EQ(active_stop_zone(world), nullptr);
+  Stops s = stops(world, &level, {{"Pick1", {0, 0, 35}}, {"Pick2", {0, 0, 70}}, {"Drop", {0, 0, 110}}});
+  world.step();  // the sequencer's start step switches on the first zone
+
+  struct Case {
+    int served;
+    int next;  // index of the zone expected, -1 for none
+    bool pick_up;
+  };
+  const Case cases[] = {{0, 0, true}, {1, 1, true}, {2, 2, false}, {3, -1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stops served: " + std::to_string(c.served));
+    while (s.sequencer->currntParkingPointCounter < c.served) serve(*s.sequencer);
+    const std::optional<StopZone> next = next_stop_zone(world);
+    if (c.next < 0) {
+      EXPECT_FALSE(next);
+      continue;
+    }
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->object, s.zones[static_cast<std::size_t>(c.next)]);
+    EXPECT_EQ(next->pick_up, c.pick_up);
+    EXPECT_TRUE(s.zones[0]->active_self());  // served zones stay on
+  }
 }
 
-TEST(Hud, TheEdgeArrowPointsToAStopOffTheScreenOnly) {
+TEST(Hud, TheEdgeArrowPointsToTheNextStopOffTheScreenOnly) {
   World world;
   Object& bus = world.create_object("Bus1");
   bus.set_tag("Player");
-  Object& stops = world.create_object("Stops");
-  Object& pick = zone(world, "Pick1", &stops, {0, 0, 30}, true);
+  Stops s = stops(world, nullptr, {{"Pick1", {0, 0, 30}}, {"Drop", {0, 0, 30}}});
+  world.step();
+  Object& pick = *s.zones[0];
   View view;  // behind the bus, looking along +z
   view.eye = {0, 5, -12};
   view.target = {0, 1, 4};
@@ -74,6 +115,16 @@ TEST(Hud, TheEdgeArrowPointsToAStopOffTheScreenOnly) {
   EXPECT_LT(a->x, 1280);
   EXPECT_GT(a->degrees, 45);
   EXPECT_LT(a->degrees, 135);
+
+  // Once the pick-up is served the arrow leaves it for the drop-off, and says so.
+  serve(*s.sequencer);
+  s.zones[1]->transform().set_local_position({-80, 0, 5});  // far to the left
+  a = stop_arrow(world, view, 1280, 720);
+  ASSERT_TRUE(a);
+  EXPECT_LT(a->x, 130);
+  EXPECT_FALSE(a->pick_up);
+  serve(*s.sequencer);
+  EXPECT_FALSE(stop_arrow(world, view, 1280, 720));
 }
 
 TEST(Hud, TheMinimapTurnsWithTheBusAndHoldsFarMarkersAtItsEdge) {
