@@ -14,7 +14,7 @@ struct EventBinding {
   Handle<Object> target;
   std::string type;       // registered component type on the target
   std::string operation;  // registered operation of that type
-  Value argument;         // none, or a bool, int, float or string
+  Value argument;         // none, or a bool, int, float, string or object reference
 };
 
 class EventList {

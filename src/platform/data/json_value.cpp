@@ -153,6 +153,7 @@ bool fit_value(const FieldType& type, const Value& given, Value& out) {
     case FieldKind::Component: out = given; return given.is<Handle<Component>>();
     case FieldKind::List: {
       if (!type.element || !given.is<ValueList>()) return false;
+      if (type.list_size && given.as<ValueList>().size() != type.list_size) return false;
       ValueList list;
       for (const Value& e : given.as<ValueList>()) {
         Value v;
@@ -249,6 +250,10 @@ bool json_to_value(const json& j, const FieldType& type, Value& out, std::string
       if (!j.is_array()) return fail(error, describe(type), j);
       if (!type.element) {
         error = "the field's list has no element type";
+        return false;
+      }
+      if (type.list_size && j.size() != type.list_size) {
+        error = "expected " + describe(type) + ", found an array of " + std::to_string(j.size());
         return false;
       }
       ValueList list;

@@ -74,6 +74,8 @@ class SceneLoader {
     std::string pointer;
     const TypeInfo* type = nullptr;
     EventBinding binding;
+    std::string object_arg;  // the reference passed to an operation that takes one, resolved with the target
+    std::string arg_pointer;
   };
   // A field holding references, set once the whole tree is built.
   struct Pending {
@@ -371,7 +373,23 @@ class SceneLoader {
       Value given;
       auto arg = e.find("arg");
       std::string arg_pointer = at(ep, "arg");
-      std::string arg_expected(describe(op->arg));
+      std::string arg_expected = describe(op->args);
+      // A call passes one argument at most; handlers of more are reached from code and scripts only.
+      if (op->args.size() > 1)
+        return fail(label, op_pointer, call.type->name + "." + op->name + " takes " + arg_expected +
+                                           ", more than a call in data can pass");
+      if (op->arg() == ArgKind::Object) {
+        if (arg == e.end() || !arg->is_string()) {
+          if (arg == e.end() || arg->is_null()) return fail(label, arg_pointer, found_missing(arg_expected));
+          return fail(label, arg_pointer, expected(arg_expected, *arg));
+        }
+        call.object_arg = arg->get<std::string>();
+        call.arg_pointer = arg_pointer;
+        call.binding.type = call.type->name;
+        call.binding.operation = op->name;
+        out.push_back(std::move(call));
+        continue;
+      }
       if (arg != e.end()) {
         if (arg->is_boolean()) {
           given = arg->get<bool>();
@@ -392,7 +410,7 @@ class SceneLoader {
           return fail(label, arg_pointer, expected(arg_expected, *arg));
         }
       }
-      if (!fit_argument(op->arg, given, call.binding.argument)) {
+      if (!fit_argument(op->arg(), given, call.binding.argument)) {
         if (arg == e.end() || arg->is_null()) return fail(label, arg_pointer, found_missing(arg_expected));
         return fail(label, arg_pointer, expected(arg_expected, *arg));
       }
@@ -460,6 +478,11 @@ class SceneLoader {
           if (!call.type->find_on(*target))
             return fail(label, call.pointer, quote_json(call.target) + " has no " + call.type->name);
           call.binding.target = target->handle();
+          if (!call.object_arg.empty()) {
+            Object* passed = find_object(call.object_arg, p.scope, p.holder);
+            if (!passed) return fail(label, call.arg_pointer, "no object at " + quote_json(call.object_arg));
+            call.binding.argument = passed->handle();
+          }
           bindings.push_back(std::move(call.binding));
         }
         list->bindings = std::move(bindings);

@@ -52,14 +52,16 @@ json value_json(const Value& v, const FieldType& type) {
 json calls_json(const EventList& list) {
   json calls = json::array();
   for (const EventBinding& b : list.bindings) {
-    // A call whose target is gone would not load back.
+    // A call whose target, or the object it passes, is gone would not load back.
     if (!b.target) continue;
+    if (b.argument.is<Handle<Object>>() && !b.argument.as<Handle<Object>>()) continue;
     json call = {{"target", reference(b.target.get())}, {"type", b.type}, {"operation", b.operation}};
     const Value& a = b.argument;
     if (a.is<bool>()) call["arg"] = a.as<bool>();
     if (a.is<int>()) call["arg"] = a.as<int>();
     if (a.is<float>()) call["arg"] = float_to_json(a.as<float>());
     if (a.is<std::string>()) call["arg"] = a.as<std::string>();
+    if (a.is<Handle<Object>>()) call["arg"] = reference(a.as<Handle<Object>>().get());
     calls.push_back(std::move(call));
   }
   return calls;

@@ -37,7 +37,10 @@ std::string describe(const FieldType& type) {
         if (t->type == type.component_class) return "a reference to a " + t->name;
       return "a reference to a component";
     }
-    case FieldKind::List: return "a list of " + (type.element ? describe(*type.element) : std::string("values"));
+    case FieldKind::List: {
+      std::string of = type.element ? describe(*type.element) : std::string("values");
+      return type.list_size ? "a list of " + std::to_string(type.list_size) + " entries, each " + of : "a list of " + of;
+    }
     case FieldKind::Events: return "a list of calls";
   }
   return "a value";
@@ -50,8 +53,19 @@ std::string_view describe(ArgKind kind) {
     case ArgKind::Int: return "an integer";
     case ArgKind::Float: return "a number";
     case ArgKind::String: return "a string";
+    case ArgKind::Object: return "a reference to an object";
   }
   return "no argument";
+}
+
+std::string describe(const std::vector<ArgKind>& args) {
+  if (args.empty()) return std::string(describe(ArgKind::None));
+  std::string out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i > 0) out += i + 1 == args.size() ? " and " : ", ";
+    out += describe(args[i]);
+  }
+  return out;
 }
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
@@ -122,8 +136,22 @@ bool fit_argument(ArgKind kind, const Value& given, Value& out) {
       out = given;
       return given.is<float>();
     case ArgKind::String: out = given; return given.is<std::string>();
+    case ArgKind::Object: out = given; return given.is<Handle<Object>>();
   }
   return false;
+}
+
+bool fit_arguments(const std::vector<ArgKind>& kinds, const Value& given, Value& out) {
+  if (kinds.size() < 2) return fit_argument(kinds.empty() ? ArgKind::None : kinds.front(), given, out);
+  if (!given.is<ValueList>() || given.as<ValueList>().size() != kinds.size()) return false;
+  ValueList fitted;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    Value v;
+    if (!fit_argument(kinds[i], given.as<ValueList>()[i], v)) return false;
+    fitted.push_back(std::move(v));
+  }
+  out = std::move(fitted);
+  return true;
 }
 
 bool TypeRegistry::call(Object& target, std::string_view type, std::string_view operation, const Value& argument,
@@ -146,9 +174,9 @@ bool TypeRegistry::call(Object& target, std::string_view type, std::string_view 
     return false;
   }
   Value arg;
-  if (!fit_argument(op->arg, argument, arg)) {
+  if (!fit_arguments(op->args, argument, arg)) {
     log::warning("Call of " + std::string(type) + "." + std::string(operation) + ": it takes " +
-                 std::string(describe(op->arg)) + ", given " + format_value(argument));
+                 describe(op->args) + ", given " + format_value(argument));
     return false;
   }
   Value r = op->call(*c, arg);
@@ -178,9 +206,9 @@ bool send_message(Object& target, std::string_view operation, const Value& argum
     Component* c = receivers[i].get();
     if (!c) continue;
     Value arg;
-    if (!fit_argument(ops[i]->arg, argument, arg)) {
+    if (!fit_arguments(ops[i]->args, argument, arg)) {
       log::warning("Message " + std::string(operation) + " to " + target.path() + ": it takes " +
-                   std::string(describe(ops[i]->arg)) + ", given " + format_value(argument));
+                   describe(ops[i]->args) + ", given " + format_value(argument));
       continue;
     }
     ops[i]->call(*c, arg);

@@ -4,14 +4,19 @@
 // through it, buttons and delayed calls call through it, and scripts read and write through it.
 //
 //   registry.add<Horn>("Horn").field("volume", &Horn::volume).operation("Play", &Horn::Play);
+//
+// Rotations (Quat) show as Euler angles in degrees. A member of another kind is registered with a
+// conversion to one of these (`field(name, member, shown, to, from)`).
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -30,6 +35,7 @@ struct FieldType {
   std::type_index component_class{typeid(void)};      // Component: the class it must be
   std::function<Component*(const Object&)> find_component;  // Component: the first fitting one on an object
   std::shared_ptr<const FieldType> element;            // List
+  std::size_t list_size = 0;                           // List: exactly this many entries; 0 for any
 };
 
 // "an integer", "a list of strings", "a reference to a Button"...
@@ -44,14 +50,23 @@ struct FieldInfo {
   std::function<EventList*(Component&)> events;  // Events fields only
 };
 
-enum class ArgKind { None, Bool, Int, Float, String };
+// Object: a reference to an object (Handle<Object>); an operation that takes a component gets the first one
+// of its class on that object, or none.
+enum class ArgKind { None, Bool, Int, Float, String, Object };
 std::string_view describe(ArgKind kind);
+// "no argument", "an integer", "a string and a number".
+std::string describe(const std::vector<ArgKind>& args);
 
 struct OperationInfo {
   std::string name;
-  ArgKind arg = ArgKind::None;
-  bool routine = false;  // calling it starts a routine on the component
+  std::vector<ArgKind> args;  // what it takes, in order; empty for nothing
+  bool routine = false;       // calling it starts a routine on the component
+  // Given nothing, its one argument, or a ValueList of its arguments when it takes more than one. An
+  // argument that is missing or of another kind reaches the operation as that type's zero value.
   std::function<Value(Component&, const Value&)> call;
+
+  // The kind of its one argument; None when it takes none or more than one.
+  ArgKind arg() const { return args.size() == 1 ? args.front() : ArgKind::None; }
 };
 
 struct TypeInfo {
@@ -107,7 +122,7 @@ FieldType field_type_of() {
     t.kind = FieldKind::Float;
   } else if constexpr (std::is_same_v<M, std::string>) {
     t.kind = FieldKind::String;
-  } else if constexpr (std::is_same_v<M, Vec3>) {
+  } else if constexpr (std::is_same_v<M, Vec3> || std::is_same_v<M, Quat>) {
     t.kind = FieldKind::Vec3;
   } else if constexpr (NamedEnum<M>) {
     t.kind = FieldKind::Enum;
@@ -135,6 +150,8 @@ Value to_value(const M& m) {
     auto names = enum_names(M{});
     auto i = static_cast<std::size_t>(m);
     return EnumValue{i < names.size() ? names[i] : std::to_string(i), static_cast<int>(i)};
+  } else if constexpr (std::is_same_v<M, Quat>) {
+    return Value(m.to_euler());
   } else if constexpr (IsHandle<M>::value && !std::is_same_v<M, Handle<Object>>) {
     auto* c = m.get();
     return c ? Value(c->handle()) : Value(Handle<Component>());
@@ -151,6 +168,8 @@ template <typename M>
 M from_value(const Value& v) {
   if constexpr (NamedEnum<M>) {
     return static_cast<M>(v.as<EnumValue>().index);
+  } else if constexpr (std::is_same_v<M, Quat>) {
+    return Quat::euler(v.as<Vec3>());
   } else if constexpr (IsHandle<M>::value && !std::is_same_v<M, Handle<Object>>) {
     using C = typename IsHandle<M>::Target;
     Component* c = v.as<Handle<Component>>().get();
@@ -165,14 +184,47 @@ M from_value(const Value& v) {
   }
 }
 
+// What an operation's parameter of type A is given as: bool, int (also for enumerations, by value), float
+// (also for double), string, or a reference to an object (for Object* and pointers to components).
 template <typename A>
 constexpr ArgKind arg_kind_of() {
   using D = std::remove_cvref_t<A>;
   if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-  else if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-  else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+  else if constexpr (std::is_same_v<D, int> || std::is_enum_v<D>) return ArgKind::Int;
+  else if constexpr (std::is_same_v<D, float> || std::is_same_v<D, double>) return ArgKind::Float;
   else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
-  else static_assert(sizeof(A) == 0, "operations take no argument or one bool, int, float or string");
+  else if constexpr (std::is_pointer_v<D> && (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<D>>, Object> ||
+                                              std::is_base_of_v<Component, std::remove_pointer_t<D>>))
+    return ArgKind::Object;
+  else static_assert(sizeof(A) == 0, "operations take bools, ints, enums, floats, doubles, strings and pointers to objects or components");
+}
+
+// The parameter's value from what the operation was given; a value of another kind gives the zero value.
+template <typename A>
+std::remove_cvref_t<A> arg_from(const Value& v) {
+  using D = std::remove_cvref_t<A>;
+  if constexpr (std::is_enum_v<D>) {
+    return v.is<int>() ? static_cast<D>(v.as<int>()) : D{};
+  } else if constexpr (std::is_same_v<D, double>) {
+    return v.is<float>() ? static_cast<double>(v.as<float>()) : 0.0;
+  } else if constexpr (std::is_pointer_v<D>) {
+    using P = std::remove_pointer_t<D>;
+    Object* o = v.is<Handle<Object>>() ? v.as<Handle<Object>>().get() : nullptr;
+    if constexpr (std::is_same_v<std::remove_cv_t<P>, Object>) return o;
+    else return o ? o->template get_component<P>() : nullptr;
+  } else {
+    return v.is<D>() ? v.as<D>() : D{};
+  }
+}
+
+// Argument i of n from what an operation was given: the value itself when it takes one, else an entry of
+// the list (nothing when the list is short).
+inline const Value& nth_argument(const Value& given, std::size_t i, std::size_t n) {
+  static const Value none;
+  if (n == 1) return given;
+  if (!given.is<ValueList>()) return none;
+  const ValueList& list = given.as<ValueList>();
+  return i < list.size() ? list[i] : none;
 }
 
 }  // namespace detail
@@ -212,32 +264,40 @@ class TypeBuilder {
     return *this;
   }
 
-  template <typename R>
-  TypeBuilder& operation(std::string name, R (T::*fn)()) {
-    OperationInfo op;
-    op.name = std::move(name);
-    op.routine = std::is_same_v<R, Routine>;
-    op.call = [fn](Component& c, const Value&) -> Value { return finish<R>(c, [&] { return (static_cast<T&>(c).*fn)(); }); };
-    replace_or_add(info_.operations, std::move(op));
+  // A member kept in a form of its own, shown to data and scripts as `shown` and converted both ways.
+  template <typename M>
+  TypeBuilder& field(std::string name, M T::*member, FieldType shown,
+                     std::type_identity_t<std::function<Value(const M&)>> to,
+                     std::type_identity_t<std::function<M(const Value&)>> from) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type = std::move(shown);
+    f.get = [member, to](const Component& c) { return to(static_cast<const T&>(c).*member); };
+    f.set = [member, from](Component& c, const Value& v) { static_cast<T&>(c).*member = from(v); };
+    replace_or_add(info_.fields, std::move(f));
     return *this;
   }
 
-  template <typename R, typename A>
-  TypeBuilder& operation(std::string name, R (T::*fn)(A)) {
-    using D = std::remove_cvref_t<A>;
+  template <typename R, typename... A>
+  TypeBuilder& operation(std::string name, R (T::*fn)(A...)) {
     OperationInfo op;
     op.name = std::move(name);
-    op.arg = detail::arg_kind_of<A>();
+    op.args = {detail::arg_kind_of<A>()...};
     op.routine = std::is_same_v<R, Routine>;
-    op.call = [fn](Component& c, const Value& arg) -> Value {
-      D a = arg.is<D>() ? arg.as<D>() : D{};
-      return finish<R>(c, [&] { return (static_cast<T&>(c).*fn)(a); });
+    op.call = [fn](Component& c, const Value& given) -> Value {
+      return finish<R>(c, [&] { return call_with(static_cast<T&>(c), fn, given, std::index_sequence_for<A...>{}); });
     };
     replace_or_add(info_.operations, std::move(op));
     return *this;
   }
 
  private:
+  template <typename R, typename... A, std::size_t... I>
+  static R call_with(T& self, R (T::*fn)(A...), const Value& given, std::index_sequence<I...>) {
+    // Each argument is converted into a local first, so a parameter taken by reference has something to bind to.
+    std::tuple<std::remove_cvref_t<A>...> args{detail::arg_from<A>(detail::nth_argument(given, I, sizeof...(A)))...};
+    return (self.*fn)(std::get<I>(args)...);
+  }
   template <typename R, typename Call>
   static Value finish(Component& c, Call&& call) {
     if constexpr (std::is_void_v<R>) {
@@ -309,5 +369,8 @@ bool send_message(Object& target, std::string_view operation, const Value& argum
 
 // Converts an argument to what an operation takes: ints widen to floats; anything else must match.
 bool fit_argument(ArgKind kind, const Value& given, Value& out);
+// The same for all of an operation's arguments: nothing, the one argument, or a ValueList of one value
+// per argument.
+bool fit_arguments(const std::vector<ArgKind>& kinds, const Value& given, Value& out);
 
 }  // namespace bl

@@ -257,12 +257,29 @@ void register_builtin_commands() {
   add_command("call", [](ScriptContext& ctx, Args& args) {
     Target t = target_of(ctx, args, /*operation=*/true);
     const OperationInfo& op = *t.type->operation(t.member);
+    auto takes = [&] { return ScriptError(t.type->name + "." + op.name + " takes " + describe(op.args)); };
     Value arg;
     std::string rest = args.rest();
-    if (!rest.empty())
-      arg = ctx.to_argument(literal_of(rest, "the argument"), op.arg);
-    else if (op.arg != ArgKind::None)
-      throw ScriptError(t.type->name + "." + op.name + " takes " + std::string(describe(op.arg)));
+    if (op.args.size() > 1) {
+      // One literal after another, each as its argument takes it.
+      ValueList list;
+      std::string_view left = rest;
+      for (ArgKind kind : op.args) {
+        Literal l;
+        std::size_t used = 0;
+        std::string error;
+        if (left.find_first_not_of(' ') == std::string_view::npos) throw takes();
+        if (!parse_literal(left, l, used, error)) throw ScriptError(error);
+        list.push_back(ctx.to_argument(l, kind));
+        left.remove_prefix(used);
+      }
+      if (left.find_first_not_of(' ') != std::string_view::npos) throw takes();
+      arg = std::move(list);
+    } else if (!rest.empty()) {
+      arg = ctx.to_argument(literal_of(rest, "the argument"), op.arg());
+    } else if (!op.args.empty()) {
+      throw takes();
+    }
     ctx.result = op.call(*t.component, arg);
   });
 

@@ -28,6 +28,8 @@ void EngineProbe::SetTimeScale(float scale) { world().clock().set_time_scale(sca
 void EngineProbe::Log(std::string line) { log::info(line); }
 void EngineProbe::Warn(std::string line) { log::warning(line); }
 
+void EngineProbe::SetTarget(Object* target) { toggleTarget = target ? target->handle() : Handle<Object>(); }
+
 void EngineProbe::ShowTarget() {
   if (Object* o = toggleTarget.get()) o->set_active(true);
 }
@@ -81,6 +83,8 @@ void register_engine_probe() {
       .operation("RecordFloat", &EngineProbe::RecordFloat)
       .operation("RecordFlag", &EngineProbe::RecordFlag)
       .operation("RecordText", &EngineProbe::RecordText)
+      .operation("RecordPair", &EngineProbe::RecordPair)
+      .operation("SetTarget", &EngineProbe::SetTarget)
       .operation("Frames", &EngineProbe::Frames)
       .operation("SetTimeScale", &EngineProbe::SetTimeScale)
       .operation("Log", &EngineProbe::Log)

@@ -53,6 +53,13 @@ class EngineProbe : public Component {
   void RecordFloat(float f) { lastFloat = f; }
   void RecordFlag(bool b) { lastFlag = b; }
   void RecordText(std::string s) { lastText = std::move(s); }
+  // Two arguments at once, as the ad networks' handlers take them.
+  void RecordPair(const std::string& s, int n) {
+    lastText = s;
+    lastInt = n;
+  }
+  // The object to show and hide, passed by reference.
+  void SetTarget(Object* target);
   int Frames() { return frames; }
   void SetTimeScale(float scale);
   void Log(std::string line);   // an info line in the engine's log

@@ -295,6 +295,7 @@ Value ScriptContext::to_field_value(const Literal& l, const FieldType& t) const 
     }
     case FieldKind::List: {
       if (l.kind != Literal::Kind::List || !t.element) throw bad();
+      if (t.list_size && l.items.size() != t.list_size) throw bad();
       ValueList out;
       for (const Literal& item : l.items) out.push_back(to_field_value(item, *t.element));
       return out;
@@ -323,6 +324,9 @@ Value ScriptContext::to_argument(const Literal& l, ArgKind kind) const {
     case ArgKind::String:
       if (l.kind != Literal::Kind::String) throw bad();
       return l.text;
+    case ArgKind::Object:
+      if (l.kind != Literal::Kind::Word && l.kind != Literal::Kind::String) throw bad();
+      return resolve_object(l.text).handle();
   }
   throw bad();
 }

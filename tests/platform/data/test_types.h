@@ -3,6 +3,7 @@
 // calls with arguments.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/data/type_registry.h"
@@ -21,6 +22,13 @@ class Horn : public Component {
   void Press(int times) { presses += times; }
   void SetVolume(float v) { volume = v; }
   void Say(std::string words) { said = std::move(words); }
+  // Two arguments, and a reference to an object.
+  void Tune(const std::string& note, float pitch) {
+    said = note;
+    volume = pitch;
+  }
+  Handle<Object> aimed;
+  void Aim(Object* at) { aimed = at ? at->handle() : Handle<Object>(); }
 };
 
 class Door : public Component {
@@ -36,7 +44,19 @@ class Door : public Component {
   std::vector<int> codes;
   std::vector<Handle<Object>> stops;
   EventList on_open;
+  Quat tilt;                         // shown as Euler angles
+  std::pair<float, float> span{};    // shown as a list of exactly two numbers
 };
+
+inline FieldType pair_of_numbers() {
+  FieldType number;
+  number.kind = FieldKind::Float;
+  FieldType t;
+  t.kind = FieldKind::List;
+  t.element = std::make_shared<const FieldType>(number);
+  t.list_size = 2;
+  return t;
+}
 
 // Records what its fields held when its creation step ran.
 class Probe : public Component {
@@ -61,7 +81,9 @@ inline void register_test_types() {
         .operation("Play", &Horn::Play)
         .operation("Press", &Horn::Press)
         .operation("SetVolume", &Horn::SetVolume)
-        .operation("Say", &Horn::Say);
+        .operation("Say", &Horn::Say)
+        .operation("Tune", &Horn::Tune)
+        .operation("Aim", &Horn::Aim);
     r.add<Door>("Door")
         .field("open", &Door::open)
         .field("seats", &Door::seats)
@@ -73,7 +95,15 @@ inline void register_test_types() {
         .field("horn", &Door::horn)
         .field("codes", &Door::codes)
         .field("stops", &Door::stops)
-        .field("on_open", &Door::on_open);
+        .field("on_open", &Door::on_open)
+        .field("tilt", &Door::tilt)
+        .field(
+            "span", &Door::span, pair_of_numbers(),
+            [](const std::pair<float, float>& p) { return Value(ValueList{p.first, p.second}); },
+            [](const Value& v) {
+              const ValueList& l = v.as<ValueList>();
+              return std::pair<float, float>{l[0].as<float>(), l[1].as<float>()};
+            });
     r.add<Probe>("Probe").field("volume", &Probe::volume);
     r.add<Fixed>("Fixed");
     return true;

@@ -73,6 +73,11 @@ TEST_F(ScriptRunnerTest, MistakesAreReportedWithTheirCause) {
       {"press /Probe", "case.txt:1: Probe is not a button"},
       {"call EngineProbe.Record", "case.txt:1: EngineProbe.Record takes an integer"},
       {"call EngineProbe.Record \"x\"", "case.txt:1: the operation takes an integer, got \"x\""},
+      {"call EngineProbe.RecordPair \"seat\"", "case.txt:1: EngineProbe.RecordPair takes a string and an integer"},
+      {"call EngineProbe.RecordPair \"seat\" 3 4", "case.txt:1: EngineProbe.RecordPair takes a string and an integer"},
+      {"call EngineProbe.RecordPair 3 \"seat\"", "case.txt:1: the operation takes a string, got 3"},
+      {"call EngineProbe.SetTarget /Nowhere", "case.txt:1: no root object named \"Nowhere\""},
+      {"call EngineProbe.SetTarget 2", "case.txt:1: the operation takes a reference to an object, got 2"},
       {"set EngineProbe.lastInt 2.5", "case.txt:1: expected an integer, got 2.5"},
       {"refuse frames 1", "case.txt:1: expected \"frames 1\" to fail, but it did not"},
       {"expect text \"open", "case.txt:1: a string is not closed with \""},
@@ -141,6 +146,12 @@ TEST_F(ScriptRunnerTest, CallsSetsAndPlacing) {
                 "place /Probe /Shown reverse\n"
                 "expect yaw /Probe 270\n"
                 "expect distance /Probe /Shown 0\n"
+                "call EngineProbe.RecordPair \"a b\" 7\n"
+                "expect field EngineProbe.lastText \"a b\"\n"
+                "expect field EngineProbe.lastInt 7\n"
+                "call EngineProbe.SetTarget /Shown/B\n"
+                "call EngineProbe.HideTarget\n"
+                "expect shown /Shown/B false\n"
                 "drive 1 -0.5\n"),
             0)
       << err.str();
