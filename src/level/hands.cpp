@@ -25,11 +25,6 @@ void pose(const bl::Handle<bl::Object>& target, bl::Quat rotation, bl::Vec3 posi
 
 }  // namespace
 
-void hands::on_create() {
-  ikWeightLeft1 = 1.0f;
-  ikWeightRight1 = 1.0f;
-}
-
 void hands::start() {
   if (auto* a = object().get_component<bl::Animator>()) anim = a->handle_as<bl::Animator>();
   save_pose(rightIkTarget, rightHandDefaulRot, rightHandDefaultPos);

@@ -13,6 +13,7 @@ class Animator;
 class hands : public bl::Component {
  public:
   bl::Handle<bl::Animator> anim;
+  // 1 unless the scene says otherwise; nothing resets them.
   float ikWeightLeft1 = 1.0f;
   float ikWeightRight1 = 1.0f;
   bl::Handle<bl::Object> cars;
@@ -39,7 +40,6 @@ class hands : public bl::Component {
   bl::Vec3 leftHandDefaultPos5;
   bool isRight = false;
 
-  void on_create() override;
   void start() override;
   void update() override;
   void on_animator_ik(int layer) override;

@@ -101,11 +101,17 @@ void register_level_types(bl::TypeRegistry& registry) {
       .field("rightHandAngle", &hands::rightHandAngle)
       .field("leftHandAngle", &hands::leftHandAngle)
       .field("test", &hands::test)
+      .field("rightHandDefaulRot", &hands::rightHandDefaulRot)
       .field("rightHandDefaultPos", &hands::rightHandDefaultPos)
+      .field("leftHandDefaulRot", &hands::leftHandDefaulRot)
       .field("leftHandDefaultPos", &hands::leftHandDefaultPos)
+      .field("rightHandDefaulRot3", &hands::rightHandDefaulRot3)
       .field("rightHandDefaultPos3", &hands::rightHandDefaultPos3)
+      .field("leftHandDefaulRot3", &hands::leftHandDefaulRot3)
       .field("leftHandDefaultPos3", &hands::leftHandDefaultPos3)
+      .field("rightHandDefaulRot5", &hands::rightHandDefaulRot5)
       .field("rightHandDefaultPos5", &hands::rightHandDefaultPos5)
+      .field("leftHandDefaulRot5", &hands::leftHandDefaulRot5)
       .field("leftHandDefaultPos5", &hands::leftHandDefaultPos5)
       .field("isRight", &hands::isRight);
 }
