@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/data/value.h"
 #include "stops/move_animator.h"
 #include "stops/parking_controller.h"
 
@@ -96,8 +97,10 @@ void splineMove::make_tween() {
   if (speed != originSpeed) ChangeSpeed(speed);
 }
 
+// The tween numbers the path's own points from 0 and not the spot the walk began at, so point 0 is the
+// path's first point: reached, the walker goes on along the path from there.
 void splineMove::hand_over(int i) {
-  if (i == 0) return;
+  if (i < 0) return;
   Stop();
   moveToPath = false;
   build_points(0);
@@ -201,9 +204,15 @@ void splineMove::ResetToStart() {
 }
 
 void splineMove::ChangeSpeed(float value) {
+  const bool by_speed = timeValue == TimeValue::speed;
+  // The tween's time scale is value / originSpeed for a speed and originSpeed / value for a duration.
+  if (tween.valid() && (by_speed ? originSpeed : value) == 0) {
+    bl::log::warning(object().name() + ": ChangeSpeed(" + bl::format_float(value) + ") refused: " +
+                     (by_speed ? "its path was started at speed 0" : "a path cannot take 0 seconds"));
+    return;
+  }
   speed = value;
-  if (!tween.valid() || value == 0 || originSpeed == 0) return;
-  tween.set_time_scale(timeValue == TimeValue::speed ? value / originSpeed : originSpeed / value);
+  if (tween.valid()) tween.set_time_scale(by_speed ? value / originSpeed : originSpeed / value);
 }
 
 void splineMove::GoToWaypoint(int index) {

@@ -129,6 +129,68 @@ TEST_F(WalkerTest, GoToWaypointAndTheRandomOrderFromAFixedSeed) {
   EXPECT_EQ(walker->rndArray, order);
 }
 
+// From 10 m off the path it walks to the first point, then on along the path from there, with no jump.
+TEST_F(WalkerTest, MoveToPathHandsOverAtThePathsFirstPoint) {
+  walker->object().transform().set_position({0, 0, -10});
+  walker->moveToPath = true;
+  walker->speed = 5;
+  walker->StartMove();
+  bl::Vec3 last = walker->object().transform().position();
+  float longest_step = 0;
+  for (int frame = 0; frame < 9 * 60; ++frame) {
+    world.step();
+    bl::Vec3 now = walker->object().transform().position();
+    longest_step = std::max(longest_step, bl::distance(now, last));
+    last = now;
+    if (frame == 2 * 60 + 6) {  // 10.5 m walked: just past the first point
+      EXPECT_FALSE(walker->moveToPath);
+      EXPECT_NEAR(now.x, 0.5f, 0.1f);
+      EXPECT_NEAR(now.z, 0, 1e-3f);
+    }
+  }
+  EXPECT_LE(longest_step, 5.0f / 60 + 1e-3f);
+  EXPECT_NEAR(x(), 30, 1e-3);  // the 40 m take 8 s
+  EXPECT_EQ(walker->currentPoint, 3);
+  EXPECT_FALSE(walker->tween.valid());
+}
+
+// A speed-based walker given speed 0 stands until given another; a duration-based one cannot take a path
+// in 0 seconds and keeps its speed, with a warning.
+TEST_F(WalkerTest, ChangeSpeedToZero) {
+  struct Case {
+    TimeValue timing;
+    float speed;  // 5 m/s, or 6 s for the path
+    bool stands;
+  };
+  for (Case c : {Case{TimeValue::speed, 5, true}, Case{TimeValue::time, 6, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.timing));
+    walker->timeValue = c.timing;
+    walker->speed = c.speed;
+    walker->StartMove();
+    seconds(1);
+    std::size_t cursor = bl::log::end_index();
+    walker->ChangeSpeed(0);
+    auto lines = bl::log::entries_since(cursor);
+    float at = x();
+    seconds(1);
+    if (c.stands) {
+      EXPECT_TRUE(lines.empty());
+      EXPECT_EQ(walker->speed, 0);
+      EXPECT_EQ(walker->tween.time_scale(), 0);
+      EXPECT_FLOAT_EQ(x(), at);
+      walker->ChangeSpeed(5);
+      seconds(1);
+      EXPECT_NEAR(x(), at + 5, 0.2);
+    } else {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].message, "Walker: ChangeSpeed(0) refused: a path cannot take 0 seconds");
+      EXPECT_EQ(walker->speed, c.speed);
+      EXPECT_EQ(walker->tween.time_scale(), 1);
+      EXPECT_NEAR(x(), at + 5, 0.2);
+    }
+  }
+}
+
 TEST_F(WalkerTest, AWalkerWithoutAPathSaysSoAndStandsStill) {
   std::size_t cursor = bl::log::end_index();
   walker->pathContainer.reset();
