@@ -45,17 +45,22 @@ bl::Store& active() {
   return scratch;
 }
 
-// Absent reads as 1 without a word: that is a fresh install, not damage.
-int in_range_or_one(std::string_view key, int last) {
+// Absent reads as 1 without a word: that is a fresh install, not damage. A value out of range reads as
+// the nearest one in range, so that what is computed from it (the next level to unlock) never takes
+// progress backwards.
+// `usable` may turn down the nearest value (a bus not bought): then 1.
+int in_range(std::string_view key, int last, bool (*usable)(int) = nullptr) {
   bl::Store& s = active();
   if (!s.has_key(key)) return 1;
   const int value = s.get_int(key);
   if (value >= 1 && value <= last) return value;
+  int nearest = value < 1 ? 1 : last;
+  if (usable && !usable(nearest)) nearest = 1;
   if (reported.emplace(std::string(key), value).second) {
     bl::log::warning("Progress: \"" + std::string(key) + "\" is " + std::to_string(value) + ", outside 1.." +
-                     std::to_string(last) + "; using 1");
+                     std::to_string(last) + "; using " + std::to_string(nearest));
   }
-  return 1;
+  return nearest;
 }
 
 // Truncates toward zero. Time left is never negative; NaN or a negative time earns nothing rather
@@ -88,8 +93,8 @@ void detach() {
 bl::Store* store() { return attached; }
 
 int cash() { return active().get_int(kCash); }
-int unlocked_levels() { return in_range_or_one(kLevelNo, kLevelCount); }
-int current_level() { return in_range_or_one(kCurrentLevelNo, kLevelCount); }
+int unlocked_levels() { return in_range(kLevelNo, kLevelCount); }
+int current_level() { return in_range(kCurrentLevelNo, kLevelCount); }
 
 int selectable_levels() {
   bl::Store& s = active();
@@ -101,7 +106,8 @@ int selectable_levels() {
   }
   return kLevelCount;
 }
-int current_bus() { return in_range_or_one(kCurrentBus, kBusCount); }
+// Out of range, the nearest bus may not be the player's to drive: then the one every player has.
+int current_bus() { return in_range(kCurrentBus, kBusCount, &bus_unlocked); }
 bool has_current_bus() { return active().has_key(kCurrentBus); }
 
 bool bus_unlocked(int bus) {
@@ -166,7 +172,7 @@ LevelResult complete_level(float remaining_seconds) {
   bl::Store& s = active();
   LevelResult result;
   // One transaction: a kill in between must not credit the cash without the level, or the reverse.
-  s.transaction([&] {
+  result.saved = s.transaction([&] {
     const int level = current_level();
     result.level_bonus = level * 100;
     result.time_bonus = time_bonus_for(remaining_seconds);
@@ -208,11 +214,10 @@ bool buy_bus(int bus) {
   if (have < price) return false;
   bl::Store& s = active();
   // One transaction: never the bus without the payment, nor the payment without the bus.
-  s.transaction([&] {
+  return s.transaction([&] {
     s.set_string(bus_key(bus), kUnlocked);
     s.set_int(kCash, have - price);
   });
-  return true;
 }
 
 void choose_bus(int bus) {

@@ -27,7 +27,8 @@ bl::Store* store();
 
 // --- readers ---
 int cash();
-// Highest level the player may choose, 1..kLevelCount.
+// Highest level the player may choose, 1..kLevelCount. Stored values out of range read as the nearest
+// value in range (with a warning, once), as do those of current_level() and current_bus().
 int unlocked_levels();
 // The same for the level selection's buttons, except that a stored value above the last level opens
 // every level (with a warning) instead of reading as 1.
@@ -69,6 +70,7 @@ struct LevelResult {
   int time_bonus = 0;   // 2 per second left, truncated
   int cash_after = 0;
   bool advanced = false;  // moved on to the next level (false after the last one)
+  bool saved = true;      // false when the store could not take it: then nothing of it was kept
 };
 // Credits the bonuses for finishing the current level and moves on to the next, unlocking it.
 LevelResult complete_level(float remaining_seconds);
@@ -77,7 +79,7 @@ void choose_level(int level);
 
 int bus_price(int bus);
 // Unlocks `bus` and pays for it. False, with nothing stored, when the cash does not cover it, when
-// it is already unlocked, or for bus 1 and buses that do not exist.
+// it is already unlocked, for bus 1 and buses that do not exist, or when the store could not save it.
 bool buy_bus(int bus);
 // Out-of-range buses are ignored with a warning.
 void choose_bus(int bus);

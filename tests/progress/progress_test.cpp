@@ -193,29 +193,36 @@ TEST_F(ProgressLevels, ChooseLevelUnlocksUpToIt) {
   EXPECT_EQ(log.of(LogLevel::Warning).size(), 2u);
 }
 
-TEST_F(ProgressLevels, OutOfRangeNumbersReadAsOneWithOneWarning) {
+// A value out of range reads as the nearest in range, so that nothing computed from it takes progress
+// backwards; a bus out of range that the player has not bought reads as bus 1.
+TEST_F(ProgressLevels, OutOfRangeNumbersReadAsTheNearestWithOneWarning) {
   struct Case {
     const char* key;
     int stored;
     int (*reader)();
+    int expected;
+    bool bus6_bought = false;
   };
   const Case cases[] = {
-      {"CurrentBus", 0, progress::current_bus},      {"CurrentBus", 7, progress::current_bus},
-      {"CurrentBus", -3, progress::current_bus},     {"CurrentLevelNo", 11, progress::current_level},
-      {"CurrentLevelNo", 0, progress::current_level}, {"LevelNo", 0, progress::unlocked_levels},
-      {"LevelNo", 11, progress::unlocked_levels},
+      {"CurrentBus", 0, progress::current_bus, 1},       {"CurrentBus", 7, progress::current_bus, 1},
+      {"CurrentBus", 8, progress::current_bus, 6, true}, {"CurrentBus", -3, progress::current_bus, 1},
+      {"CurrentLevelNo", 11, progress::current_level, 10}, {"CurrentLevelNo", 0, progress::current_level, 1},
+      {"LevelNo", 0, progress::unlocked_levels, 1},      {"LevelNo", 99, progress::unlocked_levels, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+    store.set_string("Bus6", c.bus6_bought ? "Unlock" : "Lock");
     store.set_int(c.key, c.stored);
     LogCapture log;
-    EXPECT_EQ(c.reader(), 1);
-    EXPECT_EQ(c.reader(), 1);
+    EXPECT_EQ(c.reader(), c.expected);
+    EXPECT_EQ(c.reader(), c.expected);
     const auto warnings = log.of(LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].message.find(c.key), std::string::npos) << warnings[0].message;
+    EXPECT_NE(warnings[0].message.find("using " + std::to_string(c.expected)), std::string::npos) << warnings[0].message;
     EXPECT_EQ(store.get_int(c.key), c.stored) << "reading must not repair the stored value";
   }
+  store.set_string("Bus6", "Lock");
 
   LogCapture log;
   store.set_int("CurrentBus", 6);
@@ -224,6 +231,13 @@ TEST_F(ProgressLevels, OutOfRangeNumbersReadAsOneWithOneWarning) {
   EXPECT_EQ(progress::unlocked_levels(), 10);
   EXPECT_EQ(progress::current_level(), 1) << "absent";
   EXPECT_TRUE(log.all().empty());
+
+  // A level completed with "LevelNo" out of range above leaves it where it is, rather than at 2.
+  store.set_int("LevelNo", 99);
+  store.set_int("CurrentLevelNo", 1);
+  progress::complete_level(100);
+  EXPECT_EQ(store.get_int("LevelNo"), 99);
+  EXPECT_EQ(store.get_int("CurrentLevelNo"), 2);
 }
 
 TEST_F(ProgressBuses, BuyBusPaysOnlyWhenCashCovers) {

@@ -1,18 +1,24 @@
 #include "platform/store/store.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/store/aside.h"
@@ -70,8 +76,10 @@ std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 // Why a file could not be opened. `bad_file`: it opened, but is not a store we can read (move it
 // aside); otherwise we could not get at it at all (run in memory).
 struct OpenError : std::runtime_error {
-  OpenError(bool bad, const std::string& what) : std::runtime_error(what), bad_file(bad) {}
+  OpenError(bool bad, const std::string& what, bool busy = false)
+      : std::runtime_error(what), bad_file(bad), busy(busy) {}
   bool bad_file;
+  bool busy;  // another connection held the file: worth another try
 };
 
 OpenError sql_error(sqlite3* db, int rc, std::string_view during) {
@@ -80,8 +88,39 @@ OpenError sql_error(sqlite3* db, int rc, std::string_view during) {
   std::string what(during);
   what += ": ";
   what += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  return OpenError(bad, what);
+  return OpenError(bad, what, primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
 }
+
+// How long a statement waits for another connection (a second game, the sqlite3 shell) to let go.
+constexpr int kBusyTimeoutMs = 3000;
+
+// The data directory's owner: one game process at a time writes a store. An advisory lock on
+// `<file>.lock`, released by the kernel however the process ends, so a crash never leaves it taken.
+class DirectoryLock {
+ public:
+  enum class Result { Taken, InUse, Unavailable };
+  Result take(const fs::path& file) {
+    fs::path lock = file;
+    lock += ".lock";
+    fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return Result::Unavailable;  // a read-only directory: the open below says what it can
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return Result::Taken;
+    const bool in_use = errno == EWOULDBLOCK;
+    release();
+    return in_use ? Result::InUse : Result::Unavailable;
+  }
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  DirectoryLock() = default;
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  ~DirectoryLock() { release(); }
+
+ private:
+  int fd_ = -1;
+};
 
 struct Connection {
   sqlite3* db = nullptr;
@@ -185,9 +224,20 @@ Value read_row(sqlite3_stmt* row) {
 }  // namespace
 
 struct Store::Impl {
-  static std::unique_ptr<Impl> connect(const fs::path& file);
+  // `read_only`: only read the values (a copy for a second process), write nothing to the file.
+  static std::unique_ptr<Impl> connect(const fs::path& file, bool read_only = false);
+  static std::unique_ptr<Impl> connect_with_retries(const fs::path& file, bool read_only);
+  // The file proved readable: WAL mode, our table, the write statements.
+  void make_writable(const fs::path& path, bool has_table);
+  // The values of `file` in memory, with no connection: a second process's copy.
+  static std::unique_ptr<Impl> copy_of(const fs::path& file);
+  // Keeps a copy of the file and drops the rows that could not be read. False when no copy could be
+  // made: the file is then left as it is, and the run plays on the good keys in memory.
+  bool set_aside_bad_rows(const fs::path& path);
 
-  // Declared first so that it is closed last, after the statements are finalized.
+  // Declared first so that the directory is let go of last, after the file is closed.
+  std::unique_ptr<DirectoryLock> lock;
+  // Declared before the statements so that it is closed after they are finalized.
   Connection conn;
   fs::path file;  // empty for in-memory stores, which have no connection: the cache is all
   std::map<std::string, Value, std::less<>> values;
@@ -197,6 +247,12 @@ struct Store::Impl {
   int depth = 0;
   bool flush_pending = false;
   bool write_failing = false;  // logged once until a write succeeds again
+  bool file_read_only = false;  // the file opened, but cannot be written
+  int failed_writes = 0;        // counted, so a transaction knows that one of its writes failed
+  bool writes_off = false;      // a transaction that could not start: its writes stay off the file
+  std::string last_error;
+  // Rows that could not be read at open, with why: left out, and dropped from the file.
+  std::vector<std::pair<std::string, std::string>> bad_rows;
 
   // Steps a prepared write statement; a failure is logged, and the cache keeps the value so the run
   // goes on as if saved.
@@ -207,6 +263,14 @@ struct Store::Impl {
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
       write_failing = false;
       return true;
+    }
+    ++failed_writes;
+    last_error = sqlite3_errmsg(conn.db);
+    // Inside a transaction the transaction reports its failure, once, when it is rolled back; the rest
+    // of its writes need not wait for the file again, they are undone anyway.
+    if (depth > 0) {
+      writes_off = true;
+      return false;
     }
     if (!write_failing) {
       std::string doing(what);
@@ -221,7 +285,7 @@ struct Store::Impl {
   void write(std::string_view key, Value v) {
     auto it = values.find(key);
     if (it != values.end() && same_value(it->second, v)) return;
-    if (upsert.stmt) {
+    if (upsert.stmt && !writes_off) {
       sqlite3_stmt* s = upsert.stmt;
       // SQLITE_STATIC: the statement is stepped and reset before `key` and `v` go away.
       sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -276,11 +340,13 @@ struct Store::Impl {
   }
 };
 
-std::unique_ptr<Store::Impl> Store::Impl::connect(const fs::path& file) {
+std::unique_ptr<Store::Impl> Store::Impl::connect(const fs::path& file, bool read_only) {
   auto impl = std::make_unique<Store::Impl>();
   sqlite3*& db = impl->conn.db;
-  const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int flags = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) throw sql_error(db, rc, "opening");
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // Closing checkpoints and deletes the -wal, even over a main file found bad; until the file has
   // proved readable, keep the -wal as it is, to be moved aside with it.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -297,12 +363,28 @@ std::unique_ptr<Store::Impl> Store::Impl::connect(const fs::path& file) {
     int step;
     while ((step = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
       const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 0));
-      const std::size_t key_size = static_cast<std::size_t>(sqlite3_column_bytes(rows.stmt, 0));
-      impl->values.emplace(std::string(key ? key : "", key_size), read_row(rows.stmt));
+      std::string name(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(rows.stmt, 0)));
+      // One bad row costs that key only; every other key is kept.
+      try {
+        impl->values.emplace(name, read_row(rows.stmt));
+      } catch (const OpenError& e) {
+        impl->bad_rows.emplace_back(std::move(name), e.what());
+      }
     }
     if (step != SQLITE_DONE) throw sql_error(db, step, "reading saved values");
   }
+  if (read_only) return impl;
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    impl->file_read_only = true;
+    return impl;
+  }
+  // With rows left out, Store::open keeps a copy of the file before anything is written to it.
+  if (impl->bad_rows.empty()) impl->make_writable(file, has_table);
+  return impl;
+}
 
+void Store::Impl::make_writable(const fs::path& path, bool has_table) {
+  sqlite3* db = conn.db;
   exec(db, "PRAGMA journal_mode=WAL");
   // In WAL mode NORMAL syncs only at checkpoints. A commit is in the WAL, in the OS's cache, as soon
   // as it returns, so killing the process loses nothing; only a power cut can drop the latest
@@ -311,14 +393,13 @@ std::unique_ptr<Store::Impl> Store::Impl::connect(const fs::path& file) {
   if (!has_table) exec(db, kCreateTable);
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-  impl->upsert.prepare(db, "INSERT OR REPLACE INTO saved_values (key, type, value) VALUES (?1, ?2, ?3)");
-  impl->erase_all.prepare(db, "DELETE FROM saved_values");
-  impl->savepoint.prepare(db, "SAVEPOINT store_transaction");
-  impl->release.prepare(db, "RELEASE store_transaction");
-  impl->rollback_to.prepare(db, "ROLLBACK TO store_transaction");
-  impl->rollback.prepare(db, "ROLLBACK");
-  impl->file = file;
-  return impl;
+  upsert.prepare(db, "INSERT OR REPLACE INTO saved_values (key, type, value) VALUES (?1, ?2, ?3)");
+  erase_all.prepare(db, "DELETE FROM saved_values");
+  savepoint.prepare(db, "SAVEPOINT store_transaction");
+  release.prepare(db, "RELEASE store_transaction");
+  rollback_to.prepare(db, "ROLLBACK TO store_transaction");
+  rollback.prepare(db, "ROLLBACK");
+  file = path;
 }
 
 namespace {
@@ -367,6 +448,43 @@ Store::~Store() = default;
 
 Store Store::open_in_memory() { return Store(std::make_unique<Impl>()); }
 
+// Connects, trying again while another connection holds the file (two games starting at once, each
+// setting up the file): each try already waits kBusyTimeoutMs inside SQLite.
+std::unique_ptr<Store::Impl> Store::Impl::connect_with_retries(const fs::path& file, bool read_only) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return connect(file, read_only);
+    } catch (const OpenError& e) {
+      if (!e.busy || attempt == 3) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+}
+
+namespace {
+
+std::string describe_bad_rows(const std::vector<std::pair<std::string, std::string>>& rows) {
+  std::string out;
+  for (const auto& [key, why] : rows) out += (out.empty() ? "" : "; ") + why;
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<Store::Impl> Store::Impl::copy_of(const fs::path& file) {
+  auto copy = std::make_unique<Impl>();
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return copy;
+  try {
+    copy->values = Impl::connect_with_retries(file, /*read_only=*/true)->values;
+  } catch (const OpenError& e) {
+    log::warning("Saved store: could not read " + quoted(file) + " (" + e.what() + "); starting from fresh progress");
+  }
+  return copy;
+}
+
+Store Store::open_copy(const fs::path& file) { return Store(Impl::copy_of(file)); }
+
 Store Store::open(const fs::path& file) {
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
@@ -375,9 +493,31 @@ Store Store::open(const fs::path& file) {
     return open_in_memory();
   }
 
+  // A second game on the same data directory plays on a copy: two writers, each from its own view of
+  // the progress, would take it backwards.
+  auto lock = std::make_unique<DirectoryLock>();
+  if (lock->take(file) == DirectoryLock::Result::InUse) {
+    log::error("Saved store: " + quoted(file) +
+               " is in use by another Busline; playing on a copy of it, this run's progress will not be saved");
+    return Store(Impl::copy_of(file));
+  }
+
   std::string unreadable;
   try {
-    return Store(Impl::connect(file));
+    std::unique_ptr<Impl> impl = Impl::connect_with_retries(file, /*read_only=*/false);
+    if (impl->file_read_only) {
+      log_unsaved(file, "the file is read-only");
+      auto copy = std::make_unique<Impl>();
+      copy->values = std::move(impl->values);
+      return Store(std::move(copy));
+    }
+    if (!impl->bad_rows.empty() && !impl->set_aside_bad_rows(file)) {
+      auto copy = std::make_unique<Impl>();
+      copy->values = std::move(impl->values);
+      return Store(std::move(copy));
+    }
+    impl->lock = std::move(lock);
+    return Store(std::move(impl));
   } catch (const OpenError& e) {
     if (!e.bad_file) {
       log_unsaved(file, e.what());
@@ -406,11 +546,42 @@ Store Store::open(const fs::path& file) {
              quoted(aside) + " and starting with fresh progress");
 
   try {
-    return Store(Impl::connect(file));
+    std::unique_ptr<Impl> impl = Impl::connect_with_retries(file, /*read_only=*/false);
+    impl->lock = std::move(lock);
+    return Store(std::move(impl));
   } catch (const OpenError& e) {
     log_unsaved(file, e.what());
     return open_in_memory();
   }
+}
+
+bool Store::Impl::set_aside_bad_rows(const fs::path& path) {
+  // A copy of the file as it was found, for rescue by hand; then only the bad rows go.
+  const fs::path aside = store_detail::aside_path(path, std::time(nullptr));
+  std::error_code ec;
+  if (aside.empty()) {
+    log_unsaved(path, describe_bad_rows(bad_rows) + "; found no free name for a copy");
+    return false;
+  }
+  for (const char* suffix : {"", "-wal"}) {
+    const fs::path from = with_suffix(path, suffix);
+    if (*suffix && !taken(from)) continue;
+    fs::copy_file(from, with_suffix(aside, suffix), ec);
+    if (ec) {
+      log_unsaved(path, describe_bad_rows(bad_rows) + "; copying " + quoted(from) + " failed: " + ec.message());
+      return false;
+    }
+  }
+  make_writable(path, /*has_table=*/true);
+  Statement drop;
+  drop.prepare(conn.db, "DELETE FROM saved_values WHERE key = ?1");
+  for (const auto& [key, why] : bad_rows) {
+    sqlite3_bind_text(drop.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    run(drop, "dropping an unreadable row", key);
+  }
+  log::error("Saved store: " + std::to_string(bad_rows.size()) + " unreadable row(s) in " + quoted(path) + " (" +
+             describe_bad_rows(bad_rows) + "); kept every other key, and a copy of the file as " + quoted(aside));
+  return true;
 }
 
 bool Store::has_key(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
@@ -432,24 +603,42 @@ void Store::flush() {
   impl_->checkpoint();
 }
 
-void Store::transaction(const std::function<void()>& writes) {
+bool Store::transaction(const std::function<void()>& writes) {
   Impl& s = *impl_;
   // A savepoint rather than BEGIN, so that transactions nest.
   auto before = s.values;
+  const int failures_before = s.failed_writes;
+  const bool outermost = s.depth == 0;
   const bool opened = s.run(s.savepoint, "starting a transaction");
+  // Not started (the file is locked by another connection): the writes must not reach the file one by
+  // one, outside any transaction.
+  const bool writes_were_off = s.writes_off;
+  if (!opened && s.upsert.stmt) s.writes_off = true;
   ++s.depth;
   try {
     writes();
   } catch (...) {
     --s.depth;
+    if (outermost || s.failed_writes == failures_before) s.writes_off = writes_were_off;
     if (opened) s.undo();
     s.values = std::move(before);
     throw;
   }
   --s.depth;
-  // If the commit fails the writes are lost to the file; at least leave no transaction open.
-  if (opened && !s.run(s.release, "committing")) s.undo();
+  if (outermost || s.failed_writes == failures_before) s.writes_off = writes_were_off;
+  // All or nothing: one failed write (or a failed commit) undoes the whole transaction, in the file and
+  // in the values the game reads, so that what it shows is what is saved.
+  bool ok = s.failed_writes == failures_before && opened;
+  if (ok && !s.run(s.release, "committing")) ok = false;
+  if (!ok) {
+    if (opened) s.undo();
+    s.values = std::move(before);
+    if (outermost)
+      log::error("Saved store: a change could not be saved in " + quoted(s.file) + " (" + s.last_error +
+                 "); none of it was kept");
+  }
   if (s.depth == 0 && s.flush_pending) flush();
+  return ok;
 }
 
 Store::Kind Store::kind_of(std::string_view key) const {
@@ -467,6 +656,10 @@ void Store::clear() {
   impl_->run(impl_->erase_all, "clearing");
   impl_->values.clear();
   impl_->warned.clear();
+}
+
+void Store::set_busy_timeout(std::chrono::milliseconds wait) {
+  if (impl_->conn.db) sqlite3_busy_timeout(impl_->conn.db, static_cast<int>(wait.count()));
 }
 
 bool Store::persistent() const { return !impl_->file.empty(); }

@@ -14,13 +14,21 @@
 // quiet NaN without its payload: SQLite keeps no NaNs.
 //
 // Opening never fails. A file that is not a readable store (not SQLite, damaged pages, a table of
-// another shape, a row of an unknown type) is moved aside as `<name>.corrupt-<YYYYmmdd-HHMMSS>` with
-// an error in the log, and a fresh store starts at the same path. When the file cannot be created or
-// opened at all, the store logs an error and lives in memory for the run (`persistent()` is false).
+// another shape) is moved aside as `<name>.corrupt-<YYYYmmdd-HHMMSS>` with an error in the log, and a
+// fresh store starts at the same path. Rows that cannot be read (an unknown type tag, a value of the
+// wrong kind) cost only their own keys: the file is copied aside under the same kind of name, those
+// rows are dropped, and every other key is kept. When the file cannot be created, opened or written
+// at all (a read-only file or directory), the store logs one error and lives in memory for the run,
+// with what it could read (`persistent()` is false).
+//
+// One process at a time owns a store's file, through an advisory lock on `<file>.lock`. A second
+// process opening it logs one error and plays on a copy in memory, so that two games never write
+// progress from two views of it. Statements wait up to 3 s for another connection to let go.
 //
 // A Store is used from one thread (the main loop). It can be moved, not copied; a moved-from Store
 // may only be destroyed or assigned to.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,6 +44,9 @@ class Store {
   static Store open(const std::filesystem::path& file);
   // A store that is never saved: for tests and tools.
   static Store open_in_memory();
+  // What `file` holds, in memory, never saved: a demo or a second game plays on it and leaves the
+  // player's progress as it was. Fresh when the file is absent or unreadable (with a warning).
+  static Store open_copy(const std::filesystem::path& file);
 
   Store(Store&&) noexcept;
   Store& operator=(Store&&) noexcept;
@@ -63,9 +74,14 @@ class Store {
 
   // Runs `writes` so that everything it writes is committed as one: after a crash either all of it
   // is in the file or none. If `writes` throws, the file and the cached values are rolled back to
-  // how they were before, and the exception is rethrown. Transactions nest: an inner one that throws
+  // how they were before, and the exception is rethrown. If one of its writes fails (another
+  // connection holds the file), the same rollback happens, one error is logged and it returns false:
+  // the values read afterwards are those in the file. Transactions nest: an inner one that throws
   // undoes only its own writes, and its writes reach the file when the outermost one commits.
-  void transaction(const std::function<void()>& writes);
+  bool transaction(const std::function<void()>& writes);
+
+  // How long a statement waits for another connection to let go of the file (3 s unless set).
+  void set_busy_timeout(std::chrono::milliseconds wait);
 
   // Removes every key. For tests and scripts; the game never forgets progress by itself.
   void clear();

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -108,16 +110,6 @@ TEST_F(StoreRecovery, UnreadableFileIsMovedAsideAndReplacedByAFreshStore) {
        }},
       {"another program's database",
        [](const fs::path& f) { RawDb(f).exec("CREATE TABLE scores (player TEXT, points INTEGER)"); }},
-      {"row of an unknown type",
-       [](const fs::path& f) {
-         make_store(f);
-         RawDb(f).exec("UPDATE saved_values SET type = 'colour' WHERE key = 'Key7'");
-       }},
-      {"integer row holding text",
-       [](const fs::path& f) {
-         make_store(f);
-         RawDb(f).exec("UPDATE saved_values SET value = 'lots' WHERE key = 'Cash'");
-       }},
   };
 
   for (const Case& c : cases) {
@@ -157,6 +149,101 @@ TEST_F(StoreRecovery, UnreadableFileIsMovedAsideAndReplacedByAFreshStore) {
     EXPECT_TRUE(again.all().empty());
     EXPECT_EQ(asides_of(file).size(), 1u);
   }
+}
+
+// A bad row costs its own key only: the file is copied aside as it was, that row is dropped, and every
+// other key is kept, saved as before.
+TEST_F(StoreRecovery, ABadRowCostsOnlyItsOwnKey) {
+  const struct {
+    const char* what;
+    const char* sql;
+  } cases[] = {
+      {"unknown type tag", "UPDATE saved_values SET type = 'colour' WHERE key = 'Cash'"},
+      {"integer holding text", "UPDATE saved_values SET value = 'lots' WHERE key = 'Cash'"},
+      {"integer holding NULL", "UPDATE saved_values SET value = NULL WHERE key = 'Cash'"},
+      {"integer holding a blob", "UPDATE saved_values SET value = x'0102' WHERE key = 'Cash'"},
+      {"string holding a number", "UPDATE saved_values SET type = 'string', value = 5 WHERE key = 'Cash'"},
+      {"integer out of range", "UPDATE saved_values SET value = 4294967296 WHERE key = 'Cash'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir scratch;
+    const fs::path file = scratch / "progress.db";
+    make_store(file);
+    RawDb(file).exec(c.sql);
+    const std::string old_bytes = read_bytes(file);
+
+    LogCapture log;
+    {
+      Store s = Store::open(file);
+      EXPECT_TRUE(s.persistent());
+      EXPECT_FALSE(s.has_key("Cash"));
+      EXPECT_EQ(s.get_string("Key7"), std::string(300, 'h'));
+      s.set_int("LevelNo", 4);
+    }
+    const auto errors = log.of(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("\"Cash\""), std::string::npos) << errors[0].message;
+    const auto asides = asides_of(file);
+    ASSERT_EQ(asides.size(), 1u);
+    EXPECT_TRUE(read_bytes(asides[0]) == old_bytes);
+
+    LogCapture again;
+    Store reopened = Store::open(file);
+    EXPECT_TRUE(again.all().empty());
+    EXPECT_EQ(reopened.get_int("LevelNo"), 4);
+    EXPECT_EQ(reopened.get_string("Key199"), std::string(300, char('a' + 199 % 26)));
+    EXPECT_FALSE(reopened.has_key("Cash"));
+  }
+}
+
+// A file the player cannot write is read, played on in memory, and reported once, at open. Root writes
+// read-only files, so as root the check runs in a child that has given up root.
+TEST_F(StoreRecovery, AReadOnlyFileIsReadAndReportedOnceAsNotSaved) {
+  fs::permissions(dir.path(), fs::perms::all);
+  make_store(db_path());
+  fs::remove(fs::path(db_path()) += ".lock");
+  fs::permissions(db_path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  // Returns what went wrong, or "".
+  auto check = [&]() -> std::string {
+    LogCapture log;
+    {
+      Store s = Store::open(db_path());
+      if (s.persistent()) return "the store says it is saved";
+      if (s.get_int("Cash") != 5000) return "the saved cash was not read";
+      s.set_int("Cash", 6000);
+      s.transaction([&] { s.set_int("LevelNo", 2); });
+      if (s.get_int("Cash") != 6000 || s.get_int("LevelNo") != 2) return "the run does not play on in memory";
+    }
+    const auto errors = log.of(LogLevel::Error);
+    if (errors.size() != 1) return std::to_string(errors.size()) + " errors logged";
+    if (errors[0].message.find("will not be saved") == std::string::npos) return errors[0].message;
+    if (!asides_of(db_path()).empty()) return "the file was moved aside";
+    return "";
+  };
+  if (geteuid() != 0) {
+    EXPECT_EQ(check(), "");
+    return;
+  }
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
+    std::string result = setgid(65534) == 0 && setuid(65534) == 0 ? check() : "could not give up root";
+    if (write(fds[1], result.data(), result.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string result;
+  char buffer[512];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(result, "");
 }
 
 TEST_F(StoreRecovery, RepeatedDamageKeepsEveryCopy) {
