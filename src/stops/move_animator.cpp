@@ -5,6 +5,8 @@
 #include "platform/animation/animator.h"
 #include "platform/core/game_clock.h"
 #include "platform/core/object.h"
+#include "platform/navigation/nav_agent.h"
+#include "platform/tween/bezier_move.h"
 #include "stops/spline_move.h"
 
 std::vector<std::string> enum_names(MoveType) { return {"Walker", "Bezier", "NavMesh"}; }
@@ -16,27 +18,52 @@ float yaw_of(const bl::Object& o) {
   return std::atan2(f.x, f.z) * bl::kRadToDeg;
 }
 
+template <typename C>
+void take_own(bl::Object& o, bl::Handle<C>& field) {
+  if (!field)
+    if (C* c = o.get_component<C>()) field = c->template handle_as<C>();
+}
+
 }  // namespace
 
 void MoveAnimator::start() {
-  if (!hMove)
-    if (auto* walker = object().get_component<splineMove>()) hMove = walker->handle_as<splineMove>();
+  switch (mType) {
+    case MoveType::Walker: take_own(object(), hMove); break;
+    case MoveType::Bezier: take_own(object(), bMove); break;
+    case MoveType::NavMesh: take_own(object(), nAgent); break;
+  }
   if (!animator)
     if (auto* a = object().get_component_in_children<bl::Animator>(true)) animator = a->handle_as<bl::Animator>();
   lastRotY = yaw_of(object());
 }
 
 void MoveAnimator::update() {
-  float yaw = yaw_of(object());
-  splineMove* walker = hMove.get();
-  if (mType == MoveType::Walker && walker) {
-    speed = walker->is_moving() ? walker->speed : 0;
-    angle = (yaw - lastRotY) * 10;
-  } else if (mType == MoveType::Bezier) {
-    speed = 0;
-    angle = (yaw - lastRotY) * 10;
+  switch (mType) {
+    case MoveType::Walker:
+      if (splineMove* walker = hMove.get()) {
+        speed = walker->is_moving() ? walker->speed : 0;
+        float yaw = yaw_of(object());
+        angle = (yaw - lastRotY) * 10;
+        lastRotY = yaw;
+      }
+      break;
+    case MoveType::Bezier: {
+      bl::BezierMove* mover = bMove.get();
+      speed = mover && mover->is_moving() ? mover->speed : 0;
+      float yaw = yaw_of(object());
+      angle = (yaw - lastRotY) * 10;
+      lastRotY = yaw;
+      break;
+    }
+    case MoveType::NavMesh:
+      if (bl::NavMeshAgent* agent = nAgent.get()) {
+        speed = agent->velocity().length();
+        // Where the agent wants to go, seen from the character: 0 straight ahead, positive to its right.
+        bl::Vec3 wanted = object().transform().inverse_transform_direction(agent->desiredVelocity());
+        angle = std::atan2(wanted.x, wanted.z) * 180.0f / 3.14159f;
+      }
+      break;
   }
-  lastRotY = yaw;
   if (bl::Animator* a = animator.get()) {
     a->SetFloat("Speed", speed);
     a->SetFloat("Direction", angle, 0.15f, time().delta_time());

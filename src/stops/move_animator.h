@@ -1,5 +1,7 @@
 #pragma once
-// Feeds a walking character's speed and turning into its animator, and whether it sits in the bus.
+// Feeds a walking character's speed and turning into its animator, and whether it sits in the bus. The
+// speed and turn come from whichever mover drives the object: its path walker, a Bezier mover or a
+// navigation agent.
 
 #include <string>
 #include <vector>
@@ -9,7 +11,9 @@
 
 namespace bl {
 class Animator;
-}
+class BezierMove;
+class NavMeshAgent;
+}  // namespace bl
 class splineMove;
 
 enum class MoveType { Walker, Bezier, NavMesh };
@@ -21,6 +25,8 @@ class MoveAnimator : public bl::Component {
   bool inBus = false;
   MoveType mType = MoveType::Walker;
   bl::Handle<splineMove> hMove;
+  bl::Handle<bl::BezierMove> bMove;
+  bl::Handle<bl::NavMeshAgent> nAgent;
   bl::Handle<bl::Animator> animator;
   float lastRotY = 0;
 

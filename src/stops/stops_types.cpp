@@ -3,6 +3,8 @@
 #include "platform/animation/animator.h"
 #include "platform/data/type_registry.h"
 #include "platform/navigation/nav_agent.h"
+#include "platform/tween/bezier_move.h"
+#include "platform/tween/ease.h"
 #include "stops/city_traffic_controller.h"
 #include "stops/drop_parking.h"
 #include "stops/off_road_traffic_controller.h"
@@ -10,6 +12,39 @@
 #include "stops/parking_controller.h"
 #include "stops/pick_parking.h"
 #include "stops/spline_move.h"
+
+namespace {
+
+// A custom ease curve shows as its keys, [[time, value], ...], linear between them.
+bl::FieldType curve_keys_type() {
+  bl::FieldType number;
+  number.kind = bl::FieldKind::Float;
+  bl::FieldType key;
+  key.kind = bl::FieldKind::List;
+  key.element = std::make_shared<const bl::FieldType>(number);
+  key.list_size = 2;
+  bl::FieldType keys;
+  keys.kind = bl::FieldKind::List;
+  keys.element = std::make_shared<const bl::FieldType>(key);
+  return keys;
+}
+
+bl::Value curve_keys(const bl::AnimationCurve& curve) {
+  bl::ValueList keys;
+  for (const bl::CurveKey& k : curve.keys()) keys.push_back(bl::ValueList{k.time, k.value});
+  return keys;
+}
+
+bl::AnimationCurve curve_from_keys(const bl::Value& v) {
+  bl::AnimationCurve curve;
+  for (const bl::Value& key : v.as<bl::ValueList>()) {
+    const bl::ValueList& pair = key.as<bl::ValueList>();
+    curve.add_key(pair[0].as<float>(), pair[1].as<float>());
+  }
+  return curve;
+}
+
+}  // namespace
 
 void register_stops_types(bl::TypeRegistry& registry) {
   registry.add<ParkingController>("ParkingController")
@@ -66,6 +101,7 @@ void register_stops_types(bl::TypeRegistry& registry) {
       .field("timeValue", &splineMove::timeValue)
       .field("speed", &splineMove::speed)
       .field("originSpeed", &splineMove::originSpeed)
+      .field("animEaseType", &splineMove::animEaseType, curve_keys_type(), curve_keys, curve_from_keys)
       .field("loopType", &splineMove::loopType)
       .field("waypoints", &splineMove::waypoints)
       .field("wpPos", &splineMove::wpPos)
@@ -79,6 +115,7 @@ void register_stops_types(bl::TypeRegistry& registry) {
       .operation("Pause", &splineMove::Pause)
       .operation("Resume", &splineMove::Resume)
       .operation("Stop", &splineMove::Stop)
+      .operation("SetPath", &splineMove::SetPath)
       .operation("ResetToStart", &splineMove::ResetToStart)
       .operation("ChangeSpeed", &splineMove::ChangeSpeed)
       .operation("GoToWaypoint", &splineMove::GoToWaypoint)
@@ -90,6 +127,8 @@ void register_stops_types(bl::TypeRegistry& registry) {
       .field("inBus", &MoveAnimator::inBus)
       .field("mType", &MoveAnimator::mType)
       .field("hMove", &MoveAnimator::hMove)
+      .field("bMove", &MoveAnimator::bMove)
+      .field("nAgent", &MoveAnimator::nAgent)
       .field("animator", &MoveAnimator::animator)
       .field("lastRotY", &MoveAnimator::lastRotY);
 

@@ -6,6 +6,7 @@
 #include "app/register_types.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/data/type_registry.h"
 #include "stops/spline_move.h"
 
 namespace {
@@ -189,6 +190,28 @@ TEST_F(WalkerTest, ChangeSpeedToZero) {
       EXPECT_NEAR(x(), at + 5, 0.2);
     }
   }
+}
+
+// SetPath as a script calls it, with a reference, and a custom ease curve as data gives it.
+TEST_F(WalkerTest, SetPathByReferenceAndACustomEaseCurve) {
+  bl::Object& other = world.create_object("Other");
+  auto& container = other.add_component<bl::PathContainer>();
+  other.create_child("A").transform().set_position({0, 0, 10});
+  other.create_child("B").transform().set_position({10, 0, 10});
+  const bl::TypeInfo& type = *bl::type_registry().find("splineMove");
+  type.field("animEaseType")->set(*walker, bl::ValueList{bl::ValueList{0.0f, 0.0f}, bl::ValueList{0.5f, 0.9f},
+                                                         bl::ValueList{1.0f, 1.0f}});
+  EXPECT_EQ(bl::format_value(type.field("animEaseType")->get(*walker)), "[[0, 0], [0.5, 0.9], [1, 1]]");
+  walker->easeType = bl::Ease::Custom;
+  walker->timeValue = TimeValue::time;
+  walker->speed = 2;  // seconds for the path
+
+  ASSERT_TRUE(bl::type_registry().call(walker->object(), "splineMove", "SetPath", other.handle()));
+  EXPECT_EQ(walker->pathContainer.get(), &container);
+  EXPECT_TRUE(walker->is_moving());
+  seconds(1);  // half the time, nine tenths of the way
+  EXPECT_NEAR(x(), 9, 0.1);
+  EXPECT_NEAR(walker->object().transform().position().z, 10, 1e-3);
 }
 
 TEST_F(WalkerTest, AWalkerWithoutAPathSaysSoAndStandsStill) {
