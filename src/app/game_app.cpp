@@ -45,6 +45,19 @@ void play(bl::World& world, double seconds) {
 
 }  // namespace
 
+RunKind run_kind(const AppOptions& options, bool window_open) {
+  if (options.autopilot && !window_open) return RunKind::AutopilotLines;
+  if (!options.script.empty()) return RunKind::Script;
+  // No display: what a window would have shown, the autopilot playing, told in lines instead.
+  if (!options.headless && !window_open) return RunKind::AutopilotLines;
+  if (options.autopilot) return RunKind::Demo;
+  return RunKind::Play;
+}
+
+bool plays_on_a_copy(RunKind kind, const AppOptions& options) {
+  return (kind == RunKind::AutopilotLines || kind == RunKind::Demo) && !options.data_dir_given;
+}
+
 int run_game(const AppOptions& options) {
   bl::log::info(std::string("Busline ") + BUSLINE_VERSION + (options.headless ? " (headless)" : ""));
   register_all_types();
@@ -64,6 +77,7 @@ int run_game(const AppOptions& options) {
       bl::log::warning("No window can be opened (" + why + "); " +
                        (options.script.empty() ? "the autopilot plays the levels headless instead" : "running headless"));
   }
+  const RunKind kind = run_kind(options, window != nullptr);
   bl::render::set_screenshot_source(window.get());
   bl::ads::AdConfigLoad ads = bl::ads::load_ad_config(options.ads_config);
   if (!ads.error.empty()) {
@@ -71,7 +85,14 @@ int run_game(const AppOptions& options) {
     return 1;
   }
 
-  bl::Store store = bl::Store::open(options.data_dir / "progress.db");
+  // The autopilot is not the player: what it wins, unlocks and chooses stays out of the player's
+  // progress unless --data-dir names a store for it on purpose.
+  const bool on_copy = plays_on_a_copy(kind, options);
+  bl::Store store = on_copy ? bl::Store::open_copy(options.data_dir / "progress.db")
+                            : bl::Store::open(options.data_dir / "progress.db");
+  if (on_copy)
+    bl::log::info("The autopilot plays on a copy of the saved progress; nothing it does is saved (--data-dir "
+                  "DIR plays on DIR's store)");
   if (store.persistent()) bl::log::info("Saved progress: " + store.file().string());
   progress::attach(store);
   bl::set_shared_store(&store);
@@ -110,21 +131,17 @@ int run_game(const AppOptions& options) {
     if (!error.empty()) {
       bl::log::error(error);
       exit_code = 1;
-    } else if (options.autopilot && !window) {
+    } else if (kind == RunKind::AutopilotLines) {
       AutopilotRun run{options.levels, options.bus, {}, [] { return !g_stop.load(); }};
       exit_code = run_autopilot(world, pilot, run, std::cout);
-    } else if (!options.script.empty()) {
+    } else if (kind == RunKind::Script) {
       bl::script::FrameHook draw;
       if (window) draw = [&] { window->show_frame(world); };
       exit_code = bl::script::run_script_file(world, store, options.script, std::cout, std::cerr, std::move(draw));
-    } else if (!options.headless && !window) {
-      // No display: what a window would have shown, the autopilot playing, told in lines instead.
-      AutopilotRun run{options.levels, options.bus, {}, [] { return !g_stop.load(); }};
-      exit_code = run_autopilot(world, pilot, run, std::cout);
     } else {
       if (world.scenes().size() == 0) {
         bl::log::warning("The build order holds no scene yet: running empty frames");
-      } else if (options.autopilot) {
+      } else if (kind == RunKind::Demo) {
         // The window's demo: the first level asked for, driven by the autopilot, at the game's own pace.
         progress::choose_level(options.levels.front());
         progress::choose_bus(options.bus);

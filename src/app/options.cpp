@@ -24,9 +24,11 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   app.add_option("--quality", options.quality, "Graphics quality from 0 (fastest) to 3 (shadows); default: the saved setting")
       ->type_name("LEVEL")
       ->check(CLI::Range(0, 3));
-  app.add_option("--data-dir", data_dir, "Directory of the saved progress (default: " +
-                                             bl::default_data_dir().string() + ")")
-      ->type_name("DIR");
+  auto* data_dir_option =
+      app.add_option("--data-dir", data_dir,
+                     "Directory of the saved progress (default: " + bl::default_data_dir().string() +
+                         "); with the autopilot, the store it plays on and saves to")
+          ->type_name("DIR");
   app.add_option("--assets", assets_dir, "Directory of the game's data (default: " + std::string(BUSLINE_ASSETS_DIR) + ")")
       ->type_name("DIR");
   app.add_option("--script", script, "Run a script (see docs/scripting.md), in the window unless --headless; exits 0 when every check holds")
@@ -43,7 +45,9 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
 
   std::string level_text = "all";
   app.add_flag("--autopilot", options.autopilot,
-               "The autopilot plays the levels (headless: one summary line a level; in the window: a demo)");
+               "The autopilot plays the levels (headless: one summary line a level; in the window: a demo) "
+               "on a copy of the saved progress in memory, so nothing it does is saved, unless --data-dir "
+               "names a store");
   auto* level_option =
       app.add_option("--level", level_text, "With --autopilot: the level to play, 1 to 10, or all (default)")
           ->type_name("N|all");
@@ -71,6 +75,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     return result;
   }
   options.data_dir = data_dir.empty() ? bl::default_data_dir() : std::filesystem::path(data_dir);
+  options.data_dir_given = data_dir_option->count() > 0;
   options.assets_dir = assets_dir.empty() ? std::filesystem::path(BUSLINE_ASSETS_DIR) : std::filesystem::path(assets_dir);
   options.script = script;
   if ((level_option->count() > 0 || bus_option->count() > 0) && !options.autopilot) {

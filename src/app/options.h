@@ -11,6 +11,7 @@ namespace busline {
 struct AppOptions {
   bool headless = false;
   std::filesystem::path data_dir;  // where progress.db lives
+  bool data_dir_given = false;     // --data-dir named it: the autopilot then plays on that store too
   std::filesystem::path assets_dir;  // where build.json and the scenes are
   std::filesystem::path script;      // a script to run instead of playing
   double seconds = 10;               // headless play without a script stops after this many seconds

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "app/game_app.h"
 #include "app/options.h"
+#include "platform/store/store.h"
 
 namespace busline {
 namespace {
@@ -67,8 +69,9 @@ struct ProcessResult {
   std::string output;
 };
 
-ProcessResult run_busline(const std::string& args) {
-  std::string command = std::string(BUSLINE_EXECUTABLE) + " " + args + " 2>&1";
+// `env`: assignments put before the command ("XDG_DATA_HOME=/tmp/x").
+ProcessResult run_busline(const std::string& args, const std::string& env = "") {
+  std::string command = env + " " + std::string(BUSLINE_EXECUTABLE) + " " + args + " 2>&1";
   ProcessResult r{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
@@ -103,6 +106,87 @@ TEST(CommandLine, HeadlessStartRunsAndKeepsItsStoreInTheDataDirectory) {
   ProcessResult bad = run_busline("--fullscreen");
   EXPECT_EQ(bad.exit_code, 2);
   EXPECT_THAT(bad.output, HasSubstr("--fullscreen"));
+}
+
+TEST(CommandLine, OnlyTheAutopilotsRunsPlayOnACopyOfTheSavedProgress) {
+  struct Case {
+    std::vector<std::string> args;
+    bool window_open;
+    RunKind kind;
+    bool on_copy;
+  };
+  const Case cases[] = {
+      {{"busline"}, true, RunKind::Play, false},
+      {{"busline", "--headless"}, false, RunKind::Play, false},
+      {{"busline", "--autopilot"}, true, RunKind::Demo, true},
+      {{"busline", "--autopilot", "--data-dir", "/tmp/x"}, true, RunKind::Demo, false},
+      // No display: the window asked for, the autopilot plays headless.
+      {{"busline"}, false, RunKind::AutopilotLines, true},
+      {{"busline", "--autopilot"}, false, RunKind::AutopilotLines, true},
+      {{"busline", "--headless", "--autopilot"}, false, RunKind::AutopilotLines, true},
+      {{"busline", "--headless", "--autopilot", "--data-dir", "/tmp/x"}, false, RunKind::AutopilotLines, false},
+      {{"busline", "--script", "a.txt"}, false, RunKind::Script, false},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line + (c.window_open ? "(window)" : "(no window)"));
+    ParsedCommandLine p = parse_command_line(c.args);
+    ASSERT_TRUE(p.options);
+    const RunKind kind = run_kind(*p.options, c.window_open);
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_EQ(plays_on_a_copy(kind, *p.options), c.on_copy);
+  }
+  EXPECT_THAT(parse_command_line({"busline", "--help"}).out, HasSubstr("copy of the saved progress"));
+}
+
+// The player's progress as a fresh install that has played nothing yet would have it, plus some cash.
+void seed_progress(const std::filesystem::path& file) {
+  bl::Store s = bl::Store::open(file);
+  s.set_int("Cash", 123);
+  s.set_int("LevelNo", 1);
+  s.set_int("CurrentLevelNo", 1);
+  s.flush();
+}
+
+TEST(CommandLine, TheAutopilotLeavesThePlayersProgressAloneUnlessADataDirIsNamed) {
+  const auto dir = std::filesystem::temp_directory_path() / ("busline-autopilot-" + std::to_string(::getpid()));
+  const auto player = dir / "xdg" / "busline" / "progress.db";  // where XDG_DATA_HOME puts it
+  const std::string env = "XDG_DATA_HOME=" + (dir / "xdg").string() + " SDL_AUDIODRIVER=dummy";
+  struct Case {
+    const char* what;
+    std::string args, env;
+  };
+  const Case cases[] = {
+      {"headless", "--headless --autopilot --level 1", env},
+      {"no display for the window", "--autopilot --level 1", env + " SDL_VIDEODRIVER=no-such-driver"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir);
+    seed_progress(player);
+    ProcessResult r = run_busline(c.args, c.env);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    // It played from the player's progress, as a copy.
+    EXPECT_THAT(r.output, HasSubstr("level 1 bus 1: completed")) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("cash 123 -> ")) << r.output;
+    bl::Store after = bl::Store::open(player);
+    EXPECT_EQ(after.get_int("Cash"), 123);
+    EXPECT_EQ(after.get_int("LevelNo"), 1);
+    EXPECT_EQ(after.get_int("CurrentLevelNo"), 1);
+  }
+
+  // A store named on purpose is the one it plays on and saves to.
+  std::filesystem::remove_all(dir);
+  seed_progress(dir / "named" / "progress.db");
+  ProcessResult r = run_busline("--headless --autopilot --level 1 --data-dir " + (dir / "named").string(), env);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  bl::Store named = bl::Store::open(dir / "named" / "progress.db");
+  EXPECT_GT(named.get_int("Cash"), 123);
+  EXPECT_EQ(named.get_int("LevelNo"), 2);
+  EXPECT_EQ(named.get_int("CurrentLevelNo"), 2);
+  EXPECT_FALSE(std::filesystem::exists(player));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
