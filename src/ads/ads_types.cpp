@@ -114,7 +114,6 @@ void register_manager(bl::TypeRegistry& registry) {
 }
 
 void register_adapters(bl::TypeRegistry& registry) {
-  // Handlers with two arguments (a reward, a finished ad's result) are reached through the networks only.
   registry.add<AdmobEvent>("AdmobEvent")
       .operation("RegisterAdmobBannerEvent", &AdmobEvent::RegisterAdmobBannerEvent)
       .operation("RegisterAdmob_InterstitialEvent", &AdmobEvent::RegisterAdmob_InterstitialEvent)
@@ -133,27 +132,33 @@ void register_adapters(bl::TypeRegistry& registry) {
       .operation("HandleRewardedAdFailedToLoad", &AdmobEvent::HandleRewardedAdFailedToLoad)
       .operation("HandleRewardedAdOpening", &AdmobEvent::HandleRewardedAdOpening)
       .operation("HandleRewardedAdFailedToShow", &AdmobEvent::HandleRewardedAdFailedToShow)
+      .operation("HandleUserEarnedReward", &AdmobEvent::HandleUserEarnedReward)
       .operation("HandleRewardedAdClosed", &AdmobEvent::HandleRewardedAdClosed);
   registry.add<ChartboostEvent>("ChartboostEvent")
       .operation("didInitialize", &ChartboostEvent::didInitialize)
+      .operation("didFailToLoadInterstitial", &ChartboostEvent::didFailToLoadInterstitial)
       .operation("didDismissInterstitial", &ChartboostEvent::didDismissInterstitial)
       .operation("didCloseInterstitial", &ChartboostEvent::didCloseInterstitial)
       .operation("didClickInterstitial", &ChartboostEvent::didClickInterstitial)
       .operation("didCacheInterstitial", &ChartboostEvent::didCacheInterstitial)
       .operation("shouldDisplayInterstitial", &ChartboostEvent::shouldDisplayInterstitial)
       .operation("didDisplayInterstitial", &ChartboostEvent::didDisplayInterstitial)
+      .operation("didFailToRecordClick", &ChartboostEvent::didFailToRecordClick)
+      .operation("didFailToLoadRewardedVideo", &ChartboostEvent::didFailToLoadRewardedVideo)
       .operation("didDismissRewardedVideo", &ChartboostEvent::didDismissRewardedVideo)
       .operation("didCloseRewardedVideo", &ChartboostEvent::didCloseRewardedVideo)
       .operation("didClickRewardedVideo", &ChartboostEvent::didClickRewardedVideo)
       .operation("didCacheRewardedVideo", &ChartboostEvent::didCacheRewardedVideo)
       .operation("shouldDisplayRewardedVideo", &ChartboostEvent::shouldDisplayRewardedVideo)
+      .operation("didCompleteRewardedVideo", &ChartboostEvent::didCompleteRewardedVideo)
       .operation("didDisplayRewardedVideo", &ChartboostEvent::didDisplayRewardedVideo)
-      .operation("willDisplayVideo", &ChartboostEvent::willDisplayVideo)
-      .operation("didPauseClickForConfirmation", &ChartboostEvent::didPauseClickForConfirmation);
+      .operation("didPauseClickForConfirmation", &ChartboostEvent::didPauseClickForConfirmation)
+      .operation("willDisplayVideo", &ChartboostEvent::willDisplayVideo);
   registry.add<ApplovinCustomEvents>("ApplovinCustomEvents")
       .operation("onAppLovinEventReceived", &ApplovinCustomEvents::onAppLovinEventReceived);
   registry.add<KestrelAdsEventListener>("KestrelAdsEventListener")
       .operation("OnKestrelAdsReady", &KestrelAdsEventListener::OnKestrelAdsReady)
+      .operation("OnKestrelAdsDidFinish", &KestrelAdsEventListener::OnKestrelAdsDidFinish)
       .operation("OnKestrelAdsDidError", &KestrelAdsEventListener::OnKestrelAdsDidError)
       .operation("OnKestrelAdsDidStart", &KestrelAdsEventListener::OnKestrelAdsDidStart);
 }
