@@ -14,6 +14,8 @@ packages=(
   libgl1-mesa-dri libegl-mesa0
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 xvfb xauth
+  # the Debian package (scripts/package.sh)
+  dpkg-dev file
 )
 
 missing=()

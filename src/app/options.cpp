@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "app/assets_dir.h"
 #include "app/autopilot_run.h"
 #include "busline/version.h"
 #include "platform/store/store.h"
@@ -29,7 +30,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                      "Directory of the saved progress (default: " + bl::default_data_dir().string() +
                          "); with the autopilot, the store it plays on and saves to")
           ->type_name("DIR");
-  app.add_option("--assets", assets_dir, "Directory of the game's data (default: " + std::string(BUSLINE_ASSETS_DIR) + ")")
+  app.add_option("--assets", assets_dir, "Directory of the game's data (default: " + default_assets_dir().string() + ")")
       ->type_name("DIR");
   app.add_option("--script", script, "Run a script (see docs/scripting.md), in the window unless --headless; exits 0 when every check holds")
       ->type_name("FILE");
@@ -76,7 +77,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   }
   options.data_dir = data_dir.empty() ? bl::default_data_dir() : std::filesystem::path(data_dir);
   options.data_dir_given = data_dir_option->count() > 0;
-  options.assets_dir = assets_dir.empty() ? std::filesystem::path(BUSLINE_ASSETS_DIR) : std::filesystem::path(assets_dir);
+  options.assets_dir = assets_dir.empty() ? default_assets_dir() : std::filesystem::path(assets_dir);
   options.script = script;
   if ((level_option->count() > 0 || bus_option->count() > 0) && !options.autopilot) {
     result.err = "--level and --bus go with --autopilot\nRun with --help for more information.\n";

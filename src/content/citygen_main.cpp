@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/assets_dir.h"
 #include "content/levels.h"
 
 namespace {
@@ -31,7 +32,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path assets = BUSLINE_ASSETS_DIR;
+  std::filesystem::path assets = busline::default_assets_dir();
   content::JsonOptions options;
   bool check = false;
   for (int k = 1; k < argc; ++k) {

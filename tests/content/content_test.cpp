@@ -121,7 +121,9 @@ TEST_F(Content, DifficultyRisesFromLevelOneToTen) {
 
 // --- a small level scene that passes, and one rule broken at a time ---
 
-json object(const std::string& name, std::vector<double> at = {}, json components = json::array()) {
+// A list, not a json: `{component(...)}` of one element would be that element itself, or a list of it,
+// depending on the compiler. For the same reason, one-element lists below are spelled json::array({x}).
+json object(const std::string& name, std::vector<double> at = {}, std::vector<json> components = {}) {
   json o = {{"name", name}};
   if (!at.empty()) o["position"] = at;
   if (!components.empty()) o["components"] = components;
@@ -147,7 +149,7 @@ json bus(int n) {
   json seat = object("Seat1", {}, {component("PathContainer")});
   seat["children"] = points({{2.0, 0, 3.3}, {0, 0, 2}});
   json seats = object("Seats");
-  seats["children"] = {seat};
+  seats["children"] = json::array({seat});
   b["children"] = {seats, object("door", {1.2, 1.2, 3.3})};
   for (auto [tag, x, z] : {std::tuple{"FrontLeftWheel", -1.0, 2.5},
                            {"FrontRightWheel", 1.0, 2.5},
@@ -173,7 +175,7 @@ json zone(const std::string& name, double z, bool pick) {
       p["tag"] = "Passangers";
       waiting["children"].push_back(p);
     }
-    o["children"] = {waiting};
+    o["children"] = json::array({waiting});
   }
   return o;
 }
@@ -210,19 +212,19 @@ json level_scene() {
       object("OffRoadCar", {50, 0, 10}, {component("OffRoadTrafficController", {{"targetNo", 1}})}));
   level["children"].push_back(object(
       "Field", {55, 0, 20}, {component("NavigationArea", {{"size", {30, 0, 40}}, {"area", "Drivable"}})}));
-  level["components"] = {component("NavigationMesh")};
+  level["components"] = json::array({component("NavigationMesh")});
 
   json manager = object("LevelManager", {}, {component("LevelManager")});
-  manager["children"] = {level};
+  manager["children"] = json::array({level});
   json vehicles = object("vehicles");
   for (int n = 1; n <= 6; ++n) vehicles["children"].push_back(bus(n));
 
   json roads = object("Roads");
-  roads["children"] = {
-      object("Avenue", {0, 0, 50}, {component("Shape", {{"kind", "Box"}, {"size", {10, 0.04, 200}}})})};
+  roads["children"] = json::array(
+      {object("Avenue", {0, 0, 50}, {component("Shape", {{"kind", "Box"}, {"size", {10, 0.04, 200}}})})});
   json buildings = object("Buildings");
-  buildings["children"] = {
-      object("Block", {-40, 0, 60}, {component("BoxCollider", {{"size", {10, 10, 10}}})})};
+  buildings["children"] = json::array(
+      {object("Block", {-40, 0, 60}, {component("BoxCollider", {{"size", {10, 10, 10}}})})});
   json water = object("Harbour", {0, 0, 150},
                       {component("BoxCollider", {{"isTrigger", true}, {"size", {100, 2, 20}}})});
   water["tag"] = "water";

@@ -18,7 +18,8 @@ struct FormatBehaviour {
 };
 
 struct AdConfig {
-  std::array<std::array<FormatBehaviour, kFormatCount>, kNetworkCount> behaviour{};
+  // No `{}` here: clang 14 crashes on it, and the elements' own initialisers give the same defaults.
+  std::array<std::array<FormatBehaviour, kFormatCount>, kNetworkCount> behaviour;
   double headless_close_seconds = 2.0;
   double rewarded_countdown_seconds = 5.0;
   // Kestrel Ads placement ids by format; the interstitial one is the default placement.
