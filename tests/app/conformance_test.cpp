@@ -20,7 +20,8 @@ namespace {
 
 std::string class_name_of(const bl::TypeInfo& type) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.type.name(), nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.type.name(), nullptr, nullptr, &status),
+                                              std::free);
   return status == 0 && name ? std::string(name.get()) : std::string(type.type.name());
 }
 
@@ -90,7 +91,8 @@ std::vector<std::string> conformance_problems(const json& table, const bl::TypeR
     }
     if (entry.value("singleton", false)) left_out.insert(left_out.end(), static_names.begin(), static_names.end());
     for (const std::string& name : left_out)
-      if (registered(*type, name)) problems.push_back(cls + "." + name + " is registered: list it instead of leaving it out");
+      if (registered(*type, name))
+        problems.push_back(cls + "." + name + " is registered: list it instead of leaving it out");
   }
 
   for (const json& entry : table["ours"]) {

@@ -27,7 +27,8 @@ TEST(Hands, TheScenesIkWeightsHoldAndOneIsTheDefault) {
         { "type": "hands", "fields": { "leftIkTarget": "Driver/Left", "rightIkTarget": "Driver/Right",
                                        "hintLeft": "Driver/Left", "hintRight": "Driver/Right")") +
                              c.fields + R"( } } ],
-      "children": [ { "name": "Left", "position": [-0.2, 0, 0] }, { "name": "Right", "position": [0.2, 0, 0] } ] } ] })";
+      "children": [ { "name": "Left", "position": [-0.2, 0, 0] },
+                    { "name": "Right", "position": [0.2, 0, 0] } ] } ] })";
     bl::SceneBuild build = bl::load_scene_text(text, "hands.json");
     ASSERT_TRUE(build.ok()) << build.error;
     bl::World world;

@@ -21,7 +21,8 @@ constexpr const char* kScene = R"({ "objects": [
       { "name": "P0", "position": [0, 0, 0] }, { "name": "P1", "position": [3.3333333, 0, 0] },
       { "name": "P2", "position": [6.6666667, 0, 0] }, { "name": "P3", "position": [10, 0, 0] } ] },
   { "name": "Walker", "components": [
-      { "type": "splineMove", "fields": { "pathContainer": "Path", "speed": 2, "pathType": "Linear", "pathMode": "Ignore" } },
+      { "type": "splineMove",
+        "fields": { "pathContainer": "Path", "speed": 2, "pathType": "Linear", "pathMode": "Ignore" } },
       { "type": "MoveAnimator" }, { "type": "Animator" } ] },
   { "name": "Bezier", "components": [
       { "type": "BezierMove", "fields": { "pathContainer": "Path", "speed": 3 } },
@@ -30,7 +31,8 @@ constexpr const char* kScene = R"({ "objects": [
       { "name": "Field", "components": [ { "type": "NavigationArea", "fields": { "size": [60, 0, 60] } } ] },
       { "name": "Nav", "position": [0, 0, -20], "components": [
           { "type": "NavMeshAgent", "fields": { "speed": 4 } },
-          { "type": "MoveAnimator", "fields": { "mType": "NavMesh", "nAgent": "." } }, { "type": "Animator" } ] } ] } ] })";
+          { "type": "MoveAnimator", "fields": { "mType": "NavMesh", "nAgent": "." } },
+          { "type": "Animator" } ] } ] } ] })";
 
 class MoveAnimatorTest : public ::testing::Test {
  protected:

@@ -39,7 +39,8 @@ std::string describe(const FieldType& type) {
     }
     case FieldKind::List: {
       std::string of = type.element ? describe(*type.element) : std::string("values");
-      return type.list_size ? "a list of " + std::to_string(type.list_size) + " entries, each " + of : "a list of " + of;
+      if (type.list_size) return "a list of " + std::to_string(type.list_size) + " entries, each " + of;
+      return "a list of " + of;
     }
     case FieldKind::Events: return "a list of calls";
   }

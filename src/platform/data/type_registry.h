@@ -196,7 +196,8 @@ constexpr ArgKind arg_kind_of() {
   else if constexpr (std::is_pointer_v<D> && (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<D>>, Object> ||
                                               std::is_base_of_v<Component, std::remove_pointer_t<D>>))
     return ArgKind::Object;
-  else static_assert(sizeof(A) == 0, "operations take bools, ints, enums, floats, doubles, strings and pointers to objects or components");
+  else static_assert(sizeof(A) == 0, "operations take bools, ints, enums, floats, doubles, strings and "
+                                     "pointers to objects or components");
 }
 
 // The parameter's value from what the operation was given; a value of another kind gives the zero value.
