@@ -7,8 +7,8 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
-#include "stops/city_traffic_controller.h"
-#include "stops/spline_move.h"
+#include "traffic/city_traffic_controller.h"
+#include "traffic/spline_move.h"
 
 namespace {
 

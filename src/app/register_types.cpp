@@ -21,6 +21,7 @@
 #include "platform/visual/shape.h"
 #include "platform/vehicle/vehicle_types.h"
 #include "stops/stops_types.h"
+#include "traffic/traffic_types.h"
 
 namespace busline {
 
@@ -41,6 +42,7 @@ void register_all_types() {
     bl::register_engine_probe();
     register_level_types(registry);
     register_stops_types(registry);
+    register_traffic_types(registry);
     register_ads_types(registry);
     register_frontend_types(registry);
     register_ad_test_panel_command();

@@ -18,8 +18,8 @@
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "stops/parking_controller.h"
-#include "stops/spline_move.h"
-#include "stops/stands_for_bus.h"
+#include "traffic/spline_move.h"
+#include "traffic/stands_for_bus.h"
 
 namespace autopilot {
 

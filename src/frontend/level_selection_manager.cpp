@@ -2,7 +2,7 @@
 
 #include "ads/ads_manager.h"
 #include "frontend/main_menu_ui_manager.h"
-#include "level/game_play_ui_manager.h"
+#include "platform/ui/shown.h"
 #include "platform/core/async_load.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -49,8 +49,8 @@ void LevelSelectionManager::onClickLevelBtn(int LevelNo) {
   }
   progress::choose_level(LevelNo);
   if (MainMenuUIManager* menu = MainMenuUIManager::Instance()) {
-    set_shown(menu->loadingPenal, true);
-    set_shown(menu->levelSelectionPenal, false);
+    bl::set_shown(menu->loadingPenal, true);
+    bl::set_shown(menu->levelSelectionPenal, false);
   }
   start_routine(LoadMyScreen(kLevelScene));
   if (AdsManager* ads = AdsManager::instance.get()) ads->ShowAppLovin();
@@ -90,8 +90,8 @@ void LevelSelectionManager::load_failed(const std::string& why) {
   check = false;
   async.reset();
   if (MainMenuUIManager* menu = MainMenuUIManager::Instance()) {
-    set_shown(menu->loadingPenal, false);
-    set_shown(menu->levelSelectionPenal, true);
+    bl::set_shown(menu->loadingPenal, false);
+    bl::set_shown(menu->levelSelectionPenal, true);
     if (bl::Image* bar = menu->loadingBar.get()) bar->set_fill_amount(0);
   }
   if (bl::Text* text = loadFailedText.get()) text->text = kLoadFailed;

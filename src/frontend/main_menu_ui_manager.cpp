@@ -4,7 +4,7 @@
 
 #include "ads/ads_manager.h"
 #include "frontend/vehicle_manager.h"
-#include "level/game_play_ui_manager.h"
+#include "platform/ui/shown.h"
 #include "platform/core/world.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/text.h"
@@ -13,7 +13,7 @@
 namespace {
 
 void show_current_vehicle() {
-  if (VehicleManager* vehicles = VehicleManager::Instance()) set_shown(vehicles->currntVehicle, true);
+  if (VehicleManager* vehicles = VehicleManager::Instance()) bl::set_shown(vehicles->currntVehicle, true);
 }
 
 }  // namespace
@@ -61,48 +61,48 @@ void MainMenuUIManager::ShowBanner() {
 }
 
 void MainMenuUIManager::onClikStartBtn() {
-  set_shown(startPenal, false);
-  set_shown(busSelectionPenal, true);
+  bl::set_shown(startPenal, false);
+  bl::set_shown(busSelectionPenal, true);
   show_current_vehicle();
   if (VehicleManager* vehicles = VehicleManager::Instance()) vehicles->barFillingStart = true;
   if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitial_FB();
 }
 
 void MainMenuUIManager::BusSelectionBackToStartPenal() {
-  set_shown(busSelectionPenal, false);
-  set_shown(startPenal, true);
+  bl::set_shown(busSelectionPenal, false);
+  bl::set_shown(startPenal, true);
 }
 
 void MainMenuUIManager::LevelSelectionBackToBusSelection() {
-  set_shown(busSelectionPenal, true);
-  set_shown(levelSelectionPenal, false);
+  bl::set_shown(busSelectionPenal, true);
+  bl::set_shown(levelSelectionPenal, false);
   show_current_vehicle();
 }
 
-void MainMenuUIManager::onClickExitBtn() { set_shown(exitPenal, true); }
+void MainMenuUIManager::onClickExitBtn() { bl::set_shown(exitPenal, true); }
 void MainMenuUIManager::onClickConfirmExit() { world().app().quit(); }
-void MainMenuUIManager::onClcikCancelExit() { set_shown(exitPenal, false); }
-void MainMenuUIManager::onClickSettingBtn() { set_shown(settingPenal, true); }
+void MainMenuUIManager::onClcikCancelExit() { bl::set_shown(exitPenal, false); }
+void MainMenuUIManager::onClickSettingBtn() { bl::set_shown(settingPenal, true); }
 
 void MainMenuUIManager::onClickSettingPenalBackBtn() {
-  set_shown(settingPenal, false);
+  bl::set_shown(settingPenal, false);
   progress::save_quality(qualitySet);
 }
 
 void MainMenuUIManager::escFunctions() {
-  if (is_shown(startPenal)) {
+  if (bl::is_shown(startPenal)) {
     // Only the settings back button saves the quality choice.
-    if (is_shown(settingPenal))
-      set_shown(settingPenal, false);
+    if (bl::is_shown(settingPenal))
+      bl::set_shown(settingPenal, false);
     else
-      set_shown(exitPenal, !is_shown(exitPenal));
-  } else if (is_shown(levelSelectionPenal)) {
-    set_shown(levelSelectionPenal, false);
-    set_shown(busSelectionPenal, true);
+      bl::set_shown(exitPenal, !bl::is_shown(exitPenal));
+  } else if (bl::is_shown(levelSelectionPenal)) {
+    bl::set_shown(levelSelectionPenal, false);
+    bl::set_shown(busSelectionPenal, true);
     show_current_vehicle();
-  } else if (is_shown(busSelectionPenal)) {
-    set_shown(busSelectionPenal, false);
-    set_shown(startPenal, true);
+  } else if (bl::is_shown(busSelectionPenal)) {
+    bl::set_shown(busSelectionPenal, false);
+    bl::set_shown(startPenal, true);
   }
 }
 

@@ -1,7 +1,7 @@
 #include "frontend/sound_manager.h"
 
 #include "frontend/main_menu_ui_manager.h"
-#include "level/game_play_ui_manager.h"
+#include "platform/ui/shown.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
@@ -30,7 +30,7 @@ void SoundManager::update() {
   // Switched on during this visit: the slider only takes effect from the next visit.
   if (_music != kOn) return;
   MainMenuUIManager* menu = MainMenuUIManager::Instance();
-  if (!menu || !is_shown(menu->settingPenal)) return;
+  if (!menu || !bl::is_shown(menu->settingPenal)) return;
   const bl::Slider* slider = menu->volumeSlider.get();
   if (!slider) return;
   if (bl::AudioSource* music = _sound.get()) music->volume = slider->value;

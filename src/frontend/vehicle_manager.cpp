@@ -6,7 +6,7 @@
 
 #include "frontend/main_menu_ui_manager.h"
 #include "level/bus_properties.h"
-#include "level/game_play_ui_manager.h"
+#include "platform/ui/shown.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
@@ -110,7 +110,7 @@ void VehicleManager::checkVehicleLockOrUnLock() {
 }
 
 void VehicleManager::onclickNextVehicleBtn() {
-  set_shown(currntVehicle, false);
+  bl::set_shown(currntVehicle, false);
   empty_bars();
   const int before = vehicleCounter;
   ++vehicleCounter;
@@ -124,7 +124,7 @@ void VehicleManager::onclickNextVehicleBtn() {
 
 void VehicleManager::onclickPreviousVehicleBtn() {
   empty_bars();
-  set_shown(currntVehicle, false);
+  bl::set_shown(currntVehicle, false);
   --vehicleCounter;
   // Wraps to the last bus there is, so a shorter bus list never pages past its end.
   if (vehicleCounter < 1) vehicleCounter = std::max(1, std::min(totalVehicles, progress::kBusCount));
@@ -156,8 +156,8 @@ void VehicleManager::vehicleSelectClick() {
   progress::choose_bus(vehicleCounter);
   MainMenuUIManager* menu = MainMenuUIManager::Instance();
   if (!menu) return;
-  set_shown(menu->levelSelectionPenal, true);
-  set_shown(menu->busSelectionPenal, false);
+  bl::set_shown(menu->levelSelectionPenal, true);
+  bl::set_shown(menu->busSelectionPenal, false);
 }
 
 bl::Routine VehicleManager::wait() {

@@ -3,7 +3,7 @@
 #include "level/level_end.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "stops/spline_move.h"
+#include "traffic/spline_move.h"
 
 namespace {
 

@@ -4,19 +4,16 @@
 
 #include <vector>
 
-#include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/scene_singleton.h"
-#include "platform/tween/path_container.h"
+#include "stops/stop_bus.h"
 
-class BusFunction : public bl::Component, public bl::SceneSingleton<BusFunction> {
+// The seats, their paths, the booked count and the door are StopBus's: the stops read and write them.
+class BusFunction : public StopBus, public bl::SceneSingleton<BusFunction> {
  public:
-  int totalwaupoints = 0;                            // seats
-  std::vector<bl::Handle<bl::PathContainer>> waypoints;  // seat s walks path s
-  int bookedSeat = 0;
-  bl::Handle<bl::Object> door;
-
-  void on_create() override { claim_instance(*this); }
+  void on_create() override {
+    if (claim_instance(*this)) drive();
+  }
   void start() override;
   void on_trigger_enter(const bl::Contact& contact) override;
   void on_trigger_exit(const bl::Contact& contact) override;

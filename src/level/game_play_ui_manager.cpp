@@ -3,22 +3,19 @@
 #include <string>
 
 #include "ads/ads_manager.h"
+#include "level/game_play_sound_manager.h"
+#include "level/level_end.h"
 #include "level/level_state.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "progress/progress.h"
 
-void set_shown(const bl::Handle<bl::Object>& object, bool shown) {
-  if (bl::Object* o = object.get()) o->set_active(shown);
-}
-
-bool is_shown(const bl::Handle<bl::Object>& object) {
-  bl::Object* o = object.get();
-  return o && o->active_in_hierarchy();
-}
-
 void GamePlayUIManager::on_create() {
   if (!claim_instance(*this)) return;
+  listen();
   if (AdsManager* ads = AdsManager::instance.get()) ads->HideBanner();
 }
 
@@ -78,3 +75,42 @@ void GamePlayUIManager::onSteeringModeChosen() {
   if (!state || !state->steering_chosen()) return;
   set_shown(steeringPenal, false);
 }
+
+// --- what the stops tell the level ---
+
+void GamePlayUIManager::parking_bar(float fill) {
+  if (bl::Image* bar = parkingBar.get()) {
+    if (!bar->object().active_in_hierarchy()) bar->object().set_active(true);
+    bar->set_fill_amount(fill);
+  }
+}
+
+void GamePlayUIManager::parking_bar_hidden() {
+  if (bl::Image* bar = parkingBar.get()) bar->object().set_active(false);
+}
+
+void GamePlayUIManager::wrong_way(bool shown) {
+  if (bl::Text* t = errorText.get()) {
+    t->object().set_active(shown);
+    if (shown) t->text = "Wrong Parking";
+  }
+}
+
+void GamePlayUIManager::stop_ready() {
+  if (bl::Button* b = doorBtn.get()) b->object().set_active(true);
+  if (bl::Button* b = speedUpbtn.get()) b->object().set_active(true);
+}
+
+void GamePlayUIManager::doors_opening() {
+  if (bl::Button* door = doorBtn.get()) door->object().set_active(false);
+}
+
+void GamePlayUIManager::stop_closed() {
+  // Normal speed again, unless the level failed in this very frame or is paused.
+  if (LevelState* state = level_state()) state->stop_done();
+  if (bl::Button* speed = speedUpbtn.get()) speed->object().set_active(false);
+  if (GamePlaySoundManager* sound = GamePlaySoundManager::Instance())
+    if (bl::AudioSource* door = sound->doorSound.get()) door->Play();
+}
+
+void GamePlayUIManager::last_stop_served() { complete_level(); }

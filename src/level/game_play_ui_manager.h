@@ -1,10 +1,12 @@
 #pragma once
 // The level scene's heads-up display: every widget of the scene, the pause, resume, speed-up, objective
-// and steering-option buttons, and the device's back key.
+// and steering-option buttons, and the device's back key. It listens to the stops (StopEvents) and shows
+// what they tell it.
 
-#include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/scene_singleton.h"
+#include "platform/ui/shown.h"
+#include "stops/stop_events.h"
 
 namespace bl {
 class Button;
@@ -12,7 +14,7 @@ class Image;
 class Text;
 }  // namespace bl
 
-class GamePlayUIManager : public bl::Component, public bl::SceneSingleton<GamePlayUIManager> {
+class GamePlayUIManager : public StopEvents, public bl::SceneSingleton<GamePlayUIManager> {
  public:
   bl::Handle<bl::Image> parkingBar;
   bl::Handle<bl::Text> errorText;
@@ -44,8 +46,16 @@ class GamePlayUIManager : public bl::Component, public bl::SceneSingleton<GamePl
   void onClickSteeringOpptionBtn();
   // What follows a choice in the steering panel (the vehicle controls call it): close it and run again.
   void onSteeringModeChosen();
+
+  // What the stops tell the level.
+  void parking_bar(float fill) override;
+  void parking_bar_hidden() override;
+  void wrong_way(bool shown) override;
+  void stop_ready() override;
+  void doors_opening() override;
+  void stop_closed() override;
+  void last_stop_served() override;
 };
 
-// Shows or hides an object that a field may leave unset.
-void set_shown(const bl::Handle<bl::Object>& object, bool shown);
-bool is_shown(const bl::Handle<bl::Object>& object);
+using bl::is_shown;
+using bl::set_shown;

@@ -10,3 +10,5 @@
 bool level_over();
 
 void fail_level(std::string_view reason);
+// The last stop is served: the completion panel with its bonuses, the progress saved, an interstitial.
+void complete_level();

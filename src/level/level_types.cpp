@@ -35,10 +35,10 @@ void register_level_types(bl::TypeRegistry& registry) {
   registry.add<LevelManager>("LevelManager").field("vehiclePos", &LevelManager::vehiclePos);
 
   registry.add<BusFunction>("BusFunction")
-      .field("totalwaupoints", &BusFunction::totalwaupoints)
-      .field("waypoints", &BusFunction::waypoints)
-      .field("bookedSeat", &BusFunction::bookedSeat)
-      .field("door", &BusFunction::door);
+      .field("totalwaupoints", bl::member_of<BusFunction>(&StopBus::totalwaupoints))
+      .field("waypoints", bl::member_of<BusFunction>(&StopBus::waypoints))
+      .field("bookedSeat", bl::member_of<BusFunction>(&StopBus::bookedSeat))
+      .field("door", bl::member_of<BusFunction>(&StopBus::door));
 
   registry.add<BusProperties>("BusProperties")
       .field("speed", &BusProperties::speed)

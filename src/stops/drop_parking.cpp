@@ -1,15 +1,13 @@
 #include "stops/drop_parking.h"
 
-#include "level/bus_function.h"
-#include "level/game_play_ui_manager.h"
+#include "stops/stop_bus.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/minimap/minimap_marker.h"
 #include "platform/physics/collider.h"
-#include "platform/ui/button.h"
-#include "stops/move_animator.h"
+#include "traffic/move_animator.h"
 #include "stops/parking_controller.h"
-#include "stops/spline_move.h"
+#include "traffic/spline_move.h"
 #include "stops/zone_rules.h"
 
 void DropParking::on_trigger_enter(const bl::Contact& contact) {
@@ -77,7 +75,7 @@ void DropParking::update() {
 void DropParking::startMoving() {
   passangers.clear();
   for (bl::Object* o : world().find_all_with_tag("passangersInBus")) passangers.push_back(o->handle());
-  BusFunction* bus = BusFunction::Instance();
+  StopBus* bus = StopBus::driven();
   for (const auto& h : passangers) {
     bl::Object* p = h.get();
     if (!p) continue;

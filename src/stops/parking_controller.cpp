@@ -1,25 +1,18 @@
 #include "stops/parking_controller.h"
 
-#include "level/bus_function.h"
-#include "level/game_play_sound_manager.h"
-#include "level/game_play_ui_manager.h"
 #include "platform/animation/animator.h"
-#include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/ui/button.h"
-#include "ads/ads_manager.h"
-#include "level/game_play_controller.h"
-#include "level/level_state.h"
-#include "platform/ui/text.h"
-#include "progress/progress.h"
 #include "stops/drop_parking.h"
-#include "stops/move_animator.h"
 #include "stops/pick_parking.h"
+#include "stops/stop_bus.h"
+#include "stops/stop_events.h"
+#include "traffic/move_animator.h"
+#include "traffic/spline_move.h"
 
 void set_bus_door(bool open) {
-  BusFunction* bus = BusFunction::Instance();
+  StopBus* bus = StopBus::driven();
   bl::Object* door = bus ? bus->door.get() : nullptr;
   if (auto* anim = door ? door->get_component<bl::Animator>() : nullptr) {
     anim->SetBool("OpenDoor", open);
@@ -28,7 +21,7 @@ void set_bus_door(bool open) {
 }
 
 void set_bus_frozen(bool frozen) {
-  BusFunction* bus = BusFunction::Instance();
+  StopBus* bus = StopBus::driven();
   if (auto* body = bus ? bus->object().get_component<bl::RigidBody>() : nullptr) body->set_kinematic(frozen);
 }
 
@@ -62,13 +55,16 @@ void ParkingController::onclickDoorOpen() {
     set_bus_door(true);
     set_bus_frozen(true);
   }
-  if (GamePlayUIManager* ui = GamePlayUIManager::Instance())
-    if (bl::Button* door = ui->doorBtn.get()) door->object().set_active(false);
+  if (StopEvents* level = StopEvents::listener()) level->doors_opening();
 
   // A stop at which nobody walks (a share of 0, nobody on board) would leave the bus frozen with its door
   // open until the clock ran out: it is done at once instead.
   if (doorOpenForPickPassangers && noOfPickPassangers == 0) finish_boarding();
   if (dooropenForDropPassangers && totalpassangerInBus == 0) finish_alighting(nullptr);
+}
+
+void ParkingController::on_walker_arrived(splineMove& walker) {
+  if (ParkingController* stops = Instance()) stops->walker_arrived(walker.object().get_component<MoveAnimator>());
 }
 
 void ParkingController::walker_arrived(MoveAnimator* driver) {
@@ -97,32 +93,12 @@ void ParkingController::finish_alighting(MoveAnimator* driver) {
     driver->speed = 0;
     driver->inBus = false;
   }
-  if (GameComplete) complete_level();
-}
-
-void ParkingController::complete_level() {
-  GamePlayUIManager* ui = GamePlayUIManager::Instance();
-  GamePlayController* clock = GamePlayController::Instance();
-  LevelState* state = level_state();
-  if (!ui || !state || !state->complete()) return;  // a level ends once
-  // The clock stops with the level: a completed level must not turn into "Time Elapsed" later.
-  if (clock) clock->cancel_invoke("decreaseTimeRemaining");
-  set_shown(ui->gameCompletePenal, true);
-  if (progress::current_level() == progress::kLevelCount)
-    if (bl::Button* next = ui->nextLevelBtn.get()) next->object().set_active(false);
-  progress::LevelResult r = progress::complete_level(clock ? clock->timeRemaining : 0);
-  if (bl::Text* t = ui->timeBonusText.get()) t->text = std::to_string(r.time_bonus);
-  if (bl::Text* t = ui->levelBonusText.get()) t->text = std::to_string(r.level_bonus);
-  if (AdsManager* ads = AdsManager::instance.get()) ads->ShowKestrelAd();
+  if (GameComplete)
+    if (StopEvents* level = StopEvents::listener()) level->last_stop_served();
 }
 
 void ParkingController::close_stop() {
   set_bus_door(false);
   set_bus_frozen(false);
-  // Normal speed again, unless the level failed in this very frame or is paused.
-  if (LevelState* state = level_state()) state->stop_done();
-  if (GamePlayUIManager* ui = GamePlayUIManager::Instance())
-    if (bl::Button* speed = ui->speedUpbtn.get()) speed->object().set_active(false);
-  if (GamePlaySoundManager* sound = GamePlaySoundManager::Instance())
-    if (bl::AudioSource* door = sound->doorSound.get()) door->Play();
+  if (StopEvents* level = StopEvents::listener()) level->stop_closed();
 }

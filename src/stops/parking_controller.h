@@ -26,17 +26,14 @@ class ParkingController : public bl::Component, public bl::SceneSingleton<Parkin
   void onclickDoorOpen();
 
   // A walker of a path that does not loop reached its end: counts boarding and alighting arrivals, closes
-  // the stop at the last one and completes the level after the last stop. `driver` is the walker's
-  // animation driver, if any.
+  // the stop at the last one and, after the last stop, tells the level it is served. `driver` is the
+  // walker's animation driver, if any.
   void walker_arrived(class MoveAnimator* driver);
-  void complete_level();
+  // The walkers' hook (traffic/walker_arrival.h), to the sequencer of the running scene.
+  static void on_walker_arrived(class splineMove& walker);
 
  private:
   void close_stop();
   void finish_boarding();
   void finish_alighting(class MoveAnimator* driver);
 };
-
-// The bus door's animator and the bus's body, through the driven bus.
-void set_bus_door(bool open);
-void set_bus_frozen(bool frozen);

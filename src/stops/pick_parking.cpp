@@ -1,15 +1,13 @@
 #include "stops/pick_parking.h"
 
-#include "level/bus_function.h"
-#include "level/game_play_ui_manager.h"
+#include "stops/stop_bus.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/minimap/minimap_marker.h"
 #include "platform/physics/collider.h"
-#include "platform/ui/button.h"
-#include "stops/move_animator.h"
+#include "traffic/move_animator.h"
 #include "stops/parking_controller.h"
-#include "stops/spline_move.h"
+#include "traffic/spline_move.h"
 #include "stops/zone_rules.h"
 
 void PickParking::start() {
@@ -23,7 +21,7 @@ void PickParking::on_trigger_enter(const bl::Contact& contact) {
   ParkingController* stops = ParkingController::Instance();
   if (!other || !other->compare_tag("Player") || !stops) return;
   if (faces_same_way(object(), *other)) {
-    BusFunction* bus = BusFunction::Instance();
+    StopBus* bus = StopBus::driven();
     stops->pickParkingStart = true;
     fillSeats = bus ? bus->bookedSeat : 0;
     wheelCounter = 0;
@@ -82,7 +80,7 @@ void PickParking::parking_complete() {
 
 void PickParking::passangersStartMoving() {
   ParkingController& stops = *ParkingController::Instance();
-  BusFunction* bus = BusFunction::Instance();
+  StopBus* bus = StopBus::driven();
   const int n = stops.noOfPickPassangers;
   if (bus && object().child_count() > 0 && passangers >= n && bus->totalwaupoints >= n) {
     bl::Object& holder = object().child(0);

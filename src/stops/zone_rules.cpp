@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "level/game_play_ui_manager.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "platform/ui/button.h"
-#include "platform/ui/image.h"
-#include "platform/ui/text.h"
+#include "stops/stop_events.h"
 #include "stops/zone_wheels.h"
 
 bool faces_same_way(const bl::Object& zone, const bl::Object& bus) {
@@ -17,16 +14,11 @@ bool faces_same_way(const bl::Object& zone, const bl::Object& bus) {
 }
 
 void show_wrong_parking() {
-  if (GamePlayUIManager* ui = GamePlayUIManager::Instance())
-    if (bl::Text* t = ui->errorText.get()) {
-      t->object().set_active(true);
-      t->text = "Wrong Parking";
-    }
+  if (StopEvents* level = StopEvents::listener()) level->wrong_way(true);
 }
 
 void hide_wrong_parking() {
-  if (GamePlayUIManager* ui = GamePlayUIManager::Instance())
-    if (bl::Text* t = ui->errorText.get()) t->object().set_active(false);
+  if (StopEvents* level = StopEvents::listener()) level->wrong_way(false);
 }
 
 bool count_wheel(bool& fl, bool& fr, bool& bl_, bool& br, int& counter, std::string_view tag) {
@@ -47,18 +39,12 @@ void uncount_wheel(bool& fl, bool& fr, bool& bl_, bool& br, int& counter, float&
 }
 
 void hide_bar() {
-  if (GamePlayUIManager* ui = GamePlayUIManager::Instance())
-    if (bl::Image* bar = ui->parkingBar.get()) bar->object().set_active(false);
+  if (StopEvents* level = StopEvents::listener()) level->parking_bar_hidden();
 }
 
 bool fill_bar(const bl::World& world, float& progress) {
   if (world.clock().time_scale() == 0) return false;
-  GamePlayUIManager* ui = GamePlayUIManager::Instance();
-  bl::Image* bar = ui ? ui->parkingBar.get() : nullptr;
-  if (bar) {
-    if (!bar->object().active_in_hierarchy()) bar->object().set_active(true);
-    bar->set_fill_amount(std::clamp(progress, 0.0f, 1.0f));
-  }
+  if (StopEvents* level = StopEvents::listener()) level->parking_bar(std::clamp(progress, 0.0f, 1.0f));
   if (progress >= 1) {
     progress = 1;
     return true;
@@ -68,8 +54,5 @@ bool fill_bar(const bl::World& world, float& progress) {
 }
 
 void show_stop_buttons() {
-  if (GamePlayUIManager* ui = GamePlayUIManager::Instance()) {
-    if (bl::Button* b = ui->doorBtn.get()) b->object().set_active(true);
-    if (bl::Button* b = ui->speedUpbtn.get()) b->object().set_active(true);
-  }
+  if (StopEvents* level = StopEvents::listener()) level->stop_ready();
 }

@@ -12,7 +12,7 @@
 #include "platform/tween/path_container.h"
 #include "stops/drop_parking.h"
 #include "stops/parking_controller.h"
-#include "stops/spline_move.h"
+#include "traffic/spline_move.h"
 
 namespace {
 

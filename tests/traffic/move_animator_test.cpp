@@ -9,8 +9,8 @@
 #include "platform/data/scene_loader.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/tween/bezier_move.h"
-#include "stops/move_animator.h"
-#include "stops/spline_move.h"
+#include "traffic/move_animator.h"
+#include "traffic/spline_move.h"
 
 namespace {
 

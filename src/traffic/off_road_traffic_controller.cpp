@@ -1,4 +1,4 @@
-#include "stops/off_road_traffic_controller.h"
+#include "traffic/off_road_traffic_controller.h"
 
 #include <cmath>
 

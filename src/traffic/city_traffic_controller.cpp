@@ -1,7 +1,7 @@
-#include "stops/city_traffic_controller.h"
+#include "traffic/city_traffic_controller.h"
 
 #include "platform/core/object.h"
-#include "stops/spline_move.h"
+#include "traffic/spline_move.h"
 
 void CityTrafficController::stand(bool on) {
   auto* walker = object().get_component<splineMove>();

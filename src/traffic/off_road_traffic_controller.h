@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
-#include "stops/stands_for_bus.h"
+#include "traffic/stands_for_bus.h"
 
 namespace bl {
 class NavMeshAgent;

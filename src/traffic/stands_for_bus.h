@@ -4,7 +4,7 @@
 // only in how they stand.
 
 #include "platform/core/component.h"
-#include "stops/bus_contact.h"
+#include "traffic/bus_contact.h"
 
 class StandsForBus : public bl::Component {
  public:

@@ -7,7 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/data/type_registry.h"
-#include "stops/spline_move.h"
+#include "traffic/spline_move.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "stops/bus_contact.h"
+#include "traffic/bus_contact.h"
 
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"

@@ -8,9 +8,9 @@
 #include "platform/navigation/navmesh.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
-#include "stops/city_traffic_controller.h"
-#include "stops/off_road_traffic_controller.h"
-#include "stops/spline_move.h"
+#include "traffic/city_traffic_controller.h"
+#include "traffic/off_road_traffic_controller.h"
+#include "traffic/spline_move.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "stops/spline_move.h"
+#include "traffic/spline_move.h"
 
 #include <algorithm>
 
@@ -6,8 +6,15 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/data/value.h"
-#include "stops/move_animator.h"
-#include "stops/parking_controller.h"
+#include "traffic/move_animator.h"
+#include "traffic/walker_arrival.h"
+
+namespace {
+WalkerArrivalHandler g_arrival_handler = nullptr;
+}
+
+void set_walker_arrival_handler(WalkerArrivalHandler handler) { g_arrival_handler = handler; }
+WalkerArrivalHandler walker_arrival_handler() { return g_arrival_handler; }
 
 std::vector<std::string> enum_names(TimeValue) { return {"time", "speed"}; }
 std::vector<std::string> enum_names(LoopType) { return {"none", "loop", "pingPong", "random", "yoyo"}; }
@@ -139,7 +146,7 @@ void splineMove::ReachedEnd() {
       reverse = !reverse;
       return;
     case LoopType::none:
-      if (ParkingController* stops = ParkingController::Instance()) stops->walker_arrived(object().get_component<MoveAnimator>());
+      if (WalkerArrivalHandler arrived = walker_arrival_handler()) arrived(*this);
       return;
   }
 }

@@ -1,4 +1,4 @@
-#include "stops/move_animator.h"
+#include "traffic/move_animator.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "platform/core/object.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/tween/bezier_move.h"
-#include "stops/spline_move.h"
+#include "traffic/spline_move.h"
 
 std::vector<std::string> enum_names(MoveType) { return {"Walker", "Bezier", "NavMesh"}; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A city traffic car: follows its own walker's path, and stands for the bus (stands_for_bus.h).
 
-#include "stops/stands_for_bus.h"
+#include "traffic/stands_for_bus.h"
 
 class CityTrafficController : public StandsForBus {
  protected:

@@ -1,0 +1,36 @@
+# cmake -DSOURCE_DIR=<src> -P check_layers.cmake: each folder of src/ includes only itself and the folders
+# below it, in this order (highest first). render/ draws the scene through components alone, so it includes
+# nothing of the game; platform/ knows nothing of the game.
+cmake_minimum_required(VERSION 3.25)
+set(order app render autopilot content frontend level stops traffic ads progress platform)
+set(game_free render platform)
+
+set(failures "")
+list(LENGTH order count)
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+  list(GET order ${index} folder)
+  # What `folder` may include: itself and what lies below it; the game-free ones only platform/.
+  if(folder IN_LIST game_free)
+    set(allowed ${folder} platform)
+  else()
+    list(SUBLIST order ${index} -1 allowed)
+  endif()
+  if(folder STREQUAL "app")
+    list(APPEND allowed busline)  # the generated version header
+  endif()
+  file(GLOB_RECURSE files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[A-Za-z_]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([A-Za-z_]+)/.*" "\\1" target "${line}")
+      if(NOT target IN_LIST allowed)
+        file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
+        string(APPEND failures "  ${shown}: ${line} (${folder}/ lies below ${target}/)\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "An include points up the layers of src/:\n${failures}")
+endif()

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace bl {
+class TypeRegistry;
+}
+
+// The walkers (splineMove and its animation driver) and the two kinds of traffic car.
+void register_traffic_types(bl::TypeRegistry& registry);
