@@ -1,9 +1,11 @@
 // busline-citygen: writes the city and the ten levels into the assets folder, and prints the levels'
 // difficulty table.
 //
-//     busline-citygen [--assets DIR] [--no-shapes] [--check]
+//     busline-citygen [--assets DIR] [--no-shapes] [--check]     (--help for more)
 //
 // --check writes nothing and exits 1 when a file on disk differs from what would be written.
+
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -24,28 +26,25 @@ std::string read_file(const std::filesystem::path& p) {
   return s.str();
 }
 
-int usage() {
-  std::fprintf(stderr, "usage: busline-citygen [--assets DIR] [--no-shapes] [--check]\n");
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path assets = busline::default_assets_dir();
+  std::string assets_text = busline::default_assets_dir().string();
   content::JsonOptions options;
   bool check = false;
-  for (int k = 1; k < argc; ++k) {
-    std::string a = argv[k];
-    if (a == "--assets" && k + 1 < argc)
-      assets = argv[++k];
-    else if (a == "--no-shapes")
-      options.shapes = false;
-    else if (a == "--check")
-      check = true;
-    else
-      return usage();
+  bool no_shapes = false;
+  CLI::App app{"Writes the city and the ten levels into the assets folder, and prints the levels' difficulty table."};
+  app.add_option("--assets", assets_text, "The assets folder to write into")->capture_default_str();
+  app.add_flag("--no-shapes", no_shapes, "Leave out the shapes the window draws the city with");
+  app.add_flag("--check", check, "Write nothing; exit 1 when a file on disk differs from what would be written");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help ends the run successfully; a mistake on the command line is exit code 2, as for busline.
+    return app.exit(e) == 0 ? 0 : 2;
   }
+  options.shapes = !no_shapes;
+  const std::filesystem::path assets = assets_text;
   content::Content made;
   try {
     made = content::generate_content(options);
