@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "content/scene_json.h"
+#include "platform/visual/palette.h"
 
 namespace content {
 
@@ -213,16 +214,18 @@ void City::lay_buildings() {
 
 namespace {
 
-const Rgb kAsphalt{0.23, 0.23, 0.25};
-const Rgb kPaving{0.63, 0.61, 0.58};
-const Rgb kLot{0.52, 0.5, 0.47};
-const Rgb kGrass{0.33, 0.55, 0.27};
-const Rgb kLand{0.42, 0.47, 0.36};
-const Rgb kWater{0.16, 0.36, 0.58};
-const Rgb kPaint{0.95, 0.95, 0.92};
-const Rgb kCentreLine{0.93, 0.78, 0.2};
-const Rgb kTrunk{0.4, 0.28, 0.16};
-const Rgb kLeaves{0.2, 0.45, 0.2};
+constexpr Rgb rgb(bl::palette::Colour c) { return {c.r, c.g, c.b}; }
+
+const Rgb kAsphalt = rgb(bl::palette::kAsphalt);
+const Rgb kPaving = rgb(bl::palette::kPaving);
+const Rgb kLot = rgb(bl::palette::kLot);
+const Rgb kGrass = rgb(bl::palette::kGrass);
+const Rgb kLand = rgb(bl::palette::kLand);
+const Rgb kWater = rgb(bl::palette::kWater);
+const Rgb kPaint = rgb(bl::palette::kPaint);
+const Rgb kCentreLine = rgb(bl::palette::kCentreLine);
+const Rgb kTrunk = rgb(bl::palette::kTrunk);
+const Rgb kLeaves = rgb(bl::palette::kLeaves);
 
 // Heights of the layers' tops: road under paint, pavements a kerb above the road, lots and lawns on top.
 constexpr double kRoadTop = 0.04, kPaintTop = 0.05, kPavementTop = 0.15, kLotTop = 0.17;

@@ -19,6 +19,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/tween/path_container.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "platform/visual/palette.h"
 #include "platform/visual/shape.h"
 #include "render/figures.h"
 
@@ -26,13 +27,14 @@ namespace bl::render {
 
 namespace {
 
-constexpr Vec3 kAsphalt{0.34f, 0.35f, 0.37f};
-constexpr Vec3 kGrass{0.33f, 0.56f, 0.26f};
-constexpr Vec3 kWater{0.16f, 0.42f, 0.78f};
+// The city's own colours, for what has no shape of its own.
+constexpr Vec3 kAsphalt = palette::kAsphalt.vec3();
+constexpr Vec3 kGrass = palette::kGrass.vec3();
+constexpr Vec3 kWater = palette::kWater.vec3();
 constexpr Vec3 kGlass{0.13f, 0.18f, 0.26f};
 constexpr Vec3 kTyre{0.08f, 0.08f, 0.09f};
 constexpr Vec3 kHub{0.65f, 0.66f, 0.7f};
-constexpr Vec3 kConcrete{0.62f, 0.6f, 0.57f};
+constexpr Vec3 kConcrete = palette::kPaving.vec3();
 constexpr Vec3 kRouteHint{0.75f, 0.95f, 1.0f};
 
 constexpr float kDoorSpeed = 2.0f;        // of the door's opening, a second: half a second to open
