@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/ads/ad_link.h"
+
 namespace bl::ads::detail {
 
 namespace {
@@ -27,29 +29,14 @@ const char* word(AdmobAdPosition p) {
   return "BOTTOM";
 }
 
-// An entry's id and the hub, which may be gone: then calls do nothing and questions answer false.
-class Link {
- public:
-  Link(std::weak_ptr<Hub> hub, int key) : hub_(std::move(hub)), key_(key) {}
-  template <typename Fn>
-  void run(Fn&& fn) const {
-    if (auto h = hub_.lock()) fn(*h->admob, key_);
-  }
-  template <typename Fn>
-  bool ask(Fn&& fn) const {
-    auto h = hub_.lock();
-    return h && fn(*h->admob, key_);
-  }
+using Link = AdLink<SimulatedAdMob, &Hub::admob>;
 
- private:
-  std::weak_ptr<Hub> hub_;
-  int key_;
-};
-
-class BannerProxy final : public AdmobBannerView {
+// What the three kinds of ad object do alike: take their handlers, load, show.
+template <typename Base, typename Handlers>
+class Proxy : public Base {
  public:
-  explicit BannerProxy(Link link) : link_(std::move(link)) {}
-  void set_handlers(AdmobAdHandlers h) override {
+  explicit Proxy(Link link) : link_(std::move(link)) {}
+  void set_handlers(Handlers h) override {
     link_.run([&](SimulatedAdMob& a, int key) { a.set_handlers(key, std::move(h)); });
   }
   void load(const AdRequest& r) override {
@@ -58,58 +45,38 @@ class BannerProxy final : public AdmobBannerView {
   void show() override {
     link_.run([](SimulatedAdMob& a, int key) { a.show(key); });
   }
+
+ protected:
+  bool loaded() const {
+    return link_.ask([](SimulatedAdMob& a, int key) { return a.is_loaded(key); });
+  }
+  void destroy_ad() {
+    link_.run([](SimulatedAdMob& a, int key) { a.destroy(key); });
+  }
+
+  Link link_;
+};
+
+class BannerProxy final : public Proxy<AdmobBannerView, AdmobAdHandlers> {
+ public:
+  using Proxy::Proxy;
   void hide() override {
     link_.run([](SimulatedAdMob& a, int key) { a.hide(key); });
   }
-  void destroy() override {
-    link_.run([](SimulatedAdMob& a, int key) { a.destroy(key); });
-  }
-
- private:
-  Link link_;
+  void destroy() override { destroy_ad(); }
 };
 
-class InterstitialProxy final : public AdmobInterstitial {
+class InterstitialProxy final : public Proxy<AdmobInterstitial, AdmobAdHandlers> {
  public:
-  explicit InterstitialProxy(Link link) : link_(std::move(link)) {}
-  void set_handlers(AdmobAdHandlers h) override {
-    link_.run([&](SimulatedAdMob& a, int key) { a.set_handlers(key, std::move(h)); });
-  }
-  void load(const AdRequest& r) override {
-    link_.run([&](SimulatedAdMob& a, int key) { a.load(key, r); });
-  }
-  bool is_loaded() override {
-    return link_.ask([](SimulatedAdMob& a, int key) { return a.is_loaded(key); });
-  }
-  void show() override {
-    link_.run([](SimulatedAdMob& a, int key) { a.show(key); });
-  }
-  void destroy() override {
-    link_.run([](SimulatedAdMob& a, int key) { a.destroy(key); });
-  }
-
- private:
-  Link link_;
+  using Proxy::Proxy;
+  bool is_loaded() override { return loaded(); }
+  void destroy() override { destroy_ad(); }
 };
 
-class RewardedProxy final : public AdmobRewardedAd {
+class RewardedProxy final : public Proxy<AdmobRewardedAd, AdmobRewardedHandlers> {
  public:
-  explicit RewardedProxy(Link link) : link_(std::move(link)) {}
-  void set_handlers(AdmobRewardedHandlers h) override {
-    link_.run([&](SimulatedAdMob& a, int key) { a.set_handlers(key, std::move(h)); });
-  }
-  void load(const AdRequest& r) override {
-    link_.run([&](SimulatedAdMob& a, int key) { a.load(key, r); });
-  }
-  bool is_loaded() override {
-    return link_.ask([](SimulatedAdMob& a, int key) { return a.is_loaded(key); });
-  }
-  void show() override {
-    link_.run([](SimulatedAdMob& a, int key) { a.show(key); });
-  }
-
- private:
-  Link link_;
+  using Proxy::Proxy;
+  bool is_loaded() override { return loaded(); }
 };
 
 constexpr const char* kRewardType = "coins";

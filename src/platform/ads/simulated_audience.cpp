@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/ads/ad_link.h"
+
 namespace bl::ads::detail {
 
 namespace {
@@ -35,23 +37,7 @@ std::string call_name(Format f, const char* what) {
   return std::string(kind(f)) + "." + what;
 }
 
-class Link {
- public:
-  Link(std::weak_ptr<Hub> hub, int key) : hub_(std::move(hub)), key_(key) {}
-  template <typename Fn>
-  void run(Fn&& fn) const {
-    if (auto h = hub_.lock()) fn(*h->audience, key_);
-  }
-  template <typename Fn>
-  bool ask(Fn&& fn) const {
-    auto h = hub_.lock();
-    return h && fn(*h->audience, key_);
-  }
-
- private:
-  std::weak_ptr<Hub> hub_;
-  int key_;
-};
+using Link = AdLink<SimulatedAudience, &Hub::audience>;
 
 // What all three kinds of object do alike.
 template <typename Base>
