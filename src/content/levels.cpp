@@ -318,182 +318,417 @@ const std::vector<LevelPlan>& level_plans() {
   static const std::vector<LevelPlan> plans = [] {
     std::vector<LevelPlan> p(10);
     // Level 1: up avenue 2 from the origin to the quay, three stops on one straight.
-    p[0] = {1, north(2, 2), 25,   {pick(north(2, 2), 60), pick(north(2, 2), 100), drop(north(2, 2), 140)},
-            0, 1,           1,    0,
-            2, 2.5,         0.85, true};
-    p[1] = {2, north(3, 2), 30,   {pick(north(3, 2), 80), pick(west(3, 3), 46), drop(south(2, 3), 75)},
-            0, 1,           1,    0,
-            2, 2.3,         0.85, true};
+    p[0] = {
+        .number = 1,
+        .start = north(2, 2),
+        .start_d = 25,
+        .stops = {pick(north(2, 2), 60), pick(north(2, 2), 100), drop(north(2, 2), 140)},
+        .turns_between_stops = 0,
+        .city_cars = 1,
+        .pedestrians = 1,
+        .off_road_cars = 0,
+        .share = 2,
+        .end_slack = 2.5,
+        .side_slack = 0.85,
+        .gentle = true};
+    p[1] = {
+        .number = 2,
+        .start = north(3, 2),
+        .start_d = 30,
+        .stops = {pick(north(3, 2), 80), pick(west(3, 3), 46), drop(south(2, 3), 75)},
+        .turns_between_stops = 0,
+        .city_cars = 1,
+        .pedestrians = 1,
+        .off_road_cars = 0,
+        .share = 2,
+        .end_slack = 2.3,
+        .side_slack = 0.85,
+        .gentle = true};
     // From level 3 on, each stop is two turns from the last: round a corner and back (an S-bend), or
     // round a block and back down the next road.
     p[2] = {
-        3,    north(1, 1),
-        30,   {pick(north(1, 1), 95), drop(north(2, 2), 90), pick(south(3, 3), 70), drop(south(2, 2), 60)},
-        2,    2,
-        2,    0,
-        2,    2.1,
-        0.85, false};
-    p[3] = {4,
-            south(3, 3),
-            30,
-            {pick(south(3, 3), 100), pick(south(2, 2), 70), drop(north(1, 1), 100), pick(north(2, 2), 120),
-             drop(south(1, 3), 80)},
-            2,
-            2,
-            3,
-            1,
-            1,
-            1.9,
-            0.85,
-            false};
-    p[4] = {5,
-            north(3, 0),
-            30,
-            {pick(north(3, 0), 70), drop(north(2, 1), 80), pick(south(3, 2), 100), pick(south(4, 1), 60),
-             drop(north(5, 0), 90)},
-            2,
-            3,
-            3,
-            1,
-            1,
-            1.7,
-            0.8,
-            false};
-    p[5] = {6,
-            south(5, 3),
-            40,
-            {pick(south(5, 3), 100), pick(south(4, 2), 70), drop(south(3, 1), 90), pick(north(2, 0), 80),
-             pick(north(1, 1), 70), drop(south(0, 2), 80)},
-            2,
-            3,
-            4,
-            2,
-            1,
-            1.5,
-            0.8,
-            false};
-    p[6] = {7,
-            north(0, 0),
-            30,
-            {pick(north(0, 0), 90), drop(north(1, 1), 110), pick(north(2, 2), 80), drop(south(3, 3), 90),
-             pick(south(4, 2), 100), pick(south(5, 1), 70), drop(north(4, 0), 90)},
-            2,
-            4,
-            4,
-            2,
-            1,
-            1.3,
-            0.8,
-            false};
-    p[7] = {8,
-            north(5, 0),
-            30,
-            {pick(north(5, 0), 90), pick(south(4, 1), 80), drop(north(3, 0), 100), pick(north(2, 1), 70),
-             drop(north(1, 2), 90), pick(south(2, 3), 110), drop(south(1, 2), 110)},
-            2,
-            5,
-            5,
-            3,
-            1,
-            1.1,
-            0.8,
-            false};
-    p[8] = {9,
-            south(0, 3),
-            30,
-            {pick(south(0, 3), 100), pick(north(1, 2), 100), drop(south(2, 3), 70), pick(south(3, 2), 70),
-             pick(south(4, 1), 100), drop(north(5, 0), 80), pick(north(4, 1), 110), drop(north(3, 2), 100)},
-            2,
-            5,
-            6,
-            3,
-            1,
-            0.9,
-            0.75,
-            false};
-    p[9] = {10,
-            north(1, 0),
-            30,
-            {pick(north(1, 0), 110), pick(south(2, 1), 80), drop(north(3, 0), 120), pick(north(4, 1), 60),
-             drop(north(5, 2), 90), pick(south(4, 3), 80), pick(south(3, 2), 110), drop(north(2, 1), 120)},
-            2,
-            6,
-            6,
-            4,
-            1,
-            0.75,
-            0.75,
-            false};
+        .number = 3,
+        .start = north(1, 1),
+        .start_d = 30,
+        .stops = {pick(north(1, 1), 95), drop(north(2, 2), 90), pick(south(3, 3), 70), drop(south(2, 2), 60)},
+        .turns_between_stops = 2,
+        .city_cars = 2,
+        .pedestrians = 2,
+        .off_road_cars = 0,
+        .share = 2,
+        .end_slack = 2.1,
+        .side_slack = 0.85,
+        .gentle = false};
+    p[3] = {
+        .number = 4,
+        .start = south(3, 3),
+        .start_d = 30,
+        .stops = {pick(south(3, 3), 100), pick(south(2, 2), 70), drop(north(1, 1), 100), pick(north(2, 2), 120), drop(south(1, 3), 80)},
+        .turns_between_stops = 2,
+        .city_cars = 2,
+        .pedestrians = 3,
+        .off_road_cars = 1,
+        .share = 1,
+        .end_slack = 1.9,
+        .side_slack = 0.85,
+        .gentle = false};
+    p[4] = {
+        .number = 5,
+        .start = north(3, 0),
+        .start_d = 30,
+        .stops = {pick(north(3, 0), 70), drop(north(2, 1), 80), pick(south(3, 2), 100), pick(south(4, 1), 60), drop(north(5, 0), 90)},
+        .turns_between_stops = 2,
+        .city_cars = 3,
+        .pedestrians = 3,
+        .off_road_cars = 1,
+        .share = 1,
+        .end_slack = 1.7,
+        .side_slack = 0.8,
+        .gentle = false};
+    p[5] = {
+        .number = 6,
+        .start = south(5, 3),
+        .start_d = 40,
+        .stops = {pick(south(5, 3), 100), pick(south(4, 2), 70), drop(south(3, 1), 90), pick(north(2, 0), 80), pick(north(1, 1), 70), drop(south(0, 2), 80)},
+        .turns_between_stops = 2,
+        .city_cars = 3,
+        .pedestrians = 4,
+        .off_road_cars = 2,
+        .share = 1,
+        .end_slack = 1.5,
+        .side_slack = 0.8,
+        .gentle = false};
+    p[6] = {
+        .number = 7,
+        .start = north(0, 0),
+        .start_d = 30,
+        .stops = {pick(north(0, 0), 90), drop(north(1, 1), 110), pick(north(2, 2), 80), drop(south(3, 3), 90), pick(south(4, 2), 100), pick(south(5, 1), 70), drop(north(4, 0), 90)},
+        .turns_between_stops = 2,
+        .city_cars = 4,
+        .pedestrians = 4,
+        .off_road_cars = 2,
+        .share = 1,
+        .end_slack = 1.3,
+        .side_slack = 0.8,
+        .gentle = false};
+    p[7] = {
+        .number = 8,
+        .start = north(5, 0),
+        .start_d = 30,
+        .stops = {pick(north(5, 0), 90), pick(south(4, 1), 80), drop(north(3, 0), 100), pick(north(2, 1), 70), drop(north(1, 2), 90), pick(south(2, 3), 110), drop(south(1, 2), 110)},
+        .turns_between_stops = 2,
+        .city_cars = 5,
+        .pedestrians = 5,
+        .off_road_cars = 3,
+        .share = 1,
+        .end_slack = 1.1,
+        .side_slack = 0.8,
+        .gentle = false};
+    p[8] = {
+        .number = 9,
+        .start = south(0, 3),
+        .start_d = 30,
+        .stops = {pick(south(0, 3), 100), pick(north(1, 2), 100), drop(south(2, 3), 70), pick(south(3, 2), 70), pick(south(4, 1), 100), drop(north(5, 0), 80), pick(north(4, 1), 110), drop(north(3, 2), 100)},
+        .turns_between_stops = 2,
+        .city_cars = 5,
+        .pedestrians = 6,
+        .off_road_cars = 3,
+        .share = 1,
+        .end_slack = 0.9,
+        .side_slack = 0.75,
+        .gentle = false};
+    p[9] = {
+        .number = 10,
+        .start = north(1, 0),
+        .start_d = 30,
+        .stops = {pick(north(1, 0), 110), pick(south(2, 1), 80), drop(north(3, 0), 120), pick(north(4, 1), 60), drop(north(5, 2), 90), pick(south(4, 3), 80), pick(south(3, 2), 110), drop(north(2, 1), 120)},
+        .turns_between_stops = 2,
+        .city_cars = 6,
+        .pedestrians = 6,
+        .off_road_cars = 4,
+        .share = 1,
+        .end_slack = 0.75,
+        .side_slack = 0.75,
+        .gentle = false};
     return p;
   }();
   return plans;
 }
+
+namespace {
+
+// What the parts of a level are laid out from.
+struct LevelLayout {
+  const City& city;
+  const LevelPlan& plan;
+  PlannedRoute route;
+  Vec2 start;
+  double zone_w = 0, zone_l = 0;
+  int picks = 0, drops = 0, waiting = 0;
+  std::vector<Box2> zones;
+};
+
+// The stop sequencer with a zone a stop, each with its waiting passengers; the zones' boxes go to
+// `layout.zones`, for the traffic and the pedestrians to keep clear of.
+Node stop_zones(LevelLayout& layout) {
+  const City& city = layout.city;
+  const LevelPlan& plan = layout.plan;
+  const double zone_w = layout.zone_w, zone_l = layout.zone_l;
+  const int drops = layout.drops, waiting = layout.waiting;
+  std::vector<Box2>& zones = layout.zones;
+  Node stops("Stops");
+  Json sequencer = Json::object();
+  sequencer["totalParkingPoints"] = static_cast<int>(plan.stops.size());
+  stops.add("ParkingController", sequencer);
+  int pick_no = 0, drop_no = 0;
+  for (const StopPlan& s : plan.stops) {
+    Vec2 c = city.lane_point(s.lane, s.d);
+    zones.push_back({c, zone_w / 2, zone_l / 2, yaw_of(s.lane.heading)});
+    // a zone lies between the crossings (or the junctions) at either end of its road
+    double near = city.has_crossing(s.lane.from, s.lane.heading) ? kCrossingEnd : City::kJunctionHalf;
+    double far =
+        city.has_crossing(city.end(s.lane), reverse(s.lane.heading)) ? kCrossingEnd : City::kJunctionHalf;
+    if (s.d - zone_l / 2 < near || s.d + zone_l / 2 > city.length(s.lane) - far)
+      throw std::runtime_error("a zone on " + lane_text(s.lane) + " runs into a junction or a crossing");
+    bool is_pick = s.kind == StopKind::Pick;
+    Node zone(is_pick      ? "Pick" + std::to_string(++pick_no)
+              : drops == 1 ? "Drop"
+                           : "Drop" + std::to_string(++drop_no));
+    zone.active = false;
+    zone.at(c).turned(yaw_of(s.lane.heading));
+    Json trigger = Json::object();
+    trigger["isTrigger"] = true;
+    trigger["size"] = vec3(zone_w, 2, zone_l);
+    zone.add("BoxCollider", trigger);
+    Json marker = Json::object();
+    marker["sprite"] = "stop";
+    zone.add("MinimapMarker", marker);
+    zone.add(is_pick ? "PickParking" : "DropParking");
+    if (is_pick) {
+      zone.tag = "PickParkingPoints";
+      Node holder("Passengers");
+      double spacing = waiting > 1 ? std::min(2.0, 9.0 / (waiting - 1)) : 0;
+      for (int q = 0; q < waiting; ++q) {
+        Node p("Passenger" + std::to_string(q + 1));
+        p.tag = "Passangers";
+        p.at({kPassengerSide, (q - (waiting - 1) / 2.0) * spacing});
+        p.add("RigidBody", body(70))
+            .add("CircleCollider", circle(0.3))
+            .add("splineMove", passenger_walker());
+        p.add("MoveAnimator").add("Animator", animator());
+        holder.add(std::move(p));
+      }
+      zone.add(std::move(holder));
+    }
+    stops.add(std::move(zone));
+  }
+
+  return stops;
+}
+
+// Pedestrians, spread along the route (a gentle level keeps them off it).
+void add_pedestrians(const LevelLayout& layout, std::vector<Node>& top) {
+  const City& city = layout.city;
+  const LevelPlan& plan = layout.plan;
+  const PlannedRoute& route = layout.route;
+  const Vec2 start = layout.start;
+  const std::vector<Box2>& zones = layout.zones;
+  std::vector<Walk> walks;
+  for (auto& round : pedestrian_rounds(city)) {
+    Walk w{round, to_polyline(round, route.points, true), nearest_index(round, route.points)};
+    if (to_polyline(round, {start}, true) < kClearOfStart) continue;
+    if (plan.gentle ? w.to_route < kGentleGap : w.to_route > 1) continue;
+    bool near_zone = false;
+    for (const Box2& z : zones)
+      for (Vec2 p : sample(round, 1, true)) near_zone = near_zone || z.contains(p, 3);
+    if (!near_zone) walks.push_back(std::move(w));
+  }
+  std::stable_sort(walks.begin(), walks.end(), [&](const Walk& a, const Walk& b) {
+    return plan.gentle ? a.to_route < b.to_route : a.along < b.along;
+  });
+  if (static_cast<int>(walks.size()) < plan.pedestrians)
+    throw std::runtime_error("too few pedestrian rounds");
+  for (int k = 0; k < plan.pedestrians; ++k) {
+    const Walk& w = plan.gentle ? walks[static_cast<std::size_t>(k)]
+                                : walks[static_cast<std::size_t>(k) * walks.size() /
+                                        static_cast<std::size_t>(plan.pedestrians)];
+    std::string path = numbered("PedestrianPath", k + 1);
+    top.push_back(path_node(path, w.points, true));
+    Node ped(numbered("Pedestrian", k + 1));
+    ped.tag = "Civilian";
+    ped.at(w.points.front()).turned(yaw_of(w.points[1] - w.points[0]));
+    Json walker = Json::object();
+    walker["pathContainer"] = path;
+    walker["onStart"] = true;
+    walker["loopType"] = "loop";
+    walker["speed"] = 1.4;
+    walker["pathType"] = "Linear";
+    walker["pathMode"] = "TopDown2D";
+    ped.add("RigidBody", body(70)).add("CircleCollider", circle(0.4)).add("splineMove", walker);
+    ped.add("MoveAnimator").add("Animator", animator());
+    Node reach("Reach");
+    reach.tag = "Civilian";
+    reach.add("CircleCollider", circle(1.2, true));
+    ped.add(std::move(reach));
+    top.push_back(std::move(ped));
+  }
+
+}
+
+// Off-road cars go round the park nearest the route. Returns whether the level needs a navigation mesh.
+bool add_off_road_cars(const LevelLayout& layout, std::vector<Node>& top) {
+  const City& city = layout.city;
+  const LevelPlan& plan = layout.plan;
+  const PlannedRoute& route = layout.route;
+  if (plan.off_road_cars <= 0) return false;
+  const Park* park = nullptr;
+  double best = 1e300;
+  for (const Park& p : city.parks())
+    for (Vec2 q : route.points)
+      if (double d = p.area.distance_to(q); d < best) best = d, park = &p;
+  Vec2 c = park->area.centre;
+  Node field("Field");
+  field.at(c);
+  Json area = Json::object();
+  area["size"] = vec3(2 * park->area.half_x, 0, 2 * park->area.half_z);
+  area["area"] = "Drivable";
+  field.add("NavigationArea", area);
+  top.push_back(field);
+  const Vec2 corners[] = {{c.x - kMarkerHalfX, c.z - kMarkerHalfZ},
+                          {c.x + kMarkerHalfX, c.z - kMarkerHalfZ},
+                          {c.x + kMarkerHalfX, c.z + kMarkerHalfZ},
+                          {c.x - kMarkerHalfX, c.z + kMarkerHalfZ}};
+  for (int k = 0; k < 4; ++k) {
+    Node m("OffRoadPos" + std::to_string(k + 1));
+    m.tag = "OffRoadPos";
+    m.at(corners[k]);
+    top.push_back(m);
+  }
+  // each car starts on a marker, heading for the next one
+  const int starts[] = {0, 2, 1, 3};
+  for (int k = 0; k < plan.off_road_cars; ++k) {
+    int from = starts[k % 4], target = (from + 1) % 4;
+    Node car(numbered("OffRoadCar", k + 1));
+    car.at(corners[from]).turned(yaw_of(corners[target] - corners[from]));
+    Json agent = Json::object();
+    agent["speed"] = 6;
+    agent["stoppingDistance"] = 1.5;
+    agent["acceleration"] = 4;
+    Json controller = Json::object();
+    controller["targetNo"] = target;
+    car.add("RigidBody", body(1200)).add("BoxCollider", car_box()).add("NavMeshAgent", agent);
+    car.add(bumper());
+    car.add("OffRoadTrafficController", controller);
+    top.push_back(std::move(car));
+  }
+  return true;
+}
+
+// City cars round the blocks nearest the route, never through a stop zone.
+void add_city_cars(const LevelLayout& layout, std::vector<Node>& top) {
+  const City& city = layout.city;
+  const LevelPlan& plan = layout.plan;
+  const PlannedRoute& route = layout.route;
+  const Vec2 start = layout.start;
+  const std::vector<Box2>& zones = layout.zones;
+  std::vector<JunctionId> route_junctions;
+  for (const Lane& l : route.lanes)
+    route_junctions.push_back(l.from), route_junctions.push_back(city.end(l));
+  auto on_route = [&](JunctionId id) {
+    return std::find(route_junctions.begin(), route_junctions.end(), id) != route_junctions.end();
+  };
+
+  struct Round {
+    int column, row;
+    double to_route;
+  };
+  std::vector<Round> rounds;
+  for (int col = 0; col < city.block_columns(); ++col)
+    for (int row = 0; row < city.block_rows(); ++row) {
+      std::array<Lane, 4> loop = city.block_loop(col, row);
+      bool clear = true;
+      for (const Lane& l : loop)
+        for (const StopPlan& s : plan.stops) clear = clear && !(l == s.lane);
+      std::vector<Vec2> path = block_round(city, col, row, 0);
+      for (const Box2& z : zones)
+        for (Vec2 p : sample(path, 1, true)) clear = clear && !z.contains(p, 1);
+      clear = clear && polyline_distance(start, path, true) >= kClearOfStart;
+      if (plan.gentle)
+        for (const Lane& l : loop) clear = clear && !on_route(l.from);
+      if (clear) rounds.push_back({col, row, to_polyline(path, route.points, true)});
+    }
+  std::stable_sort(rounds.begin(), rounds.end(),
+                   [](const Round& a, const Round& b) { return a.to_route < b.to_route; });
+  if (plan.city_cars > 0 && rounds.empty())
+    throw std::runtime_error("no block for the city cars to go round");
+  // one car a block while there are blocks enough, then a second one half a round behind
+  std::size_t loops = std::min(rounds.size(), static_cast<std::size_t>(plan.city_cars));
+  for (int k = 0; k < plan.city_cars; ++k) {
+    const Round& r = rounds[static_cast<std::size_t>(k) % loops];
+    int phase = (static_cast<std::size_t>(k) / loops) % 2 == 0 ? 0 : 2;
+    std::vector<Vec2> points = block_round(city, r.column, r.row, phase);
+    std::string path = numbered("CityCarPath", k + 1);
+    top.push_back(path_node(path, points, true));
+    Node car(numbered("CityCar", k + 1));
+    car.at(points.front()).turned(yaw_of(points[1] - points[0]));
+    Json walker = Json::object();
+    walker["pathContainer"] = path;
+    walker["onStart"] = true;
+    walker["loopType"] = "loop";
+    walker["closeLoop"] = false;
+    walker["speed"] = 8;
+    walker["pathType"] = "Linear";
+    walker["pathMode"] = "TopDown2D";
+    car.add("RigidBody", body(1200)).add("BoxCollider", car_box()).add("splineMove", walker);
+    car.add(bumper());
+    car.add("CityTrafficController");
+    top.push_back(std::move(car));
+  }
+
+}
+
+LevelFigures figures_of(const LevelLayout& layout) {
+  const LevelPlan& plan = layout.plan;
+  const PlannedRoute& route = layout.route;
+  LevelFigures f;
+  const int picks = layout.picks, waiting = layout.waiting;
+  const double zone_w = layout.zone_w, zone_l = layout.zone_l;
+  f.number = plan.number;
+  f.stops = static_cast<int>(plan.stops.size());
+  f.picks = picks;
+  f.waiting = waiting;
+  f.zone_width = zone_w, f.zone_length = zone_l, f.end_slack = plan.end_slack,
+  f.side_slack = plan.side_slack;
+  f.city_cars = plan.city_cars, f.pedestrians = plan.pedestrians, f.off_road_cars = plan.off_road_cars;
+  f.fewest_turns = route.fewest_turns;
+  f.route_length = length_of(route.points);
+  f.clock = 180.0 * plan.number;
+  f.careful_time = f.route_length / kCarefulSpeed + kSecondsPerStop * f.stops;
+  if (f.careful_time > f.clock) throw std::runtime_error("the route takes longer than the clock");
+  return f;
+}
+
+}  // namespace
 
 GeneratedLevel generate_level(const City& city, const LevelPlan& plan, const JsonOptions& /*options*/) {
   const std::string level = "level " + std::to_string(plan.number) + ": ";
   try {
     if (plan.stops.empty() || plan.stops.back().kind != StopKind::Drop)
       throw std::runtime_error("the last stop must be a drop-off");
-    PlannedRoute route = plan_route(city, plan);
-    const Vec2 start = city.lane_point(plan.start, plan.start_d);
-    const double zone_w = 2 * (kWheelsHalfWidth + plan.side_slack),
-                 zone_l = 2 * (kWheelsHalfLength + plan.end_slack);
-
-    int picks = 0, drops = 0;
-    for (const StopPlan& s : plan.stops) (s.kind == StopKind::Pick ? picks : drops) += 1;
-    const int waiting = picks * plan.share;
-
-    std::vector<Box2> zones;
-    Node stops("Stops");
-    Json sequencer = Json::object();
-    sequencer["totalParkingPoints"] = static_cast<int>(plan.stops.size());
-    stops.add("ParkingController", sequencer);
-    int pick_no = 0, drop_no = 0;
-    for (const StopPlan& s : plan.stops) {
-      Vec2 c = city.lane_point(s.lane, s.d);
-      zones.push_back({c, zone_w / 2, zone_l / 2, yaw_of(s.lane.heading)});
-      // a zone lies between the crossings (or the junctions) at either end of its road
-      double near = city.has_crossing(s.lane.from, s.lane.heading) ? kCrossingEnd : City::kJunctionHalf;
-      double far =
-          city.has_crossing(city.end(s.lane), reverse(s.lane.heading)) ? kCrossingEnd : City::kJunctionHalf;
-      if (s.d - zone_l / 2 < near || s.d + zone_l / 2 > city.length(s.lane) - far)
-        throw std::runtime_error("a zone on " + lane_text(s.lane) + " runs into a junction or a crossing");
-      bool is_pick = s.kind == StopKind::Pick;
-      Node zone(is_pick      ? "Pick" + std::to_string(++pick_no)
-                : drops == 1 ? "Drop"
-                             : "Drop" + std::to_string(++drop_no));
-      zone.active = false;
-      zone.at(c).turned(yaw_of(s.lane.heading));
-      Json trigger = Json::object();
-      trigger["isTrigger"] = true;
-      trigger["size"] = vec3(zone_w, 2, zone_l);
-      zone.add("BoxCollider", trigger);
-      Json marker = Json::object();
-      marker["sprite"] = "stop";
-      zone.add("MinimapMarker", marker);
-      zone.add(is_pick ? "PickParking" : "DropParking");
-      if (is_pick) {
-        zone.tag = "PickParkingPoints";
-        Node holder("Passengers");
-        double spacing = waiting > 1 ? std::min(2.0, 9.0 / (waiting - 1)) : 0;
-        for (int q = 0; q < waiting; ++q) {
-          Node p("Passenger" + std::to_string(q + 1));
-          p.tag = "Passangers";
-          p.at({kPassengerSide, (q - (waiting - 1) / 2.0) * spacing});
-          p.add("RigidBody", body(70))
-              .add("CircleCollider", circle(0.3))
-              .add("splineMove", passenger_walker());
-          p.add("MoveAnimator").add("Animator", animator());
-          holder.add(std::move(p));
-        }
-        zone.add(std::move(holder));
-      }
-      stops.add(std::move(zone));
-    }
+    LevelLayout layout{.city = city,
+                       .plan = plan,
+                       .route = plan_route(city, plan),
+                       .start = city.lane_point(plan.start, plan.start_d),
+                       .zone_w = 2 * (kWheelsHalfWidth + plan.side_slack),
+                       .zone_l = 2 * (kWheelsHalfLength + plan.end_slack),
+                       .zones = {}};
+    for (const StopPlan& s : plan.stops) (s.kind == StopKind::Pick ? layout.picks : layout.drops) += 1;
+    layout.waiting = layout.picks * plan.share;
+    Node stops = stop_zones(layout);
 
     std::vector<Node> top;
     Node marker("StartMarker");
-    marker.at(start).turned(yaw_of(plan.start.heading));
+    marker.at(layout.start).turned(yaw_of(plan.start.heading));
     top.push_back(marker);
     if (plan.number == 1) {
       // a spot on the open road, where the driving test sets the bus down
@@ -502,165 +737,13 @@ GeneratedLevel generate_level(const City& city, const LevelPlan& plan, const Jso
       top.push_back(road);
     }
     top.push_back(std::move(stops));
-    top.push_back(path_node("Route", route.points, false));
-
-    std::vector<JunctionId> route_junctions;
-    for (const Lane& l : route.lanes)
-      route_junctions.push_back(l.from), route_junctions.push_back(city.end(l));
-    auto on_route = [&](JunctionId id) {
-      return std::find(route_junctions.begin(), route_junctions.end(), id) != route_junctions.end();
-    };
-
-    // Pedestrians, spread along the route (a gentle level keeps them off it).
-    std::vector<Walk> walks;
-    for (auto& round : pedestrian_rounds(city)) {
-      Walk w{round, to_polyline(round, route.points, true), nearest_index(round, route.points)};
-      if (to_polyline(round, {start}, true) < kClearOfStart) continue;
-      if (plan.gentle ? w.to_route < kGentleGap : w.to_route > 1) continue;
-      bool near_zone = false;
-      for (const Box2& z : zones)
-        for (Vec2 p : sample(round, 1, true)) near_zone = near_zone || z.contains(p, 3);
-      if (!near_zone) walks.push_back(std::move(w));
-    }
-    std::stable_sort(walks.begin(), walks.end(), [&](const Walk& a, const Walk& b) {
-      return plan.gentle ? a.to_route < b.to_route : a.along < b.along;
-    });
-    if (static_cast<int>(walks.size()) < plan.pedestrians)
-      throw std::runtime_error("too few pedestrian rounds");
-    for (int k = 0; k < plan.pedestrians; ++k) {
-      const Walk& w = plan.gentle ? walks[static_cast<std::size_t>(k)]
-                                  : walks[static_cast<std::size_t>(k) * walks.size() /
-                                          static_cast<std::size_t>(plan.pedestrians)];
-      std::string path = numbered("PedestrianPath", k + 1);
-      top.push_back(path_node(path, w.points, true));
-      Node ped(numbered("Pedestrian", k + 1));
-      ped.tag = "Civilian";
-      ped.at(w.points.front()).turned(yaw_of(w.points[1] - w.points[0]));
-      Json walker = Json::object();
-      walker["pathContainer"] = path;
-      walker["onStart"] = true;
-      walker["loopType"] = "loop";
-      walker["speed"] = 1.4;
-      walker["pathType"] = "Linear";
-      walker["pathMode"] = "TopDown2D";
-      ped.add("RigidBody", body(70)).add("CircleCollider", circle(0.4)).add("splineMove", walker);
-      ped.add("MoveAnimator").add("Animator", animator());
-      Node reach("Reach");
-      reach.tag = "Civilian";
-      reach.add("CircleCollider", circle(1.2, true));
-      ped.add(std::move(reach));
-      top.push_back(std::move(ped));
-    }
-
-    // Off-road cars go round the park nearest the route.
-    bool needs_mesh = false;
-    if (plan.off_road_cars > 0) {
-      const Park* park = nullptr;
-      double best = 1e300;
-      for (const Park& p : city.parks())
-        for (Vec2 q : route.points)
-          if (double d = p.area.distance_to(q); d < best) best = d, park = &p;
-      Vec2 c = park->area.centre;
-      Node field("Field");
-      field.at(c);
-      Json area = Json::object();
-      area["size"] = vec3(2 * park->area.half_x, 0, 2 * park->area.half_z);
-      area["area"] = "Drivable";
-      field.add("NavigationArea", area);
-      top.push_back(field);
-      needs_mesh = true;
-      const Vec2 corners[] = {{c.x - kMarkerHalfX, c.z - kMarkerHalfZ},
-                              {c.x + kMarkerHalfX, c.z - kMarkerHalfZ},
-                              {c.x + kMarkerHalfX, c.z + kMarkerHalfZ},
-                              {c.x - kMarkerHalfX, c.z + kMarkerHalfZ}};
-      for (int k = 0; k < 4; ++k) {
-        Node m("OffRoadPos" + std::to_string(k + 1));
-        m.tag = "OffRoadPos";
-        m.at(corners[k]);
-        top.push_back(m);
-      }
-      // each car starts on a marker, heading for the next one
-      const int starts[] = {0, 2, 1, 3};
-      for (int k = 0; k < plan.off_road_cars; ++k) {
-        int from = starts[k % 4], target = (from + 1) % 4;
-        Node car(numbered("OffRoadCar", k + 1));
-        car.at(corners[from]).turned(yaw_of(corners[target] - corners[from]));
-        Json agent = Json::object();
-        agent["speed"] = 6;
-        agent["stoppingDistance"] = 1.5;
-        agent["acceleration"] = 4;
-        Json controller = Json::object();
-        controller["targetNo"] = target;
-        car.add("RigidBody", body(1200)).add("BoxCollider", car_box()).add("NavMeshAgent", agent);
-        car.add(bumper());
-        car.add("OffRoadTrafficController", controller);
-        top.push_back(std::move(car));
-      }
-    }
-
-    // City cars round the blocks nearest the route, never through a stop zone.
-    struct Round {
-      int column, row;
-      double to_route;
-    };
-    std::vector<Round> rounds;
-    for (int col = 0; col < city.block_columns(); ++col)
-      for (int row = 0; row < city.block_rows(); ++row) {
-        std::array<Lane, 4> loop = city.block_loop(col, row);
-        bool clear = true;
-        for (const Lane& l : loop)
-          for (const StopPlan& s : plan.stops) clear = clear && !(l == s.lane);
-        std::vector<Vec2> path = block_round(city, col, row, 0);
-        for (const Box2& z : zones)
-          for (Vec2 p : sample(path, 1, true)) clear = clear && !z.contains(p, 1);
-        clear = clear && polyline_distance(start, path, true) >= kClearOfStart;
-        if (plan.gentle)
-          for (const Lane& l : loop) clear = clear && !on_route(l.from);
-        if (clear) rounds.push_back({col, row, to_polyline(path, route.points, true)});
-      }
-    std::stable_sort(rounds.begin(), rounds.end(),
-                     [](const Round& a, const Round& b) { return a.to_route < b.to_route; });
-    if (plan.city_cars > 0 && rounds.empty())
-      throw std::runtime_error("no block for the city cars to go round");
-    // one car a block while there are blocks enough, then a second one half a round behind
-    std::size_t loops = std::min(rounds.size(), static_cast<std::size_t>(plan.city_cars));
-    for (int k = 0; k < plan.city_cars; ++k) {
-      const Round& r = rounds[static_cast<std::size_t>(k) % loops];
-      int phase = (static_cast<std::size_t>(k) / loops) % 2 == 0 ? 0 : 2;
-      std::vector<Vec2> points = block_round(city, r.column, r.row, phase);
-      std::string path = numbered("CityCarPath", k + 1);
-      top.push_back(path_node(path, points, true));
-      Node car(numbered("CityCar", k + 1));
-      car.at(points.front()).turned(yaw_of(points[1] - points[0]));
-      Json walker = Json::object();
-      walker["pathContainer"] = path;
-      walker["onStart"] = true;
-      walker["loopType"] = "loop";
-      walker["closeLoop"] = false;
-      walker["speed"] = 8;
-      walker["pathType"] = "Linear";
-      walker["pathMode"] = "TopDown2D";
-      car.add("RigidBody", body(1200)).add("BoxCollider", car_box()).add("splineMove", walker);
-      car.add(bumper());
-      car.add("CityTrafficController");
-      top.push_back(std::move(car));
-    }
+    top.push_back(path_node("Route", layout.route.points, false));
+    add_pedestrians(layout, top);
+    const bool needs_mesh = add_off_road_cars(layout, top);
+    add_city_cars(layout, top);
 
     GeneratedLevel out;
-    LevelFigures& f = out.figures;
-    f.number = plan.number;
-    f.stops = static_cast<int>(plan.stops.size());
-    f.picks = picks;
-    f.waiting = waiting;
-    f.zone_width = zone_w, f.zone_length = zone_l, f.end_slack = plan.end_slack,
-    f.side_slack = plan.side_slack;
-    f.city_cars = plan.city_cars, f.pedestrians = plan.pedestrians, f.off_road_cars = plan.off_road_cars;
-    f.fewest_turns = route.fewest_turns;
-    f.route_length = length_of(route.points);
-    f.clock = 180.0 * plan.number;
-    f.careful_time = f.route_length / kCarefulSpeed + kSecondsPerStop * f.stops;
-    if (f.careful_time > f.clock) throw std::runtime_error("the route takes longer than the clock");
-
+    out.figures = figures_of(layout);
     Json file = Json::object();
     Json objects = Json::array();
     for (const Node& n : top) objects.push_back(n.to_json());
