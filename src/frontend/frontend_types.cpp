@@ -67,6 +67,7 @@ void register_frontend_types(bl::TypeRegistry& registry) {
       .field("vehicles", &VehicleManager::vehicles)
       .field("currntVehicle", &VehicleManager::currntVehicle)
       .field("totalVehicles", &VehicleManager::totalVehicles)
+      .at_least(0)
       .field("vehicleCounter", &VehicleManager::vehicleCounter)
       .field("barFillingStart", &VehicleManager::barFillingStart)
       .operation("onclickNextVehicleBtn", &VehicleManager::onclickNextVehicleBtn)

@@ -34,11 +34,7 @@ std::string read_order(const fs::path& build_json, std::vector<Entry>& out) {
     text = std::move(buffer).str();
   }
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    return describe_syntax_error(label, text, e);
-  }
+  if (std::string error; !parse_json(text, label, doc, error)) return error;
   auto bad = [&](const std::string& pointer, const std::string& message) {
     return label + ": " + (pointer.empty() ? "" : pointer + ": ") + message;
   };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "platform/core/object.h"
 
@@ -58,11 +59,8 @@ std::string syntax_reason(std::string_view what) {
   return out;
 }
 
-}  // namespace
-
-// nlohmann gives the 1-based byte of the last character read; lines and columns count from 1 too.
-std::string describe_syntax_error(const std::string& label, std::string_view text, const json::parse_error& e) {
-  std::size_t byte = e.byte;
+// "FILE:LINE:COL" of the character before `byte` (bytes read so far); lines and columns count from 1.
+std::string position_of(const std::string& label, std::string_view text, std::size_t byte) {
   std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
   std::size_t line = 1, line_start = 0;
   for (std::size_t i = 0; i < end; ++i)
@@ -71,7 +69,133 @@ std::string describe_syntax_error(const std::string& label, std::string_view tex
       line_start = i + 1;
     }
   std::size_t col = end - line_start + 1;
-  return label + ":" + std::to_string(line) + ":" + std::to_string(col) + ": syntax error: " + syntax_reason(e.what());
+  return label + ":" + std::to_string(line) + ":" + std::to_string(col);
+}
+
+// Builds the document as nlohmann's own DOM parser would, and also knows where it is: the JSON pointer
+// of the value being read, for an error, and the keys already given in each open object.
+class DocumentBuilder final : public nlohmann::json_sax<json> {
+ public:
+  DocumentBuilder(std::string_view text, const std::string& label, json& root)
+      : text_(text), label_(label), root_(root) {}
+
+  const std::string& error() const { return error_; }
+
+  bool null() override { return value(nullptr); }
+  bool boolean(bool b) override { return value(b); }
+  bool number_integer(number_integer_t n) override { return value(n); }
+  bool number_unsigned(number_unsigned_t n) override { return value(n); }
+  bool number_float(number_float_t n, const string_t&) override { return value(n); }
+  bool string(string_t& s) override { return value(std::move(s)); }
+  bool binary(binary_t& b) override { return value(json::binary(std::move(b))); }
+  bool start_object(std::size_t) override { return open(json::object()); }
+  bool start_array(std::size_t) override { return open(json::array()); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
+
+  bool key(string_t& k) override {
+    Level& top = open_.back();
+    if (top.value->contains(k)) {
+      error_ = label_ + ": " + pointer(open_.size() - 1) + "/" + pointer_key(k) + ": the key " + quote_json(k) +
+               " is given twice";
+      return false;
+    }
+    top.key = k;
+    slot_ = &(*top.value)[k];
+    return true;
+  }
+
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) override {
+    if (const auto* syntax = dynamic_cast<const json::parse_error*>(&e)) {
+      error_ = describe_syntax_error(label_, text_, *syntax);
+    } else if (e.id == 406) {  // a number that does not fit a double
+      std::string where = pointer(open_.size());
+      std::string shown = token.size() <= kShownStringBytes ? token : token.substr(0, kShownStringBytes) + "...";
+      error_ = position_of(label_, text_, position) + ": " + (where.empty() ? "" : where + ": ") +
+               "expected a number within double range, found " + shown;
+    } else {
+      error_ = position_of(label_, text_, position) + ": " + syntax_reason(e.what());
+    }
+    return false;
+  }
+
+ private:
+  struct Level {
+    json* value;
+    std::string key;  // of the member being read, in an object
+  };
+
+  // Where the next value goes: the root, the end of the open array, or the object's member just named.
+  json* place(json v) {
+    if (open_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    json& top = *open_.back().value;
+    if (top.is_array()) {
+      top.push_back(std::move(v));
+      return &top.back();
+    }
+    *slot_ = std::move(v);
+    return slot_;
+  }
+  bool value(json v) {
+    place(std::move(v));
+    return true;
+  }
+  bool open(json v) {
+    open_.push_back({place(std::move(v)), {}});
+    return true;
+  }
+  bool close() {
+    open_.pop_back();
+    return true;
+  }
+  // The pointer of the value being read inside the first `levels` open values: in an array, its next
+  // entry, or the last one when that one is open itself.
+  std::string pointer(std::size_t levels) const {
+    std::string out;
+    for (std::size_t i = 0; i < levels; ++i) {
+      const json& v = *open_[i].value;
+      if (v.is_array())
+        out += "/" + std::to_string(i + 1 < open_.size() ? v.size() - 1 : v.size());
+      else
+        out += "/" + pointer_key(open_[i].key);
+    }
+    return out;
+  }
+
+  std::string_view text_;
+  const std::string& label_;
+  json& root_;
+  std::vector<Level> open_;
+  json* slot_ = nullptr;
+  std::string error_;
+};
+
+}  // namespace
+
+// nlohmann gives the 1-based byte of the last character read.
+std::string describe_syntax_error(const std::string& label, std::string_view text, const json::parse_error& e) {
+  return position_of(label, text, e.byte) + ": syntax error: " + syntax_reason(e.what());
+}
+
+// Nothing is returned from inside the handler: clang 14 fails to compile that with the fuzzers'
+// instrumentation.
+bool parse_json(std::string_view text, const std::string& label, json& out, std::string& error) {
+  bool ok = false;
+  try {
+    json doc;
+    DocumentBuilder builder(text, label, doc);
+    ok = json::sax_parse(text.begin(), text.end(), &builder);
+    if (ok)
+      out = std::move(doc);
+    else
+      error = builder.error().empty() ? label + ": cannot be read as JSON" : builder.error();
+  } catch (const std::exception& e) {
+    error = label + ": cannot be read as JSON: " + e.what();
+  }
+  return ok;
 }
 
 
@@ -132,14 +256,14 @@ bool holds_references(const FieldType& type) {
 bool fit_value(const FieldType& type, const Value& given, Value& out) {
   switch (type.kind) {
     case FieldKind::Bool: out = given; return given.is<bool>();
-    case FieldKind::Int: out = given; return given.is<int>();
+    case FieldKind::Int: out = given; return given.is<int>() && in_range(type, given.as<int>());
     case FieldKind::Float:
       if (given.is<int>()) {
         out = Value(static_cast<float>(given.as<int>()));
-        return true;
+        return in_range(type, given.as<int>());
       }
       out = given;
-      return given.is<float>();
+      return given.is<float>() && in_range(type, given.as<float>());
     case FieldKind::String: out = given; return given.is<std::string>();
     case FieldKind::Enum: {
       if (!given.is<EnumValue>()) return false;
@@ -148,7 +272,12 @@ bool fit_value(const FieldType& type, const Value& given, Value& out) {
       out = EnumValue{type.enum_names[static_cast<std::size_t>(i)], i};
       return true;
     }
-    case FieldKind::Vec3: out = given; return given.is<Vec3>();
+    case FieldKind::Vec3: {
+      out = given;
+      if (!given.is<Vec3>()) return false;
+      const Vec3& v = given.as<Vec3>();
+      return in_range(type, v.x) && in_range(type, v.y) && in_range(type, v.z);
+    }
     case FieldKind::Object: out = given; return given.is<Handle<Object>>();
     case FieldKind::Component: out = given; return given.is<Handle<Component>>();
     case FieldKind::List: {
@@ -195,12 +324,14 @@ bool json_to_value(const json& j, const FieldType& type, Value& out, std::string
     case FieldKind::Int: {
       int i = 0;
       if (!to_int(j, i, error)) return false;
+      if (!in_range(type, i)) return fail(error, describe(type), j);
       out = i;
       return true;
     }
     case FieldKind::Float: {
       float f = 0;
       if (!to_float(j, f, error)) return false;
+      if (!in_range(type, f)) return fail(error, describe(type), j);
       out = f;
       return true;
     }
@@ -225,11 +356,18 @@ bool json_to_value(const json& j, const FieldType& type, Value& out, std::string
         return false;
       }
       float c[3] = {};
-      for (std::size_t i = 0; i < 3; ++i)
-        if (!to_float(j[i], c[i], error)) {
+      FieldType number;
+      number.kind = FieldKind::Float;
+      number.least = type.least;
+      number.above_least = type.above_least;
+      for (std::size_t i = 0; i < 3; ++i) {
+        bool ok = to_float(j[i], c[i], error);
+        if (ok && !in_range(type, c[i])) ok = fail(error, describe(number), j[i]);
+        if (!ok) {
           where = "/" + std::to_string(i);
           return false;
         }
+      }
       out = Vec3{c[0], c[1], c[2]};
       return true;
     }

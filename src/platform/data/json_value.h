@@ -28,6 +28,13 @@ std::string quote_json(std::string_view s);
 std::string describe_syntax_error(const std::string& label, std::string_view text,
                                   const nlohmann::json::parse_error& error);
 
+// Parses a data file's whole text. Every problem is an error, never an exception: a syntax error as
+// describe_syntax_error words it, a number too large for a double with its line and JSON pointer
+// ("FILE:3:27: /networks/admob/banner/latencySeconds: expected a number within double range, found
+// 1e400"), and a key given twice in one object ("FILE: /objects/0/name: the key \"name\" is given
+// twice"), which the parser alone would let the last one win.
+bool parse_json(std::string_view text, const std::string& label, nlohmann::json& out, std::string& error);
+
 // The registered name of a component reference's class: "Button", or "component" when unregistered.
 std::string component_class_name(const FieldType& type);
 

@@ -122,12 +122,7 @@ class SceneLoader {
 
   const json* parse(std::string_view text, const std::string& label) {
     auto doc = std::make_unique<json>();
-    try {
-      *doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-      error_ = describe_syntax_error(label, text, e);
-      return nullptr;
-    }
+    if (!parse_json(text, label, *doc, error_)) return nullptr;
     docs_.push_back(std::move(doc));
     return docs_.back().get();
   }
@@ -167,6 +162,7 @@ class SceneLoader {
       return fail(label, pointer, "objects nested more than " + std::to_string(kMaxSceneDepth) + " levels deep");
     if (!j.is_object()) return fail(label, pointer, expected("an object", j));
     if (!check_keys(j, pointer, label, kObjectKeys)) return false;
+    if (++objects_ > kMaxSceneObjects) return fail(label, pointer, too_many("objects", kMaxSceneObjects));
 
     auto name = j.find("name");
     if (name == j.end()) return fail(label, at(pointer, "name"), found_missing("a string"));
@@ -216,6 +212,16 @@ class SceneLoader {
     }
     out = std::move(object);
     return true;
+  }
+
+  // Names the includes that led here, which is where a scene multiplies.
+  std::string too_many(const char* what, std::size_t limit) const {
+    std::string message = "the scene builds more than " + std::to_string(limit) + " " + what;
+    if (stack_.size() > 1) {
+      message += ", included through ";
+      for (std::size_t i = 0; i < stack_.size(); ++i) message += (i ? " -> " : "") + stack_[i].second;
+    }
+    return message;
   }
 
   // The types of the included file's own components to leave out: a showroom takes a bus's file without
@@ -296,6 +302,8 @@ class SceneLoader {
     const std::string label = scopes_[scope].label;
     if (!j.is_object()) return fail(label, pointer, expected("an object", j));
     if (!check_keys(j, pointer, label, kComponentKeys)) return false;
+    if (++components_ > kMaxSceneComponents)
+      return fail(label, pointer, too_many("components", kMaxSceneComponents));
     auto type_name = j.find("type");
     const TypeInfo* type = nullptr;
     if (!find_type(j, at(pointer, "type"), label, type)) return false;
@@ -540,6 +548,7 @@ class SceneLoader {
   std::vector<Object*> roots_;
   std::vector<Pending> pending_;
   std::vector<std::pair<Component*, const TypeInfo*>> made_;
+  std::size_t objects_ = 0, components_ = 0;
   std::string error_;
 };
 

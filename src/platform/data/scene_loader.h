@@ -4,6 +4,7 @@
 // access), so it runs on the background loader's thread as well; bad data refuses the whole load with one
 // message naming the file, the JSON pointer and what was wrong.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,6 +32,11 @@ std::vector<Preset>& scene_presets();
 
 // Objects nested deeper than this (through children and includes) refuse the load.
 inline constexpr int kMaxSceneDepth = 64;
+// The most objects, and the most components, one load may build, includes and all. The game's largest
+// scene builds about 5300 objects and 2700 components; a few small files that include each other twice
+// over would otherwise multiply into millions.
+inline constexpr std::size_t kMaxSceneObjects = 100'000;
+inline constexpr std::size_t kMaxSceneComponents = 100'000;
 
 // Loads a scene file; includes resolve relative to it. Errors name the file as given.
 SceneBuild load_scene_file(const std::filesystem::path& file);

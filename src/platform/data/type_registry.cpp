@@ -17,11 +17,27 @@ bool resolve_operation(Component& component, std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+// ", 0 or more" or " more than 0": how a field's range reads after what it holds.
+std::string range_words(const FieldType& type) {
+  if (!type.least) return "";
+  std::string least = format_float(static_cast<float>(*type.least));
+  return type.above_least ? " more than " + least : ", " + least + " or more";
+}
+
+}  // namespace
+
+bool in_range(const FieldType& type, double number) {
+  if (!type.least) return true;
+  return type.above_least ? number > *type.least : number >= *type.least;
+}
+
 std::string describe(const FieldType& type) {
   switch (type.kind) {
     case FieldKind::Bool: return "a boolean";
-    case FieldKind::Int: return "an integer";
-    case FieldKind::Float: return "a number";
+    case FieldKind::Int: return "an integer" + range_words(type);
+    case FieldKind::Float: return "a number" + range_words(type);
     case FieldKind::String: return "a string";
     case FieldKind::Enum: {
       std::string names;
@@ -29,7 +45,7 @@ std::string describe(const FieldType& type) {
         names += (i ? ", " : "") + quote_string(type.enum_names[i]);
       return "one of " + names;
     }
-    case FieldKind::Vec3: return "a vector [x, y, z]";
+    case FieldKind::Vec3: return "a vector [x, y, z]" + std::string(type.least ? " of numbers" : "") + range_words(type);
     case FieldKind::Object: return "a reference to an object";
     case FieldKind::Component: {
       // Reads the registry through the class, so a type registered later still gets its name.

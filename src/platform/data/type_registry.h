@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -36,7 +37,14 @@ struct FieldType {
   std::function<Component*(const Object&)> find_component;  // Component: the first fitting one on an object
   std::shared_ptr<const FieldType> element;            // List
   std::size_t list_size = 0;                           // List: exactly this many entries; 0 for any
+  // Int, Float and each number of a Vec3: the least value allowed, and whether only values above it are
+  // (a mass must be more than 0, a size 0 or more).
+  std::optional<double> least;
+  bool above_least = false;
 };
+
+// Whether a number is within the field's range (NaN never is when there is one).
+bool in_range(const FieldType& type, double number);
 
 // "an integer", "a list of strings", "a reference to a Button"...
 std::string describe(const FieldType& type);
@@ -261,9 +269,13 @@ class TypeBuilder {
       f.get = [member](const Component& c) { return detail::to_value<M>(static_cast<const T&>(c).*member); };
       f.set = [member](Component& c, const Value& v) { static_cast<T&>(c).*member = detail::from_value<M>(v); };
     }
-    replace_or_add(info_.fields, std::move(f));
+    last_field_ = &replace_or_add(info_.fields, std::move(f));
     return *this;
   }
+
+  // The range of the field just given: `.field("mass", &RigidBody::mass).above(0)`.
+  TypeBuilder& at_least(double least) { return limit(least, false); }
+  TypeBuilder& above(double least) { return limit(least, true); }
 
   // A member kept in a form of its own, shown to data and scripts as `shown` and converted both ways.
   template <typename M>
@@ -275,7 +287,7 @@ class TypeBuilder {
     f.type = std::move(shown);
     f.get = [member, to](const Component& c) { return to(static_cast<const T&>(c).*member); };
     f.set = [member, from](Component& c, const Value& v) { static_cast<T&>(c).*member = from(v); };
-    replace_or_add(info_.fields, std::move(f));
+    last_field_ = &replace_or_add(info_.fields, std::move(f));
     return *this;
   }
 
@@ -311,16 +323,25 @@ class TypeBuilder {
       return Value(call());
     }
   }
+  TypeBuilder& limit(double least, bool above) {
+    if (last_field_) {
+      last_field_->type.least = least;
+      last_field_->type.above_least = above;
+    }
+    return *this;
+  }
   template <typename Info>
-  static void replace_or_add(std::vector<Info>& list, Info item) {
+  static Info& replace_or_add(std::vector<Info>& list, Info item) {
     for (Info& existing : list)
       if (existing.name == item.name) {
         existing = std::move(item);
-        return;
+        return existing;
       }
     list.push_back(std::move(item));
+    return list.back();
   }
   TypeInfo& info_;
+  FieldInfo* last_field_ = nullptr;
 };
 
 class TypeRegistry {

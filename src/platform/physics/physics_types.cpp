@@ -19,12 +19,13 @@ TypeBuilder<T> collider_fields(TypeBuilder<T> b) {
 void register_physics_types(TypeRegistry& registry) {
   registry.add<RigidBody>("RigidBody")
       .field("mass", &RigidBody::mass)
+      .above(0)
       .field("linearDamping", &RigidBody::linearDamping)
       .field("angularDamping", &RigidBody::angularDamping)
       .field("isKinematic", &RigidBody::isKinematic)
       .field("isStatic", &RigidBody::isStatic);
-  collider_fields(registry.add<BoxCollider>("BoxCollider")).field("size", &BoxCollider::size);
-  collider_fields(registry.add<CircleCollider>("CircleCollider")).field("radius", &CircleCollider::radius);
+  collider_fields(registry.add<BoxCollider>("BoxCollider")).field("size", &BoxCollider::size).at_least(0);
+  collider_fields(registry.add<CircleCollider>("CircleCollider")).field("radius", &CircleCollider::radius).at_least(0);
   collider_fields(registry.add<PolygonCollider>("PolygonCollider")).field("points", &PolygonCollider::points);
 }
 

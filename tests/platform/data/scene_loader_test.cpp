@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
 #include "platform/data/scene_writer.h"
@@ -212,6 +217,17 @@ TEST_F(SceneLoader, BadDataRefusesTheLoadWithOneMessage) {
        kFixtures + "/bad.json: /objects/0/include: cannot read \"parts/nowhere.json\""},
       {"bad data in an included file", R"({ "objects": [ { "name": "Bus", "include": "parts/bad_part.json" } ] })",
        kFixtures + "/parts/bad_part.json: /objects/0/components/0/fields/volume: expected a number, found \"loud\""},
+      // The parser itself refuses these: they were blamed on the top-level file, without a line.
+      {"a number too large for a double", with_components(R"({ "type": "Horn", "fields": { "volume": 1e400 } })"),
+       "bad.json:1:93: /objects/0/components/0/fields/volume: expected a number within double range, found 1e400"},
+      {"a number too large in an included file",
+       R"({ "objects": [ { "name": "Bus", "include": "parts/huge_number.json" } ] })",
+       kFixtures + "/parts/huge_number.json:3:83: /objects/0/components/0/fields/volume: expected a number within "
+                   "double range, found 1e400"},
+      {"a key given twice", R"({ "objects": [ { "name": "Bus", "tag": "A", "tag": "B" } ] })",
+       "bad.json: /objects/0/tag: the key \"tag\" is given twice"},
+      {"a field given twice", with_components(R"({ "type": "Door", "fields": { "seats": 1, "speed": 2, "seats": 3 } })"),
+       c0 + "/fields/seats: the key \"seats\" is given twice"},
       {"leaving out without an include", R"({ "objects": [ { "name": "Bus", "without": ["Horn"] } ] })",
        "bad.json: /objects/0/without: leaves out nothing without an \"include\""},
       {"leaving out an unknown type",
@@ -281,6 +297,36 @@ TEST_F(SceneLoader, DeepNestingIsRefusedWithoutCrashing) {
             "deep.json: /objects/0: expected an object, found an array");
   EXPECT_EQ(load_scene_text(with_components(R"({ "type": "Door", "fields": { "codes": )" + arrays + "} }"), "deep.json").error,
             "deep.json: /objects/0/components/0/fields/codes/0: expected an integer, found an array");
+}
+
+// Each file includes the next one twice: twenty files under 200 bytes each would build a million objects.
+TEST_F(SceneLoader, AScenesSizeIsLimitedAndTheMessageNamesTheIncludes) {
+  const auto dir = std::filesystem::temp_directory_path() / ("scene-size-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  constexpr int kFiles = 20;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string next = i + 1 < kFiles ? "f" + std::to_string(i + 1) + ".json" : "";
+    std::ofstream out(dir / ("f" + std::to_string(i) + ".json"));
+    if (next.empty())
+      out << R"({ "objects": [ { "name": "Leaf" } ] })";
+    else
+      out << R"({ "objects": [ { "name": "A", "include": ")" << next << R"(" }, { "name": "B", "include": ")" << next
+          << R"(" } ] })";
+  }
+  const auto file = [&](int i) { return (dir / ("f" + std::to_string(i) + ".json")).generic_string(); };
+  SceneBuild b = load_scene_file(file(0));
+  EXPECT_TRUE(b.roots.empty());
+  EXPECT_THAT(b.error, ::testing::HasSubstr(": the scene builds more than 100000 objects, included through " +
+                                            file(0) + " -> " + file(1) + " -> " + file(2) + " -> "));
+
+  // Components count too: one object with more than can be built.
+  std::string many = R"({ "type": "Horn" })";
+  for (std::size_t i = 0; i < kMaxSceneComponents; ++i) many += R"(, { "type": "Horn" })";
+  EXPECT_EQ(load_scene_text(with_components(many), "many.json").error,
+            "many.json: /objects/0/components/100000: the scene builds more than 100000 components");
+  many.resize(many.rfind(','));
+  EXPECT_TRUE(load_scene_text(with_components(many), "many.json").ok());
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneLoader, PresetsApplyBeforeCreationToTheirTypeOnly) {

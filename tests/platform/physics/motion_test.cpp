@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "physics_test_support.h"
+#include "platform/data/scene_loader.h"
 #include "platform/data/type_registry.h"
 
 namespace bl::test {
@@ -197,6 +198,40 @@ TEST_F(Motion, RegisteredFieldsReachTheComponents) {
   EXPECT_TRUE(body_ref.is_kinematic());
   EXPECT_EQ(dynamic_cast<PolygonCollider&>(poly).points.size(), 3u);
   EXPECT_EQ(dynamic_cast<Collider&>(poly).attached_body(), &body_ref);
+}
+
+// A body of no mass or a collider of negative size loaded silently and left Box2D to make of it what it
+// would.
+TEST_F(Motion, DataRefusesMassesAndSizesOutOfRange) {
+  register_physics_types(type_registry());
+  struct Case {
+    const char* component;
+    const char* error;  // "" when it loads
+  };
+  const Case cases[] = {
+      {R"({ "type": "RigidBody", "fields": { "mass": 0 } })", "/fields/mass: expected a number more than 0, found 0"},
+      {R"({ "type": "RigidBody", "fields": { "mass": -70 } })", "/fields/mass: expected a number more than 0, found -70"},
+      {R"({ "type": "RigidBody", "fields": { "mass": 0.001 } })", ""},
+      {R"({ "type": "BoxCollider", "fields": { "size": [4.2, -2, 13.2] } })",
+       "/fields/size/1: expected a number, 0 or more, found -2"},
+      {R"({ "type": "BoxCollider", "fields": { "size": [0, 0, 0] } })", ""},
+      {R"({ "type": "CircleCollider", "fields": { "radius": -0.3 } })",
+       "/fields/radius: expected a number, 0 or more, found -0.3"},
+      {R"({ "type": "CircleCollider", "fields": { "radius": 0.3 } })", ""},
+  };
+  for (const Case& c : cases) {
+    SceneBuild b = load_scene_text(std::string(R"({ "objects": [ { "name": "Crate", "components": [ )") +
+                                       c.component + " ] } ] }",
+                                   "crate.json");
+    EXPECT_EQ(b.error, *c.error ? std::string("crate.json: /objects/0/components/0") + c.error : "") << c.component;
+  }
+  // A preset is held to the same range.
+  scene_presets() = {{"RigidBody", "mass", Value(0)}};
+  EXPECT_EQ(load_scene_text(R"({ "objects": [ { "name": "Crate", "components": [ { "type": "RigidBody" } ] } ] })",
+                            "crate.json")
+                .error,
+            "crate.json: preset RigidBody.mass: expected a number more than 0, found 0");
+  scene_presets().clear();
 }
 
 }  // namespace
