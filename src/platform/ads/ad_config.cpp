@@ -36,7 +36,8 @@ struct Reader {
     return true;
   }
   bool seconds(const json& j, const std::string& pointer, double& out) {
-    if (!j.is_number() || j.get<double>() < 0) return expected(pointer, "a number of seconds, 0 or more", j);
+    if (!j.is_number() || !(j.get<double>() >= 0 && j.get<double>() <= kMaxAdSeconds))
+      return expected(pointer, "a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxAdSeconds)), j);
     out = j.get<double>();
     return true;
   }
@@ -114,19 +115,8 @@ AdConfigLoad load_ad_config(const fs::path& file) {
     buffer << in.rdbuf();
     text = std::move(buffer).str();
   }
-  // The syntax error is taken out of the handler rather than returned from it: clang 14 fails to
-  // compile that return with the fuzzers' instrumentation.
   json doc;
-  std::string syntax_error;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    syntax_error = describe_syntax_error(r.label, text, e);
-  }
-  if (!syntax_error.empty()) {
-    result.error = std::move(syntax_error);
-    return result;
-  }
+  if (!parse_json(text, r.label, doc, result.error)) return result;
   // A file that is wrong anywhere gives the defaults: half a configuration would hide the mistake.
   AdConfig config;
   if (!read_config(r, doc, config)) {

@@ -11,6 +11,10 @@
 
 namespace bl::ads {
 
+// The most seconds a latency, a countdown or the headless close may take: an hour is far beyond any
+// network's wait, and keeps every time well inside what the clock counts.
+constexpr double kMaxAdSeconds = 3600;
+
 struct FormatBehaviour {
   bool fill = true;
   double latency_seconds = 0.5;

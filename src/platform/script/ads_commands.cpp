@@ -36,8 +36,10 @@ double seconds_of(Args& args) {
   const Token& t = args.take("the seconds");
   Literal l;
   std::string error;
-  if (t.quoted || !parse_whole_literal(t.text, l, error) || l.kind != Literal::Kind::Number || l.number < 0)
-    throw ScriptError("the latency must be a number of seconds, 0 or more, got " + t.text);
+  if (t.quoted || !parse_whole_literal(t.text, l, error) || l.kind != Literal::Kind::Number ||
+      !(l.number >= 0 && l.number <= ads::kMaxAdSeconds))
+    throw ScriptError("the latency must be a number of seconds from 0 to " +
+                      std::to_string(static_cast<int>(ads::kMaxAdSeconds)) + ", got " + t.text);
   return l.number;
 }
 

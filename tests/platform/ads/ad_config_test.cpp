@@ -66,17 +66,27 @@ TEST_F(AdConfigFile, MistakesNameWhereTheyAreAndWhatWasExpected) {
       {R"([])", "expected an object, found an array"},
       {R"({"headless": 2})", "/headless: unknown key \"headless\""},
       {R"({"headlessCloseSeconds": "2"})",
-       "/headlessCloseSeconds: expected a number of seconds, 0 or more, found \"2\""},
+       "/headlessCloseSeconds: expected a number of seconds from 0 to 3600, found \"2\""},
       {R"({"networks": {"facebook": {}}})", "/networks/facebook: unknown key \"facebook\""},
       {R"({"networks": {"admob": {"video": {}}}})", "/networks/admob/video: unknown key \"video\""},
       {R"({"networks": {"admob": {"banner": {"fill": 1}}}})",
        "/networks/admob/banner/fill: expected true or false, found 1"},
       {R"({"networks": {"kestrel": {"rewarded": {"latencySeconds": -1}}}})",
-       "/networks/kestrel/rewarded/latencySeconds: expected a number of seconds, 0 or more, found -1"},
+       "/networks/kestrel/rewarded/latencySeconds: expected a number of seconds from 0 to 3600, found -1"},
       {R"({"networks": {"applovin": {"rewarded": {"failure": null}}}})",
        "/networks/applovin/rewarded/failure: expected a string, found null"},
       {R"({"kestrelPlacements": {"banner": ""}})",
        "/kestrelPlacements/banner: expected a non-empty string, found \"\""},
+      // Seconds beyond an hour: as flicks they would overflow the clock, or wrap round to no wait at all.
+      {R"({"networks": {"admob": {"banner": {"latencySeconds": 13071672387}}}})",
+       "/networks/admob/banner/latencySeconds: expected a number of seconds from 0 to 3600, found 13071672387"},
+      {R"({"networks": {"audience": {"interstitial": {"latencySeconds": 1e308}}}})",
+       "/networks/audience/interstitial/latencySeconds: expected a number of seconds from 0 to 3600, found 1e+308"},
+      {R"({"rewardedCountdownSeconds": 3600.5})",
+       "/rewardedCountdownSeconds: expected a number of seconds from 0 to 3600, found 3600.5"},
+      {R"({"headlessCloseSeconds": 1e9})", "/headlessCloseSeconds: expected a number of seconds from 0 to 3600, found 1000000000.0"},
+      {R"({"networks": {"admob": {"banner": {"fill": true, "fill": false}}}})",
+       "/networks/admob/banner/fill: the key \"fill\" is given twice"},
   };
   for (const Case& c : cases) {
     const fs::path file = write(c.json);
@@ -86,6 +96,23 @@ TEST_F(AdConfigFile, MistakesNameWhereTheyAreAndWhatWasExpected) {
   }
   EXPECT_EQ(ads::load_ad_config(dir_ / "none.json").error,
             (dir_ / "none.json").generic_string() + ": cannot read the file");
+  ads::AdConfigLoad hour = ads::load_ad_config(write(R"({"rewardedCountdownSeconds": 3600})"));
+  EXPECT_EQ(hour.error, "");
+  EXPECT_EQ(hour.config.rewarded_countdown_seconds, 3600);
+}
+
+// A number that no double holds is the parser's error, not ours: it used to escape as an exception and
+// end the game at every start.
+TEST_F(AdConfigFile, ANumberTooLargeForADoubleIsAnErrorWithItsLineAndPointer) {
+  const fs::path file = write("{\n  \"networks\": {\"admob\": {\"banner\": {\"latencySeconds\": 1e400}}}\n}\n");
+  ads::AdConfigLoad load = ads::load_ad_config(file);
+  EXPECT_EQ(load.error, file.generic_string() +
+                            ":2:59: /networks/admob/banner/latencySeconds: expected a number within double range, "
+                            "found 1e400");
+  EXPECT_EQ(load.config.at(Network::AdMob, Format::Banner).latency_seconds, 0.5);
+  const fs::path list = write("[1, 2, -1e999]");
+  EXPECT_EQ(ads::load_ad_config(list).error,
+            list.generic_string() + ":1:13: /2: expected a number within double range, found -1e999");
 }
 
 }  // namespace
