@@ -119,8 +119,10 @@ seconds_part:
   if (!rest.empty()) {
     Literal s;
     std::string error;
-    if (!parse_whole_literal(rest, s, error) || s.kind != Literal::Kind::Number || s.number <= 0)
-      throw ScriptError("the time limit must be a number of seconds, got " + std::string(rest));
+    if (!parse_whole_literal(rest, s, error) || s.kind != Literal::Kind::Number ||
+        !(s.number > 0 && s.number <= kMaxRunSeconds))
+      throw ScriptError("the time limit must be a number of seconds, more than 0 and at most " +
+                        std::to_string(static_cast<long long>(kMaxRunSeconds)) + ", got " + std::string(rest));
     seconds = s.number;
   }
 }
@@ -212,13 +214,18 @@ void register_builtin_commands() {
 
   add_command("frames", [](ScriptContext& ctx, Args& args) {
     double n = number_of(args.take("the number of frames"), "the number of frames");
-    if (n < 0 || n != std::floor(n)) throw ScriptError("the number of frames must be a whole number, 0 or more");
+    constexpr double kMaxFrames = kMaxRunSeconds * 60;
+    if (!(n >= 0 && n <= kMaxFrames) || n != std::floor(n))
+      throw ScriptError("the number of frames must be a whole number from 0 to " +
+                        std::to_string(static_cast<long long>(kMaxFrames)));
     for (long long i = 0; i < static_cast<long long>(n); ++i) ctx.frame();
   });
 
   add_command("seconds", [](ScriptContext& ctx, Args& args) {
     double s = number_of(args.take("the seconds"), "the seconds");
-    if (s < 0) throw ScriptError("the seconds must be 0 or more");
+    if (!(s >= 0 && s <= kMaxRunSeconds))
+      throw ScriptError("the seconds must be a number from 0 to " +
+                        std::to_string(static_cast<long long>(kMaxRunSeconds)));
     for (long long i = 0, n = std::llround(s * 60); i < n; ++i) ctx.frame();
   });
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace bl::script {
@@ -252,6 +253,9 @@ namespace {
 
 std::string found(const Literal& l) { return l.source.empty() ? "nothing" : l.source; }
 
+// A finite number beyond float range has no float to become (inf and nan do).
+bool fits_float(double d) { return !std::isfinite(d) || std::fabs(d) <= std::numeric_limits<float>::max(); }
+
 }  // namespace
 
 Value ScriptContext::to_field_value(const Literal& l, const FieldType& t) const {
@@ -261,10 +265,12 @@ Value ScriptContext::to_field_value(const Literal& l, const FieldType& t) const 
       if (l.kind != Literal::Kind::Bool) throw bad();
       return l.flag;
     case FieldKind::Int:
-      if (l.kind != Literal::Kind::Number || !l.integer || std::fabs(l.number) > 2147483647.0) throw bad();
+      if (l.kind != Literal::Kind::Number || !l.integer || std::fabs(l.number) > 2147483647.0 ||
+          !in_range(t, l.number))
+        throw bad();
       return static_cast<int>(l.number);
     case FieldKind::Float:
-      if (l.kind != Literal::Kind::Number) throw bad();
+      if (l.kind != Literal::Kind::Number || !fits_float(l.number) || !in_range(t, l.number)) throw bad();
       return static_cast<float>(l.number);
     case FieldKind::String:
       if (l.kind != Literal::Kind::String) throw bad();
@@ -278,8 +284,9 @@ Value ScriptContext::to_field_value(const Literal& l, const FieldType& t) const 
       if ((l.kind != Literal::Kind::Tuple && l.kind != Literal::Kind::List) || l.items.size() != 3) throw bad();
       float v[3];
       for (int i = 0; i < 3; ++i) {
-        if (l.items[static_cast<std::size_t>(i)].kind != Literal::Kind::Number) throw bad();
-        v[i] = static_cast<float>(l.items[static_cast<std::size_t>(i)].number);
+        const Literal& item = l.items[static_cast<std::size_t>(i)];
+        if (item.kind != Literal::Kind::Number || !fits_float(item.number) || !in_range(t, item.number)) throw bad();
+        v[i] = static_cast<float>(item.number);
       }
       return Vec3{v[0], v[1], v[2]};
     }
@@ -319,7 +326,7 @@ Value ScriptContext::to_argument(const Literal& l, ArgKind kind) const {
       if (l.kind != Literal::Kind::Number || !l.integer || std::fabs(l.number) > 2147483647.0) throw bad();
       return static_cast<int>(l.number);
     case ArgKind::Float:
-      if (l.kind != Literal::Kind::Number) throw bad();
+      if (l.kind != Literal::Kind::Number || !fits_float(l.number)) throw bad();
       return static_cast<float>(l.number);
     case ArgKind::String:
       if (l.kind != Literal::Kind::String) throw bad();

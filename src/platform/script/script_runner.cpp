@@ -103,14 +103,27 @@ int run_script(World& world, Store& store, std::string_view text, const std::fil
 
 int run_script_file(World& world, Store& store, const std::filesystem::path& file, std::ostream& out,
                     std::ostream& err, FrameHook after_frame) {
+  // A folder would run nothing and pass, and a device such as /dev/zero would be read until memory runs out.
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    err << file.string() << ": cannot read the script: "
+        << (std::filesystem::is_directory(status) ? "it is a folder" : "it is not a regular file") << "\n";
+    return 1;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     err << file.string() << ": cannot read the script\n";
     return 1;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return run_script(world, store, text.str(), file, out, err, std::move(after_frame));
+  std::string text(kMaxScriptBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxScriptBytes) {
+    err << file.string() << ": cannot read the script: it is larger than " << (kMaxScriptBytes >> 20) << " MiB\n";
+    return 1;
+  }
+  return run_script(world, store, text, file, out, err, std::move(after_frame));
 }
 
 }  // namespace bl::script

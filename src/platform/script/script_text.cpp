@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace bl::script {
@@ -164,8 +165,8 @@ class LiteralParser {
     if (r.ec != std::errc() || r.ptr != e) return false;
     out.kind = Literal::Kind::Number;
     out.number = d;
-    out.integer = w.find_first_of(".eE") == std::string::npos && w.find("inf") == std::string::npos &&
-                  w.find("nan") == std::string::npos;
+    // "NAN" and "INF" read as numbers too, in any case.
+    out.integer = std::isfinite(d) && w.find_first_of(".eE") == std::string::npos;
     return true;
   }
   void skip() {

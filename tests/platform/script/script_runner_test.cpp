@@ -1,10 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "platform/core/log.h"
 #include "platform/data/type_registry.h"
+#include "platform/physics/physics_types.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/script/engine_probe.h"
 #include "platform/script/script_runner.h"
 #include "platform/ui/ui_types.h"
@@ -64,6 +70,14 @@ TEST_F(ScriptRunnerTest, MistakesAreReportedWithTheirCause) {
       {"frames", "case.txt:1: the number of frames is missing"},
       {"frames ten", "case.txt:1: the number of frames must be a number, got ten"},
       {"frames 1 2", "case.txt:1: unexpected \"2\" at the end of the line"},
+      // Counts past what a frame counter holds, and seconds that round to no frames at all, are refused
+      // rather than passing without a frame.
+      {"frames 1e20", "case.txt:1: the number of frames must be a whole number from 0 to 5184000"},
+      {"frames -1", "case.txt:1: the number of frames must be a whole number from 0 to 5184000"},
+      {"seconds 1e308", "case.txt:1: the seconds must be a number from 0 to 86400"},
+      {"seconds nan", "case.txt:1: the seconds must be a number from 0 to 86400"},
+      {"until field EngineProbe.frames < 0 nan",
+       "case.txt:1: the time limit must be a number of seconds, more than 0 and at most 86400, got nan"},
       {"expect shown /Nowhere true", "case.txt:1: no root object named \"Nowhere\""},
       {"expect shown /Shown/C true", "case.txt:1: Shown has no child named \"C\""},
       {"expect shown /Shown/7 true", "case.txt:1: Shown has no child number \"7\""},
@@ -87,6 +101,53 @@ TEST_F(ScriptRunnerTest, MistakesAreReportedWithTheirCause) {
     int code = run(c.line);
     EXPECT_EQ(code, *c.message ? 1 : 0) << c.line;
     EXPECT_EQ(err.str(), *c.message ? std::string(c.message) + "\n" : "") << c.line;
+  }
+}
+
+// What --script names must be a script: not a folder (which ran nothing and passed), not a device that
+// never ends, not a file too large to be one.
+TEST_F(ScriptRunnerTest, AScriptFileIsARegularFileOfBoundedSize) {
+  const auto dir = std::filesystem::temp_directory_path() / ("script-files-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream(dir / "big.txt") << std::string(kMaxScriptBytes, '#') << "\n";
+    std::ofstream(dir / "ok.txt") << "frames 1\n";
+  }
+  struct Case {
+    std::filesystem::path file;
+    int code;
+    std::string error;
+  };
+  const Case cases[] = {
+      {dir, 1, dir.string() + ": cannot read the script: it is a folder\n"},
+      {"/dev/zero", 1, "/dev/zero: cannot read the script: it is not a regular file\n"},
+      {dir / "big.txt", 1, (dir / "big.txt").string() + ": cannot read the script: it is larger than 1 MiB\n"},
+      {dir / "none.txt", 1, (dir / "none.txt").string() + ": cannot read the script\n"},
+      {dir / "ok.txt", 0, ""},
+  };
+  for (const Case& c : cases) {
+    err.str("");
+    EXPECT_EQ(run_script_file(world, store, c.file, out, err), c.code) << c.file;
+    EXPECT_EQ(err.str(), c.error) << c.file;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// `set` holds a field to what data may give it, and numbers to what the field's type holds.
+TEST_F(ScriptRunnerTest, SetKeepsAFieldWithinItsRange) {
+  register_physics_types(type_registry());
+  world.create_object("Crate").add_component<RigidBody>();
+  const std::pair<const char*, const char*> cases[] = {
+      {"set RigidBody.mass 0", "case.txt:1: expected a number more than 0, got 0"},
+      {"set RigidBody.mass nan", "case.txt:1: expected a number more than 0, got nan"},
+      {"set RigidBody.mass 1e300", "case.txt:1: expected a number more than 0, got 1e300"},
+      {"set EngineProbe.lastInt NAN", "case.txt:1: expected an integer, got NAN"},
+      {"call EngineProbe.RecordFloat 1e39", "case.txt:1: the operation takes a number, got 1e39"},
+      {"set RigidBody.mass 2.5\nexpect field RigidBody.mass 2.5", ""},
+  };
+  for (const auto& [line, message] : cases) {
+    EXPECT_EQ(run(line), *message ? 1 : 0) << line;
+    EXPECT_EQ(err.str(), *message ? std::string(message) + "\n" : "") << line;
   }
 }
 
