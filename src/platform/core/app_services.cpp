@@ -54,10 +54,9 @@ bool is_openable_url(std::string_view url) {
   else
     return false;
   if (url.size() == rest || url[rest] == '/') return false;  // no host
-  return std::none_of(url.begin(), url.end(), [](char c) {
-    auto u = static_cast<unsigned char>(c);
-    return u <= 0x20 || u == 0x7f;
-  });
+  // Nor anything the log would escape: a C1 control, or a bidirectional one, which would show the link
+  // as another one than it opens.
+  return std::none_of(url.begin(), url.end(), [](char c) { return c == ' '; }) && printable(url) == url;
 }
 
 bool AppServices::open_url(std::string_view url) {

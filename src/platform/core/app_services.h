@@ -51,7 +51,8 @@ class AppServices {
   std::vector<std::string> opened_urls_;
 };
 
-// Accepts http:// and https:// links with a host and no spaces or control characters.
+// Accepts http:// and https:// links with a host and no spaces, control characters or bidirectional
+// controls.
 bool is_openable_url(std::string_view url);
 
 }  // namespace bl

@@ -1,6 +1,7 @@
 #pragma once
 // The engine log: info, warning and error lines, echoed to stderr and kept in memory so that tests and
-// scripts can read back what was written, with a cursor of their own.
+// scripts can read back what was written, with a cursor of their own. Every line is one line: what a
+// message holds is written as `printable` gives it.
 
 #include <cstddef>
 #include <string>
@@ -12,6 +13,11 @@ namespace bl {
 enum class LogLevel { Info, Warning, Error };
 
 std::string_view to_string(LogLevel level);
+
+// A message as the log writes it: control characters (C0, DEL, C1) and the Unicode bidirectional
+// controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) as escapes ("\n", "\x1b", "\u202e"), so that text quoted from outside (a link, a file
+// name) can neither start a line of its own nor reorder or recolour the line it is in.
+std::string printable(std::string_view message);
 
 struct LogEntry {
   std::size_t index = 0;  // position in the whole run's log, never reused
