@@ -46,8 +46,16 @@ LevelResult play_level(bl::World& world, autopilot::Autopilot& pilot, int level,
     world.step();
     if (run.after_frame) run.after_frame();
     if (!loaded) {
+      if (world.scenes_loaded() == loads) {
+        // The switch was made at the end of that frame and built nothing: waiting out the level's
+        // clock would only hide why.
+        if (!world.scene_switch_pending() && !world.loading()) {
+          r.text = "the level scene was not loaded: " + world.last_load_error();
+          return r;
+        }
+        continue;
+      }
       // What the last level's panels said belongs to it.
-      if (world.scenes_loaded() == loads) continue;
       loaded = true;
       pilot.begin_level();
       continue;

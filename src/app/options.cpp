@@ -3,11 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include "app/assets_dir.h"
 #include "app/autopilot_run.h"
 #include "busline/version.h"
+#include "platform/script/script_runner.h"
 #include "platform/store/store.h"
 
 namespace busline {
@@ -36,7 +38,15 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
       ->type_name("FILE");
   app.add_option("--seconds", options.seconds, "Headless: stop after this many seconds of frames (default 10)")
       ->type_name("SECONDS")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::PositiveNumber)
+      ->check([](const std::string& text) {
+        // nan and inf pass for positive numbers, and would run no frame at all.
+        const double s = std::strtod(text.c_str(), nullptr);
+        return s <= bl::script::kMaxRunSeconds
+                   ? std::string()
+                   : "Value must be a number of seconds of at most " +
+                         std::to_string(static_cast<long long>(bl::script::kMaxRunSeconds));
+      });
 
   std::vector<int> window_size;
   app.add_option("--window-size", window_size, "The window's size in pixels (default 1280 720)")

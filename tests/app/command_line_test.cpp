@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "app/assets_dir.h"
 #include "app/game_app.h"
 #include "app/options.h"
 #include "platform/store/store.h"
@@ -18,6 +20,7 @@ namespace busline {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST(CommandLine, OptionsAndMistakes) {
   struct Case {
@@ -35,6 +38,12 @@ TEST(CommandLine, OptionsAndMistakes) {
       {{"busline", "--data-dir"}, false, 2, "--data-dir"},
       {{"busline", "--seconds", "soon"}, false, 2, "--seconds"},
       {{"busline", "--seconds", "-1"}, false, 2, "--seconds"},
+      // These passed as positive numbers and ran no frame at all.
+      {{"busline", "--seconds", "nan"}, false, 2, "--seconds"},
+      {{"busline", "--seconds", "inf"}, false, 2, "--seconds"},
+      {{"busline", "--seconds", "1e308"}, false, 2, "--seconds"},
+      {{"busline", "--seconds", "86401"}, false, 2, "at most 86400"},
+      {{"busline", "--seconds", "86400"}, true, 0, ""},
       {{"busline", "level3"}, false, 2, "level3"},
       // A script runs in the window unless --headless says otherwise.
       {{"busline", "--script", "a.txt"}, true, 0, ""},
@@ -138,6 +147,48 @@ TEST(CommandLine, OnlyTheAutopilotsRunsPlayOnACopyOfTheSavedProgress) {
     EXPECT_EQ(plays_on_a_copy(kind, *p.options), c.on_copy);
   }
   EXPECT_THAT(parse_command_line({"busline", "--help"}).out, HasSubstr("copy of the saved progress"));
+}
+
+// Bad data ends the run at once with where it is: it used to end it with an uncaught exception (exit 134),
+// run nothing and pass (a folder for a script), or play out a level that never loaded.
+TEST(CommandLine, BadInputEndsTheRunWithWhatAndWhere) {
+  const auto dir = std::filesystem::temp_directory_path() / ("busline-bad-input-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string common = "--headless --data-dir " + (dir / "data").string();
+
+  const auto ads = dir / "ads.json";
+  std::ofstream(ads) << "{\n  \"rewardedCountdownSeconds\": 1e400\n}\n";
+  ProcessResult r = run_busline(common + " --ads-config " + ads.string());
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  EXPECT_THAT(r.output, HasSubstr(ads.generic_string() +
+                                  ":2:35: /rewardedCountdownSeconds: expected a number within double range, found 1e400"));
+
+  r = run_busline(common + " --script " + dir.string());
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  EXPECT_THAT(r.output, HasSubstr(dir.string() + ": cannot read the script: it is a folder"));
+
+  // A level file of the level scene with a number no double holds: the autopilot says so at once, and
+  // names the level's file rather than the scene that includes it.
+  const auto assets = dir / "assets";
+  std::filesystem::copy(default_assets_dir(), assets, std::filesystem::copy_options::recursive);
+  std::string level;
+  {
+    std::ifstream in(assets / "levels" / "level3.json");
+    level.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string given = "\"totalParkingPoints\": 4";
+  ASSERT_NE(level.find(given), std::string::npos);
+  level.replace(level.find(given), given.size(), "\"totalParkingPoints\": 1e400");
+  std::ofstream(assets / "levels" / "level3.json") << level;
+  r = run_busline(common + " --autopilot --level 1 --assets " + assets.string());
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  EXPECT_THAT(r.output, HasSubstr("level 1 bus 1: the level scene was not loaded: " +
+                                  (assets / "levels" / "level3.json").generic_string() +
+                                  ":17:33: /objects/1/components/0/fields/totalParkingPoints: expected a number "
+                                  "within double range, found 1e400"));
+  EXPECT_THAT(r.output, Not(HasSubstr("the level did not end")));
+  std::filesystem::remove_all(dir);
 }
 
 // The player's progress as a fresh install that has played nothing yet would have it, plus some cash.
