@@ -19,6 +19,9 @@ namespace physics_detail {
 namespace {
 
 constexpr std::size_t kNoPair = std::numeric_limits<std::size_t>::max();
+// A driven body this close to its target after a step is there (metres squared, radians).
+constexpr float kAtTargetSquared = 1e-10f;
+constexpr float kAtTargetAngle = 1e-6f;
 // A kinematic body the game moved further than this in one step was placed, not driven.
 constexpr float kTeleportDistance = 2.0f;
 constexpr float kTeleportYaw = 30.0f;
@@ -637,7 +640,13 @@ void Scene::after_step() {
     b2Body* b = rec->body;
     Object& o = rec->comp->object();
     if (rec->snap) {
-      b->SetTransform(to_b2(rec->target), rec->target_angle);
+      // The step has moved a driven body by velocity to its target, to within rounding; putting it
+      // there once more would take its fixtures out of the broad phase and back in. Only a body that
+      // was held back (it hit something solid) is put in place.
+      const b2Vec2 at = b->GetPosition();
+      const float dx = at.x - rec->target.x, dz = at.y - rec->target.z;
+      if (dx * dx + dz * dz > kAtTargetSquared || std::fabs(b->GetAngle() - rec->target_angle) > kAtTargetAngle)
+        b->SetTransform(to_b2(rec->target), rec->target_angle);
       if (rec->write_target) put_pose(o, rec->target);
       // Not the object's pose: a parent written above may have carried it on, which the next step must see.
       rec->seen = rec->target;
