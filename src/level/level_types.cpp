@@ -36,6 +36,7 @@ void register_level_types(bl::TypeRegistry& registry) {
 
   registry.add<BusFunction>("BusFunction")
       .field("totalwaupoints", bl::member_of<BusFunction>(&StopBus::totalwaupoints))
+      .at_least(0)
       .field("waypoints", bl::member_of<BusFunction>(&StopBus::waypoints))
       .field("bookedSeat", bl::member_of<BusFunction>(&StopBus::bookedSeat))
       .field("door", bl::member_of<BusFunction>(&StopBus::door));

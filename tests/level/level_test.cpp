@@ -11,6 +11,7 @@
 #include "platform/animation/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/data/scene_loader.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/store/store.h"
 #include "platform/ui/text.h"
@@ -89,6 +90,26 @@ TEST_F(LevelTest, DriverTurnsTheWheelWithTheSteeringAndKeepsTheHandsOnTheGrips) 
     EXPECT_NEAR(goal.position.x, p.x, 1e-5);
     EXPECT_NEAR(goal.position.z, p.z, 1e-5);
     EXPECT_EQ(anim.ik_hint(bl::AvatarIKHint::LeftElbow).position_weight, 1);
+  }
+}
+
+// Counts the level's data gives: a negative one loaded silently.
+TEST_F(LevelTest, DataRefusesNegativeCounts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({ "type": "ParkingController", "fields": { "totalParkingPoints": -1 } })",
+       "/fields/totalParkingPoints: expected an integer, 0 or more, found -1"},
+      {R"({ "type": "ParkingController", "fields": { "totalpassangerInBus": -3 } })",
+       "/fields/totalpassangerInBus: expected an integer, 0 or more, found -3"},
+      {R"({ "type": "BusFunction", "fields": { "totalwaupoints": -2 } })",
+       "/fields/totalwaupoints: expected an integer, 0 or more, found -2"},
+      {R"({ "type": "VehicleManager", "fields": { "totalVehicles": -6 } })",
+       "/fields/totalVehicles: expected an integer, 0 or more, found -6"},
+      {R"({ "type": "ParkingController", "fields": { "totalParkingPoints": 0 } })", ""},
+  };
+  for (const auto& [component, error] : cases) {
+    bl::SceneBuild b = bl::load_scene_text(
+        std::string(R"({ "objects": [ { "name": "Stops", "components": [ )") + component + " ] } ] }", "level.json");
+    EXPECT_EQ(b.error, *error ? std::string("level.json: /objects/0/components/0") + error : "") << component;
   }
 }
 
