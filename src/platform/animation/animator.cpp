@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <unordered_map>
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -204,24 +202,21 @@ void run_ik_pass(World& world) {
   }
 }
 
-// Worlds with the pass installed. The token lives in the system's closure, so it expires with the
-// world (or the system), and a new world at the same address is not mistaken for an old one.
-struct PassToken {};
-std::unordered_map<const World*, std::weak_ptr<PassToken>>& installed() {
-  static std::unordered_map<const World*, std::weak_ptr<PassToken>> map;
-  return map;
-}
+// The world's IK pass, in its animation phase while installed.
+class IkPass : public WorldState {
+ public:
+  explicit IkPass(World& world)
+      : world_(world), system_(world.add_system(SystemPhase::Animation, [&world] { run_ik_pass(world); })) {}
+  ~IkPass() override { world_.remove_system(system_); }
+
+ private:
+  World& world_;
+  int system_;
+};
 
 }  // namespace
 
-void install_animation(World& world) {
-  auto& map = installed();
-  std::erase_if(map, [](const auto& entry) { return entry.second.expired(); });
-  if (map.contains(&world)) return;
-  auto token = std::make_shared<PassToken>();
-  map[&world] = token;
-  world.add_system(SystemPhase::Animation, [&world, token] { run_ik_pass(world); });
-}
+void install_animation(World& world) { world.state<IkPass>(); }
 
 void register_animation_types(TypeRegistry& registry) {
   registry.add<Animator>("Animator")

@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <exception>
 
@@ -17,6 +18,32 @@ World::~World() {
     while (!list->empty()) destroy_now(*list->back());
   }
   loading_.clear();  // joins any worker still building
+  drop_states();
+}
+
+// --- module states -------------------------------------------------------------------------------------
+
+std::size_t world_state_detail::next_slot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1);
+}
+
+WorldState& World::keep_state(std::size_t slot, std::unique_ptr<WorldState> made) {
+  // A state's constructor may have made others meanwhile, never one of its own type.
+  assert(slot >= states_.size() || !states_[slot]);
+  if (slot >= states_.size()) states_.resize(slot + 1);
+  states_[slot] = std::move(made);
+  state_order_.push_back(slot);
+  return *states_[slot];
+}
+
+void World::drop_states() {
+  // Latest first: a state may lean on one made before it. One made while another goes is dropped too.
+  while (!state_order_.empty()) {
+    const std::size_t slot = state_order_.back();
+    state_order_.pop_back();
+    states_[slot].reset();
+  }
 }
 
 // --- objects -------------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
-// The world: the scene tree, its scenes, the game clock, input, application services, and the frame loop
-// that drives every component. One frame, in order:
+// The world: the scene tree, its scenes, the game clock, input, application services, the engine
+// modules' per-world state, and the frame loop that drives every component. One frame, in order:
 //   1. queued platform events (posted callbacks, a finished background load, then the PlatformEvents
 //      systems: the ad networks' callbacks)
 //   2. input
@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/app_services.h"
@@ -30,6 +31,7 @@
 #include "platform/core/object.h"
 #include "platform/core/routine_runner.h"
 #include "platform/core/scene_catalog.h"
+#include "platform/core/world_state.h"
 
 namespace bl {
 
@@ -111,6 +113,26 @@ class World {
   int add_system(SystemPhase phase, std::function<void()> run);
   void remove_system(int id);
 
+  // A module's state in this world (see world_state.h): nullptr until made.
+  template <typename T>
+  T* find_state() const {
+    const std::size_t slot = world_state_detail::slot_of<T>();
+    return slot < states_.size() ? static_cast<T*>(states_[slot].get()) : nullptr;
+  }
+  // The world's T, made the first time (from this world, if T takes one). States go, the latest made
+  // first, once the world's objects have had their last steps.
+  template <typename T>
+  T& state() {
+    static_assert(std::is_base_of_v<WorldState, T>);
+    if (T* found = find_state<T>()) return *found;
+    std::unique_ptr<WorldState> made;
+    if constexpr (std::is_constructible_v<T, World&>)
+      made = std::make_unique<T>(*this);
+    else
+      made = std::make_unique<T>();
+    return static_cast<T&>(keep_state(world_state_detail::slot_of<T>(), std::move(made)));
+  }
+
   // --- the frame ---
   void step(Flicks real_delta = kFrameFlicks);
   void step_frames(int frames) {
@@ -159,6 +181,9 @@ class World {
   // The tree, an active flag, a component's live, started or doomed state may have changed.
   void live_changed() { ++live_epoch_; }
 
+  WorldState& keep_state(std::size_t slot, std::unique_ptr<WorldState> made);
+  void drop_states();
+
   // scenes
   void replace_scene(SceneBuild build, int build_index);
   std::shared_ptr<AsyncLoad> start_async(int build_index);
@@ -198,6 +223,9 @@ class World {
   };
   std::vector<System> systems_;
   int next_system_id_ = 1;
+
+  std::vector<std::unique_ptr<WorldState>> states_;  // by slot
+  std::vector<std::size_t> state_order_;              // slots in the order made
 
   std::mutex posted_mutex_;
   std::vector<std::function<void()>> posted_;

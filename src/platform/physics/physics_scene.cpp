@@ -203,20 +203,6 @@ std::vector<b2Vec2> hull_of(std::vector<b2Vec2> pts) {
   return h;
 }
 
-std::unordered_map<const World*, std::unique_ptr<Scene>>& registry() {
-  static std::unordered_map<const World*, std::unique_ptr<Scene>> scenes;
-  return scenes;
-}
-
-// Held by the world's system: when the world drops its systems, its scene goes with them.
-struct SceneOwner {
-  explicit SceneOwner(const World* w) : world(w) {}
-  SceneOwner(const SceneOwner&) = delete;
-  SceneOwner& operator=(const SceneOwner&) = delete;
-  ~SceneOwner() { registry().erase(world); }
-  const World* world;
-};
-
 // Collects broad-phase proxies, as b2World::QueryAABB visits them, with their AABBs at hand.
 struct ProxyQuery {
   std::vector<std::int32_t>* hits;
@@ -277,9 +263,11 @@ Scene::Scene(World& world)
     : world_(world), b2_(std::make_unique<b2World>(b2Vec2(0, 0))), listener_(std::make_unique<ClosingVelocity>(*this)) {
   b2_->SetAllowSleeping(false);
   b2_->SetContactListener(listener_.get());
+  system_ = world_.add_system(SystemPhase::PhysicsStep, [this] { step(); });
 }
 
 Scene::~Scene() {
+  world_.remove_system(system_);
   for (auto& b : bodies_) {
     b->comp->scene_ = nullptr;
     b->comp->rec_ = nullptr;
@@ -290,21 +278,12 @@ Scene::~Scene() {
   }
 }
 
-Scene* Scene::of(World& world) {
-  auto it = registry().find(&world);
-  return it == registry().end() ? nullptr : it->second.get();
-}
+Scene* Scene::of(World& world) { return world.find_state<Scene>(); }
 
 void Scene::install(World& world) {
   if (of(world)) return;
-  auto& slot = registry()[&world];
-  slot = std::make_unique<Scene>(world);
-  Scene* scene = slot.get();
-  auto owner = std::make_shared<SceneOwner>(&world);
-  world.add_system(SystemPhase::PhysicsStep, [owner, &world] {
-    if (Scene* s = of(world)) s->step();
-  });
-  for (Object* root : world.roots()) register_live(*scene, *root);
+  Scene& scene = world.state<Scene>();
+  for (Object* root : world.roots()) register_live(scene, *root);
 }
 
 float Scene::fixed_dt() const { return world_.clock().fixed_delta_time(); }

@@ -9,6 +9,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/world_state.h"
 
 class b2World;
 class b2Body;
@@ -72,12 +73,11 @@ struct ColliderRec {
   std::vector<std::uint32_t> point_fields;
 };
 
-class Scene {
+// The world's state for physics: made by install_physics, and gone with the world.
+class Scene : public WorldState {
  public:
   explicit Scene(World& world);
-  ~Scene();
-  Scene(const Scene&) = delete;
-  Scene& operator=(const Scene&) = delete;
+  ~Scene() override;
 
   static Scene* of(World& world);
   static void install(World& world);
@@ -90,6 +90,8 @@ class Scene {
   float fixed_dt() const;
 
   void step();
+  // The Box2D world itself, read-only: for the benchmark that steps a plain copy of it.
+  const b2World& box2d() const { return *b2_; }
   // Box2D's pre-solve: the closing velocity of each touching pair, before the solver takes it away.
   void note_closing_velocity(std::uint64_t key, Vec3 velocity) { closing_[key] = velocity; }
 
@@ -142,6 +144,7 @@ class Scene {
   void deliver(const Event& e, int side);
 
   World& world_;
+  int system_ = 0;
   std::unique_ptr<b2World> b2_;
   std::unique_ptr<b2ContactListener> listener_;
   std::unordered_map<std::uint64_t, Vec3> closing_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -265,9 +264,12 @@ void Tween::goto_waypoint(int index, bool play) {
 
 namespace {
 
-class TweenEngine {
+// The world's tweens, run in its tween phase.
+class TweenEngine : public WorldState {
  public:
-  explicit TweenEngine(World& world) : world_(world) {}
+  explicit TweenEngine(World& world)
+      : world_(world), system_(world.add_system(SystemPhase::Tweens, [this] { update(); })) {}
+  ~TweenEngine() override { world_.remove_system(system_); }
 
   void update() {
     double dt = to_seconds(world_.clock().scaled_delta_flicks());
@@ -285,40 +287,22 @@ class TweenEngine {
 
  private:
   World& world_;
+  int system_;
 };
-
-// Engines by world. The system's closure owns the engine, so it goes with the world, and a new world at
-// the same address finds the old entry expired.
-std::unordered_map<const World*, std::weak_ptr<TweenEngine>>& engines() {
-  static std::unordered_map<const World*, std::weak_ptr<TweenEngine>> map;
-  return map;
-}
-
-std::shared_ptr<TweenEngine> engine_of(World& world) {
-  install_tweens(world);
-  return engines()[&world].lock();
-}
 
 }  // namespace
 
-void install_tweens(World& world) {
-  auto& map = engines();
-  std::erase_if(map, [](const auto& entry) { return entry.second.expired(); });
-  if (map.contains(&world)) return;
-  auto engine = std::make_shared<TweenEngine>(world);
-  map[&world] = engine;
-  world.add_system(SystemPhase::Tweens, [engine] { engine->update(); });
-}
+void install_tweens(World& world) { world.state<TweenEngine>(); }
 
 TweenHandle path_tween(World& world, Object& target, PathTweenSettings settings) {
   auto tween = std::make_shared<Tween>(target, std::move(settings));
-  engine_of(world)->tweens_.push_back(tween);
+  world.state<TweenEngine>().tweens_.push_back(tween);
   return TweenHandle(tween);
 }
 
 int tween_count(World& world) {
-  auto engine = engine_of(world);
-  return static_cast<int>(std::count_if(engine->tweens_.begin(), engine->tweens_.end(),
+  const TweenEngine& engine = world.state<TweenEngine>();
+  return static_cast<int>(std::count_if(engine.tweens_.begin(), engine.tweens_.end(),
                                         [](const std::shared_ptr<Tween>& t) { return t->live(); }));
 }
 
