@@ -242,6 +242,15 @@ struct Store::Impl {
   fs::path file;  // empty for in-memory stores, which have no connection: the cache is all
   std::map<std::string, Value, std::less<>> values;
   mutable std::set<std::pair<std::string, Type>> warned;
+  // The row tables: what they hold, which of them are in the file, and names taken by tables of
+  // another shape (not ours to read or write).
+  using Table = std::map<std::string, Row, std::less<>>;
+  std::map<std::string, Table, std::less<>> tables;
+  std::set<std::string, std::less<>> tables_in_file;
+  std::set<std::string, std::less<>> foreign_tables;
+  void load_tables();
+  // Runs one statement made for the occasion (the row tables' writes are rare).
+  bool run_once(const std::string& sql, std::string_view what, const std::function<void(sqlite3_stmt*)>& bind = {});
 
   Statement upsert, erase_all, savepoint, release, rollback_to, rollback;
   int depth = 0;
@@ -372,6 +381,7 @@ std::unique_ptr<Store::Impl> Store::Impl::connect(const fs::path& file, bool rea
       }
     }
     if (step != SQLITE_DONE) throw sql_error(db, step, "reading saved values");
+    impl->load_tables();
   }
   if (read_only) return impl;
   if (sqlite3_db_readonly(db, "main") == 1) {
@@ -400,6 +410,74 @@ void Store::Impl::make_writable(const fs::path& path, bool has_table) {
   rollback_to.prepare(db, "ROLLBACK TO store_transaction");
   rollback.prepare(db, "ROLLBACK");
   file = path;
+}
+
+void Store::Impl::load_tables() {
+  sqlite3* db = conn.db;
+  Statement names;
+  names.prepare(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'saved_values'");
+  std::vector<std::string> found;
+  int rc;
+  while ((rc = sqlite3_step(names.stmt)) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(names.stmt, 0));
+    if (name && valid_table_name(name)) found.emplace_back(name);
+  }
+  if (rc != SQLITE_DONE) throw sql_error(db, rc, "listing the tables");
+  for (const std::string& name : found) {
+    Statement info;
+    info.prepare(db, "SELECT name, pk FROM pragma_table_info(?1) ORDER BY cid");
+    sqlite3_bind_text(info.stmt, 1, name.c_str(), -1, SQLITE_STATIC);
+    const std::pair<std::string_view, int> expected[] = {{"key", 1}, {"number", 0}, {"text", 0}};
+    std::size_t n = 0;
+    bool ours = true;
+    while ((rc = sqlite3_step(info.stmt)) == SQLITE_ROW) {
+      const auto* column = reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 0));
+      if (n >= std::size(expected) || !column || expected[n].first != column ||
+          expected[n].second != sqlite3_column_int(info.stmt, 1))
+        ours = false;
+      ++n;
+    }
+    if (rc != SQLITE_DONE) throw sql_error(db, rc, "reading a table's shape");
+    if (!ours || n != std::size(expected)) {
+      foreign_tables.insert(name);
+      continue;
+    }
+    tables_in_file.insert(name);
+    Table& table = tables[name];
+    Statement rows;
+    const std::string sql = "SELECT key, number, text FROM \"" + name + "\"";
+    rows.prepare(db, sql.c_str());
+    while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 0));
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 2));
+      if (!key || sqlite3_column_type(rows.stmt, 1) != SQLITE_INTEGER) {
+        log::warning("Saved store: a row of table \"" + name + "\" is unreadable; left out");
+        continue;
+      }
+      Row row{key, sqlite3_column_int64(rows.stmt, 1),
+              text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(rows.stmt, 2))) : ""};
+      table.emplace(row.key, std::move(row));
+    }
+    if (rc != SQLITE_DONE) throw sql_error(db, rc, "reading a table");
+  }
+}
+
+bool Store::Impl::run_once(const std::string& sql, std::string_view what,
+                           const std::function<void(sqlite3_stmt*)>& bind) {
+  Statement s;
+  const int rc = sqlite3_prepare_v2(conn.db, sql.c_str(), -1, &s.stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    ++failed_writes;
+    last_error = sqlite3_errmsg(conn.db);
+    if (depth > 0) {
+      writes_off = true;
+    } else {
+      log::error("Saved store: " + std::string(what) + " failed in " + quoted(file) + " (" + last_error + ")");
+    }
+    return false;
+  }
+  if (bind) bind(s.stmt);
+  return run(s, what);
 }
 
 namespace {
@@ -476,7 +554,9 @@ std::unique_ptr<Store::Impl> Store::Impl::copy_of(const fs::path& file) {
   std::error_code ec;
   if (!fs::exists(file, ec)) return copy;
   try {
-    copy->values = Impl::connect_with_retries(file, /*read_only=*/true)->values;
+    std::unique_ptr<Impl> found = Impl::connect_with_retries(file, /*read_only=*/true);
+    copy->values = std::move(found->values);
+    copy->tables = std::move(found->tables);
   } catch (const OpenError& e) {
     log::warning("Saved store: could not read " + quoted(file) + " (" + e.what() + "); starting from fresh progress");
   }
@@ -509,11 +589,13 @@ Store Store::open(const fs::path& file) {
       log_unsaved(file, "the file is read-only");
       auto copy = std::make_unique<Impl>();
       copy->values = std::move(impl->values);
+      copy->tables = std::move(impl->tables);
       return Store(std::move(copy));
     }
     if (!impl->bad_rows.empty() && !impl->set_aside_bad_rows(file)) {
       auto copy = std::make_unique<Impl>();
       copy->values = std::move(impl->values);
+      copy->tables = std::move(impl->tables);
       return Store(std::move(copy));
     }
     impl->lock = std::move(lock);
@@ -607,6 +689,8 @@ bool Store::transaction(const std::function<void()>& writes) {
   Impl& s = *impl_;
   // A savepoint rather than BEGIN, so that transactions nest.
   auto before = s.values;
+  auto tables_before = s.tables;
+  auto in_file_before = s.tables_in_file;
   const int failures_before = s.failed_writes;
   const bool outermost = s.depth == 0;
   const bool opened = s.run(s.savepoint, "starting a transaction");
@@ -622,6 +706,8 @@ bool Store::transaction(const std::function<void()>& writes) {
     if (outermost || s.failed_writes == failures_before) s.writes_off = writes_were_off;
     if (opened) s.undo();
     s.values = std::move(before);
+    s.tables = std::move(tables_before);
+    s.tables_in_file = std::move(in_file_before);
     throw;
   }
   --s.depth;
@@ -633,6 +719,8 @@ bool Store::transaction(const std::function<void()>& writes) {
   if (!ok) {
     if (opened) s.undo();
     s.values = std::move(before);
+    s.tables = std::move(tables_before);
+    s.tables_in_file = std::move(in_file_before);
     if (outermost)
       log::error("Saved store: a change could not be saved in " + quoted(s.file) + " (" + s.last_error +
                  "); none of it was kept");
@@ -656,6 +744,66 @@ void Store::clear() {
   impl_->run(impl_->erase_all, "clearing");
   impl_->values.clear();
   impl_->warned.clear();
+  if (impl_->upsert.stmt)
+    for (const std::string& table : impl_->tables_in_file) impl_->run_once("DELETE FROM \"" + table + "\"", "clearing");
+  impl_->tables.clear();
+}
+
+bool Store::valid_table_name(std::string_view table) {
+  if (table.empty() || table.size() > 64 || table == "saved_values" || table.starts_with("sqlite_")) return false;
+  for (char c : table)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+std::vector<Store::Row> Store::rows(std::string_view table) const {
+  std::vector<Row> out;
+  auto it = impl_->tables.find(table);
+  if (it == impl_->tables.end()) return out;
+  for (const auto& [key, row] : it->second) out.push_back(row);
+  return out;
+}
+
+std::optional<Store::Row> Store::row(std::string_view table, std::string_view key) const {
+  auto it = impl_->tables.find(table);
+  if (it == impl_->tables.end()) return std::nullopt;
+  auto r = it->second.find(key);
+  if (r == it->second.end()) return std::nullopt;
+  return r->second;
+}
+
+void Store::put_row(std::string_view table, const Row& row) {
+  Impl& s = *impl_;
+  if (!valid_table_name(table)) {
+    log::error("Saved store: \"" + std::string(table) + "\" is not a table name; the row was not kept");
+    return;
+  }
+  if (s.foreign_tables.count(table)) {
+    log::error("Saved store: the file's table \"" + std::string(table) + "\" is not ours; the row was not kept");
+    return;
+  }
+  Impl::Table& rows = s.tables[std::string(table)];
+  auto it = rows.find(row.key);
+  if (it != rows.end() && it->second == row) return;
+  if (s.upsert.stmt && !s.writes_off) {
+    const std::string name(table);
+    bool made = s.tables_in_file.count(name) > 0;
+    if (!made && s.run_once("CREATE TABLE IF NOT EXISTS \"" + name +
+                                "\" (key TEXT PRIMARY KEY NOT NULL, number INTEGER NOT NULL, text TEXT NOT NULL) "
+                                "WITHOUT ROWID",
+                            "making a table")) {
+      s.tables_in_file.insert(name);
+      made = true;
+    }
+    if (made)
+      s.run_once("INSERT OR REPLACE INTO \"" + name + "\" (key, number, text) VALUES (?1, ?2, ?3)", "saving a row",
+                 [&](sqlite3_stmt* st) {
+                   sqlite3_bind_text(st, 1, row.key.data(), static_cast<int>(row.key.size()), SQLITE_STATIC);
+                   sqlite3_bind_int64(st, 2, row.number);
+                   sqlite3_bind_text(st, 3, row.text.data(), static_cast<int>(row.text.size()), SQLITE_STATIC);
+                 });
+  }
+  rows[row.key] = row;
 }
 
 void Store::set_busy_timeout(std::chrono::milliseconds wait) {

@@ -33,8 +33,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bl {
 
@@ -67,6 +69,24 @@ class Store {
   void set_int(std::string_view key, int32_t value);
   void set_float(std::string_view key, float value);
   void set_string(std::string_view key, std::string_view value);
+
+  // Tables of rows beside the saved values, in the same file and saved the same way (a write that
+  // changes a row commits at once; `transaction` and `clear` take them along): for records that are
+  // not settings, such as best times. A row is a key, an integer and a text. A table is made by its
+  // first write; its name is lower-case letters, digits and '_'. A table of that name and another
+  // shape in the file is somebody else's: it reads as empty and is not written.
+  struct Row {
+    std::string key;
+    std::int64_t number = 0;
+    std::string text;
+    bool operator==(const Row&) const = default;
+  };
+  static bool valid_table_name(std::string_view table);
+  // In key order.
+  std::vector<Row> rows(std::string_view table) const;
+  std::optional<Row> row(std::string_view table, std::string_view key) const;
+  // Refused with an error in the log for a bad table name.
+  void put_row(std::string_view table, const Row& row);
 
   // Moves everything committed into the main file (a WAL checkpoint), so that the file alone holds
   // the progress. Inside `transaction` it waits until the transaction commits.
