@@ -1,6 +1,11 @@
-// One frame of a level with 300 walkers on looping paths and 50 traffic cars, physics included.
+// One frame of a level with walkers on looping paths and traffic cars, physics included: 300 and 50, and
+// how a frame grows to 1200 and 200. `per_mover_ratio` is the big frame's time per walker or car over the
+// small one's: 1 when a frame is linear in walkers + cars.
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
 
 #include "app/register_types.h"
 #include "platform/core/log.h"
@@ -40,23 +45,52 @@ void add_mover(bl::World& world, bl::PathContainer& path, const std::string& nam
   walker.onStart = true;
 }
 
+// A world of `walkers` walkers and `cars` cars, two frames in.
+std::unique_ptr<bl::World> crowd(int walkers, int cars) {
+  auto world = std::make_unique<bl::World>();
+  busline::install_systems(*world);
+  for (int i = 0; i < walkers; ++i) {
+    auto& path = loop_path(*world, "Walk" + std::to_string(i), {static_cast<float>(i % 20) * 15, 0, static_cast<float>(i / 20) * 15}, 8);
+    add_mover(*world, path, "Walker" + std::to_string(i), 1.4f, false);
+  }
+  for (int i = 0; i < cars; ++i) {
+    auto& path = loop_path(*world, "Street" + std::to_string(i), {static_cast<float>(i % 10) * 40 - 200, 0, static_cast<float>(i / 10) * 40 - 200}, 30);
+    add_mover(*world, path, "Car" + std::to_string(i), 8, true);
+  }
+  world->step_frames(2);
+  return world;
+}
+
 void BM_CrowdFrame(benchmark::State& state) {
   bl::log::set_echo(false);
   busline::register_all_types();
-  bl::World world;
-  busline::install_systems(world);
-  for (int i = 0; i < 300; ++i) {
-    auto& path = loop_path(world, "Walk" + std::to_string(i), {static_cast<float>(i % 20) * 15, 0, static_cast<float>(i / 20) * 15}, 8);
-    add_mover(world, path, "Walker" + std::to_string(i), 1.4f, false);
-  }
-  for (int i = 0; i < 50; ++i) {
-    auto& path = loop_path(world, "Street" + std::to_string(i), {static_cast<float>(i % 10) * 40 - 200, 0, static_cast<float>(i / 10) * 40 - 200}, 30);
-    add_mover(world, path, "Car" + std::to_string(i), 8, true);
-  }
-  world.step_frames(2);
-  for (auto _ : state) world.step();
+  auto world = crowd(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) world->step();
 }
-BENCHMARK(BM_CrowdFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdFrame)->Args({300, 50})->Args({1200, 200})->Unit(benchmark::kMicrosecond);
+
+// Both sizes in turn, frame for frame, so the ratio is taken over the same stretch of the run.
+void BM_CrowdScaling(benchmark::State& state) {
+  bl::log::set_echo(false);
+  busline::register_all_types();
+  auto small = crowd(300, 50);
+  auto big = crowd(1200, 200);
+  double small_us = 0, big_us = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    small->step();
+    auto t1 = std::chrono::steady_clock::now();
+    big->step();
+    auto t2 = std::chrono::steady_clock::now();
+    small_us += std::chrono::duration<double, std::micro>(t1 - t0).count();
+    big_us += std::chrono::duration<double, std::micro>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["small_us"] = small_us / n;
+  state.counters["big_us"] = big_us / n;
+  state.counters["per_mover_ratio"] = (big_us / 1400) / (small_us / 350);
+}
+BENCHMARK(BM_CrowdScaling)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,8 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "app/register_types.h"
@@ -56,6 +60,58 @@ void BM_MenuFramesWhileTheLevelLoads(benchmark::State& state) {
   progress::detach();
 }
 BENCHMARK(BM_MenuFramesWhileTheLevelLoads)->Arg(1)->Arg(10)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Loading "GamePlay" at once (built and activated), against reading and parsing the files a level needs:
+// the scene, the city, the chosen level and the chosen bus. `levels_built` and `buses_built` count the
+// level and bus objects the scene was built with.
+void BM_LoadGamePlay(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const int level = static_cast<int>(state.range(0));
+  bl::log::set_echo(false);
+  busline::register_all_types();
+  bl::Store store = bl::Store::open_in_memory();
+  progress::attach(store);
+  progress::choose_level(level);
+  progress::choose_bus(1);
+  double load_ms = 0, parse_ms = 0;
+  int levels = 0, buses = 0;
+  for (auto _ : state) {
+    bl::World world;
+    busline::install_systems(world);
+    if (!bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes()).empty()) {
+      state.SkipWithError("no build order");
+      break;
+    }
+    const auto t0 = Clock::now();
+    if (!world.load_scene_now(*world.scenes().index_of("GamePlay"))) {
+      state.SkipWithError("the level scene did not load");
+      break;
+    }
+    load_ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    levels = buses = 0;
+    if (bl::Object* holder = world.find("vehicles"))
+      for (const auto& c : holder->children()) buses += c->name().starts_with("Bus") ? 1 : 0;
+    if (bl::Object* holder = world.find("LevelManager"))
+      for (const auto& c : holder->children()) levels += c->name().starts_with("Level") ? 1 : 0;
+    const auto t1 = Clock::now();
+    for (const std::string& file : {std::string("scenes/GamePlay.json"), std::string("city/city.json"),
+                                   "levels/level" + std::to_string(level) + ".json", std::string("buses/bus1.json")}) {
+      std::ifstream in(BUSLINE_ASSETS_DIR "/" + file, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      benchmark::DoNotOptimize(nlohmann::json::parse(text.str()).size());
+    }
+    parse_ms += std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["load_ms"] = load_ms / n;
+  state.counters["parse_ms"] = parse_ms / n;
+  state.counters["ratio"] = load_ms / parse_ms;
+  state.counters["levels_built"] = levels;
+  state.counters["buses_built"] = buses;
+  progress::detach();
+}
+BENCHMARK(BM_LoadGamePlay)->Arg(1)->Arg(10)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // One drawn frame of level 10 at 1280 x 720 under the software renderer (Mesa llvmpipe through
 // SDL's offscreen driver), per quality level, reported as a share of a 16.7 ms display frame. The frame
 // is the one driven: the objective closed, so the HUD, the minimap (drawn every other frame) and the
-// on-screen controls are all up.
+// on-screen controls are all up. `baseline_ms` is a frame of an empty world in the same window (the
+// clear and the swap), `ratio` the level's frame over it.
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +62,17 @@ void BM_RenderLevelFrame(benchmark::State& state) {
       window->draw_now(world);  // ends with glFinish, so the GPU's (here the CPU's) work is counted
       total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["share_of_16.7ms"] = total_ms / static_cast<double>(state.iterations()) / (1000.0 / 60);
+    const double frame_ms = total_ms / static_cast<double>(state.iterations());
+    state.counters["share_of_16.7ms"] = frame_ms / (1000.0 / 60);
+    state.counters["frame_ms"] = frame_ms;
+    bl::World empty;
+    window->draw_now(empty);
+    constexpr int kBare = 30;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBare; ++i) window->draw_now(empty);
+    const double bare_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kBare;
+    state.counters["baseline_ms"] = bare_ms;
+    state.counters["ratio"] = frame_ms / bare_ms;
   }
   progress::detach();
 }
