@@ -92,8 +92,6 @@ class Scene : public WorldState {
   void step();
   // The Box2D world itself, read-only: for the benchmark that steps a plain copy of it.
   const b2World& box2d() const { return *b2_; }
-  // The Box2D world itself, read-only: for the benchmark that steps a plain copy of it.
-  const b2World& box2d() const { return *b2_; }
   // Box2D's pre-solve: the closing velocity of each touching pair, before the solver takes it away.
   void note_closing_velocity(std::uint64_t key, Vec3 velocity) { closing_[key] = velocity; }
 
