@@ -9,6 +9,7 @@
 
 #include "app/ad_test_panel.h"
 #include "app/autopilot_run.h"
+#include "app/game_services.h"
 #include "autopilot/autopilot.h"
 #include "app/register_types.h"
 #include "busline/version.h"
@@ -78,7 +79,6 @@ int run_game(const AppOptions& options) {
                        (options.script.empty() ? "the autopilot plays the levels headless instead" : "running headless"));
   }
   const RunKind kind = run_kind(options, window != nullptr);
-  bl::render::set_screenshot_source(window.get());
   bl::ads::AdConfigLoad ads = bl::ads::load_ad_config(options.ads_config);
   if (!ads.error.empty()) {
     bl::log::error("The ad networks' settings were not read: " + ads.error);
@@ -94,23 +94,23 @@ int run_game(const AppOptions& options) {
     bl::log::info("The autopilot plays on a copy of the saved progress; nothing it does is saved (--data-dir "
                   "DIR plays on DIR's store)");
   if (store.persistent()) bl::log::info("Saved progress: " + store.file().string());
-  progress::attach(store);
-  bl::set_shared_store(&store);
 
   int exit_code = 0;
   {
+    GameServices run_services(store, window.get());
     bl::World world;
     world.app().set_headless(!window);
+    std::unique_ptr<bl::AudioBackend> sound;
     if (window) {
       std::string why;
-      if (auto sound = bl::open_sdl_audio_backend(why)) bl::set_audio_backend(std::move(sound));
-      else bl::log::warning("No sound: " + why);
+      sound = bl::open_sdl_audio_backend(why);
+      if (!sound) bl::log::warning("No sound: " + why);
     }
     install_systems(world);
     bl::ads::AdNetworks networks(world, std::move(ads.config));
-    bl::ads::set_networks(&networks);
     AdTestPanel panel(world, options.assets_dir / "scenes" / "AdTestPanel.json");
-    set_ad_test_panel(&panel);
+    autopilot::Autopilot pilot(world);
+    GameServices world_services(std::move(sound), networks, panel, pilot);
     panel.set_shown(options.ad_test_panel);
     if (window) {
       // F9 in the window shows or hides the ad test panel, as --ad-test-panel does from the start.
@@ -122,8 +122,6 @@ int run_game(const AppOptions& options) {
           },
           {"F9"});
     }
-    autopilot::Autopilot pilot(world);
-    autopilot::set_current(&pilot);
     std::signal(SIGINT, on_stop_signal);
     std::signal(SIGTERM, on_stop_signal);
 
@@ -156,15 +154,8 @@ int run_game(const AppOptions& options) {
       else if (exit_code == 0) play(world, options.seconds);
     }
     bl::log::info("Busline stops after " + std::to_string(world.clock().frame_count()) + " frames");
-    autopilot::set_current(nullptr);
-    set_ad_test_panel(nullptr);
-    bl::ads::set_networks(nullptr);
-    bl::set_audio_backend(nullptr);
   }
-  bl::render::set_screenshot_source(nullptr);
   window.reset();
-  progress::detach();
-  bl::set_shared_store(nullptr);
   store.flush();
   return exit_code;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/core/service_scope.h"
 #include "platform/store/store.h"
 
 namespace progress {
@@ -88,6 +89,10 @@ void attach(bl::Store& store) {
 void detach() {
   attached = nullptr;
   reported.clear();
+}
+
+void attach(bl::ServiceScope& scope, bl::Store& store) {
+  scope.add([&] { attach(store); }, [] { detach(); });
 }
 
 bl::Store* store() { return attached; }

@@ -11,6 +11,7 @@
 #include <string>
 
 namespace bl {
+class ServiceScope;
 class Store;
 }
 
@@ -23,6 +24,8 @@ inline constexpr int kBusCount = 6;
 // Without one, functions log an error once and work on a scratch in-memory store.
 void attach(bl::Store& store);
 void detach();
+// attach(store) until `scope` ends.
+void attach(bl::ServiceScope& scope, bl::Store& store);
 bl::Store* store();
 
 // --- readers ---

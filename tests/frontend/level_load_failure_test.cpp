@@ -5,6 +5,7 @@
 
 #include "app/register_types.h"
 #include "platform/core/log.h"
+#include "platform/core/service_scope.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
 #include "platform/script/script_runner.h"
@@ -18,7 +19,8 @@ TEST(LevelLoad, ABrokenLevelSceneReturnsToTheLevelSelectionWithAMessage) {
   bl::log::set_echo(false);
   busline::register_all_types();
   bl::Store store = bl::Store::open_in_memory();
-  progress::attach(store);
+  bl::ServiceScope services;
+  progress::attach(services, store);
   bl::World world;
   busline::install_systems(world);
   ASSERT_EQ(bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes()), "");
@@ -40,7 +42,6 @@ TEST(LevelLoad, ABrokenLevelSceneReturnsToTheLevelSelectionWithAMessage) {
                                     "expect shown MainMenuUIManager.loadingPenal true\n",
                                     "load_failure.txt", out, err);
   EXPECT_EQ(code, 0) << err.str();
-  progress::detach();
 }
 
 }  // namespace

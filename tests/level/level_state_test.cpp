@@ -9,6 +9,7 @@
 #include "level/level_end.h"
 #include "level/level_state.h"
 #include "platform/core/log.h"
+#include "platform/core/service_scope.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
 #include "platform/ui/text.h"
@@ -58,8 +59,7 @@ class LevelStateTest : public ::testing::Test {
     busline::register_all_types();
     bl::log::set_echo(false);
   }
-  LevelStateTest() : store(bl::Store::open_in_memory()) { progress::attach(store); }
-  ~LevelStateTest() override { progress::detach(); }
+  LevelStateTest() : store(bl::Store::open_in_memory()) { progress::attach(services, store); }
 
   // A level scene as it loads: the objective panel up, the clock running.
   LevelState& load_level() {
@@ -84,6 +84,7 @@ class LevelStateTest : public ::testing::Test {
   }
 
   bl::Store store;
+  bl::ServiceScope services;
   std::unique_ptr<bl::World> world = std::make_unique<bl::World>();
   GamePlayUIManager* ui = nullptr;
   ParkingController* stops = nullptr;

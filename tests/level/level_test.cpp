@@ -10,6 +10,7 @@
 #include "level/level_state.h"
 #include "platform/animation/animator.h"
 #include "platform/core/log.h"
+#include "platform/core/service_scope.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
 #include "platform/physics/rigid_body.h"
@@ -27,11 +28,11 @@ class LevelTest : public ::testing::Test {
     bl::log::set_echo(false);
   }
   LevelTest() : store(bl::Store::open_in_memory()) {
-    progress::attach(store);
+    progress::attach(services, store);
     busline::install_systems(world);
   }
-  ~LevelTest() override { progress::detach(); }
   bl::Store store;
+  bl::ServiceScope services;
   bl::World world;
 };
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/service_scope.h"
 #include "platform/store/store.h"
 #include "platform/store/store_test_support.h"
 
@@ -21,9 +22,8 @@ class ProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
     bl::log::set_echo(false);
-    progress::attach(store);
+    progress::attach(services, store);
   }
-  void TearDown() override { progress::detach(); }
 
   void init_all() {
     progress::init_ads_first_run();
@@ -34,6 +34,7 @@ class ProgressTest : public ::testing::Test {
   }
 
   Store store = Store::open_in_memory();
+  bl::ServiceScope services;
 };
 
 using ProgressFirstRun = ProgressTest;
@@ -94,7 +95,8 @@ TEST_F(ProgressFirstRun, ProgressIsSavedToTheFile) {
   const auto file = dir / "progress.db";
   {
     Store on_disk = Store::open(file);
-    progress::attach(on_disk);
+    bl::ServiceScope on_disk_attached;
+    progress::attach(on_disk_attached, on_disk);
     init_all();
     EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(file) += "-wal"), 0u)
         << "the showroom's first run flushes";
@@ -104,7 +106,8 @@ TEST_F(ProgressFirstRun, ProgressIsSavedToTheFile) {
     progress::choose_bus(2);
   }
   Store reopened = Store::open(file);
-  progress::attach(reopened);
+  bl::ServiceScope reopened_attached;
+  progress::attach(reopened_attached, reopened);
   EXPECT_EQ(progress::cash(), 2000 + 100 + 20 - 1000);
   EXPECT_EQ(progress::current_level(), 2);
   EXPECT_EQ(progress::unlocked_levels(), 2);
@@ -153,7 +156,8 @@ TEST_F(ProgressLevels, LevelAndPurchaseAreCommittedAsOne) {
   TempDir dir;
   const auto file = dir / "progress.db";
   Store on_disk = Store::open(file);
-  progress::attach(on_disk);
+  bl::ServiceScope on_disk_attached;
+  progress::attach(on_disk_attached, on_disk);
   progress::init_level_selection_first_run();
   on_disk.set_int("Cash", 5000);
   on_disk.set_string("Bus3", "Lock");

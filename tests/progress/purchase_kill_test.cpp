@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/core/service_scope.h"
 #include "platform/store/store.h"
 #include "platform/store/store_test_support.h"
 #include "progress/progress.h"
@@ -16,11 +17,11 @@ constexpr int kStartCash = 20000;
 
 // Cash plus what the unlocked buses cost: the cash the player had before buying any of them.
 int worth(bl::Store& s) {
-  progress::attach(s);
+  bl::ServiceScope services;
+  progress::attach(services, s);
   int total = progress::cash();
   for (int bus = 2; bus <= progress::kBusCount; ++bus)
     if (progress::bus_unlocked(bus)) total += progress::bus_price(bus);
-  progress::detach();
   return total;
 }
 

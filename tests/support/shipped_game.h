@@ -9,6 +9,7 @@
 
 #include "app/register_types.h"
 #include "platform/core/log.h"
+#include "platform/core/service_scope.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
 #include "platform/store/store.h"
@@ -20,11 +21,10 @@ class ShippedGame {
   explicit ShippedGame(const std::string& name)
       : dir_(std::filesystem::temp_directory_path() / ("busline-" + name + "-" + std::to_string(::getpid()))),
         store_(open_store(dir_.path)) {
-    progress::attach(store_);
+    progress::attach(services_, store_);
     busline::install_systems(world_);
     build_error = bl::load_build_order(std::filesystem::path(BUSLINE_ASSETS_DIR) / "build.json", world_.scenes());
   }
-  ~ShippedGame() { progress::detach(); }
   ShippedGame(const ShippedGame&) = delete;
   ShippedGame& operator=(const ShippedGame&) = delete;
 
@@ -48,5 +48,6 @@ class ShippedGame {
 
   Folder dir_;  // first made, last gone
   bl::Store store_;
+  bl::ServiceScope services_;  // the world's last steps still see the store
   bl::World world_;
 };

@@ -1,6 +1,7 @@
 #include "platform/audio/audio_backend.h"
 
 #include "platform/audio/audio_listener.h"
+#include "platform/core/service_scope.h"
 
 namespace bl {
 
@@ -17,6 +18,10 @@ void set_audio_backend(std::unique_ptr<AudioBackend> backend) {
   if (!backend) backend = std::make_unique<SilentAudioBackend>();
   backend->set_listener_volume(audio::listener_volume());
   backend_slot() = std::move(backend);
+}
+
+void set_audio_backend(ServiceScope& scope, std::unique_ptr<AudioBackend> backend) {
+  scope.add([&] { set_audio_backend(std::move(backend)); }, [] { set_audio_backend(nullptr); });
 }
 
 AudioBackend& audio_backend() { return *backend_slot(); }

@@ -8,6 +8,8 @@
 
 namespace bl {
 
+class ServiceScope;
+
 // Identifies one AudioSource to the backend for as long as the source lives.
 using AudioSourceId = std::uint64_t;
 
@@ -32,6 +34,8 @@ class SilentAudioBackend : public AudioBackend {
 
 // nullptr puts the silent backend back. The new backend gets the current listener volume.
 void set_audio_backend(std::unique_ptr<AudioBackend> backend);
+// The same until `scope` ends; then the silent one is back.
+void set_audio_backend(ServiceScope& scope, std::unique_ptr<AudioBackend> backend);
 AudioBackend& audio_backend();
 
 }  // namespace bl

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/ads/ads_test_support.h"
+#include "platform/core/service_scope.h"
 #include "platform/script/script_runner.h"
 #include "platform/store/store.h"
 
@@ -14,14 +15,14 @@ using ads::Network;
 
 class AdsScript : public AdsTest {
  protected:
-  AdsScript() : store(Store::open_in_memory()) { ads::set_networks(hub.get()); }
-  ~AdsScript() override { ads::set_networks(nullptr); }
+  AdsScript() : store(Store::open_in_memory()) { services.set(ads::set_networks, hub.get()); }
   int run(const std::string& text) {
     out.str("");
     err.str("");
     return script::run_script(world, store, text, "case.txt", out, err);
   }
   Store store;
+  ServiceScope services;
   std::ostringstream out, err;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/service_scope.h"
 #include "platform/core/world.h"
 #include "platform/data/type_registry.h"
 
@@ -27,10 +28,7 @@ struct FakeBackend : AudioBackend {
 
 class AudioTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    set_audio_backend(nullptr);
-    audio::set_listener_volume(1);
-  }
+  void TearDown() override { audio::set_listener_volume(1); }
   AudioSource& source(std::string clip, bool loop = false) {
     auto& s = w.create_object("Speaker").add_component<AudioSource>();
     s.clip = std::move(clip);
@@ -56,7 +54,8 @@ TEST_F(AudioTest, EveryPlayCountsAndRestarts) {
 
 TEST_F(AudioTest, OneShotPlaysForItsLengthOfUnscaledTimeAndALoopUntilStopped) {
   std::vector<std::string> calls;
-  set_audio_backend(std::make_unique<FakeBackend>(calls));
+  ServiceScope sound;
+  set_audio_backend(sound, std::make_unique<FakeBackend>(calls));
   AudioSource& once = source("long");
   AudioSource& looped = source("engine", true);
   once.Play();
@@ -101,7 +100,8 @@ TEST_F(AudioTest, ListenerVolumeDefaultsToOneAndIsClamped) {
 TEST_F(AudioTest, ListenerVolumeReachesTheBackendAndANewBackendGetsIt) {
   std::vector<std::string> calls;
   audio::set_listener_volume(0.5f);
-  set_audio_backend(std::make_unique<FakeBackend>(calls));
+  ServiceScope sound;
+  set_audio_backend(sound, std::make_unique<FakeBackend>(calls));
   audio::set_listener_volume(0.75f);
   EXPECT_EQ(calls, (std::vector<std::string>{"listener 0.50", "listener 0.75"}));
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/service_scope.h"
 #include "platform/core/world.h"
 #include "platform/data/type_registry.h"
 #include "platform/minimap/minimap.h"
@@ -17,8 +18,7 @@ using ::testing::ElementsAre;
 
 class MinimapTest : public ::testing::Test {
  protected:
-  void SetUp() override { set_shared_store(&store); }
-  void TearDown() override { set_shared_store(nullptr); }
+  void SetUp() override { services.set(set_shared_store, &store); }
 
   // A minimap made the way a scene makes it: fields first, then the object goes live.
   Minimap& make(std::string key, std::optional<float> height = {}) {
@@ -31,6 +31,7 @@ class MinimapTest : public ::testing::Test {
   }
 
   Store store = Store::open_in_memory();
+  ServiceScope services;
   World w;
 };
 
