@@ -643,6 +643,7 @@ void Scene::test_pair(ColliderRec* a, ColliderRec* b) {
   if (!moving(a) && !moving(b)) return;
   bool trigger = a->fixture->IsSensor() || b->fixture->IsSensor();
   std::uint64_t key = key_of(a->id, b->id);
+  if (found_index_.contains(key)) return;
   if (!trigger) {
     // Box2D reports new solid contacts; this only keeps a known one alive across a type switch.
     auto it = pair_index_.find(key);
@@ -658,46 +659,28 @@ void Scene::test_pair(ColliderRec* a, ColliderRec* b) {
 void Scene::find_overlaps() {
   found_.clear();
   found_index_.clear();
-  // Each pair is tested as if queried from its lower id: that one's AABB against the other's fat AABB in
-  // the broad phase. Only pairs with a moving side count, so when non-moving colliders are the many, only
-  // moving ones query, with their fat AABB, which finds every candidate of both kinds.
+  // Trigger pairs are searched from their sensors: each sensor's AABB against the others' fat AABBs in the
+  // broad phase, which holds every fixture whose shape can touch it. Box2D reports new solid contacts
+  // itself; of solid pairs only the known ones are tested, to keep them alive across a type switch. The
+  // shapes' exact overlap decides, so the pairs found do not depend on which side searched.
   const b2BroadPhase& bp = b2_->GetContactManager().m_broadPhase;
-  std::size_t movers = 0, still = 0;
-  for (auto& recp : colliders_)
-    if (recp->fixture) ++(moving(recp.get()) ? movers : still);
-  const bool from_movers = movers < still;
   ProxyQuery query{&hits_};
   for (auto& recp : colliders_) {
     ColliderRec* a = recp.get();
-    if (!a->fixture) continue;
-    const bool a_moves = moving(a);
-    if (from_movers && a_moves) {
-      if (a->proxy < 0) a->proxy = find_proxy(a->fixture);
-      if (a->proxy < 0) continue;  // only with a non-finite pose
-      const b2AABB& own = a->fixture->GetAABB(0);
-      const b2AABB& fat = bp.GetFatAABB(a->proxy);
-      hits_.clear();
-      bp.Query(&query, fat);
-      for (std::int32_t id : hits_) {
-        const b2FixtureProxy& proxy = proxy_of(bp, id);
-        ColliderRec* b = fixture_rec(proxy.fixture);
-        if (b->id > a->id) {
-          if (b2TestOverlap(own, bp.GetFatAABB(id))) test_pair(a, b);
-        } else if (b->id < a->id && !moving(b) && b2TestOverlap(proxy.aabb, fat)) {
-          test_pair(b, a);
-        }
-      }
-      continue;
-    }
-    if (from_movers && !a_moves) continue;
+    if (!a->fixture || !a->fixture->IsSensor()) continue;
     hits_.clear();
     bp.Query(&query, a->fixture->GetAABB(0));
     for (std::int32_t id : hits_) {
       ColliderRec* b = fixture_rec(proxy_of(bp, id).fixture);
-      if (b->id <= a->id) continue;
-      test_pair(a, b);
+      if (b == a || (b->id < a->id && b->fixture->IsSensor())) continue;  // that sensor finds this pair
+      if (b->id < a->id)
+        test_pair(b, a);
+      else
+        test_pair(a, b);
     }
   }
+  for (const Pair& p : pairs_)
+    if (!p.dead && !p.trigger && p.rec[0]->fixture && p.rec[1]->fixture) test_pair(p.rec[0], p.rec[1]);
   for (b2Contact* c = b2_->GetContactList(); c; c = c->GetNext()) {
     if (!c->IsTouching() || c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
     ColliderRec* ra = fixture_rec(c->GetFixtureA());
