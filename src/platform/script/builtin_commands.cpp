@@ -307,7 +307,7 @@ void register_builtin_commands() {
     double throttle = number_of(args.take("the throttle"), "the throttle");
     double steer = number_of(args.take("the steering"), "the steering");
     double brake = args.empty() ? 0 : number_of(args.take("the brake"), "the brake");
-    if (std::fabs(throttle) > 1 || std::fabs(steer) > 1 || brake < 0 || brake > 1)
+    if (!(std::fabs(throttle) <= 1 && std::fabs(steer) <= 1 && brake >= 0 && brake <= 1))
       throw ScriptError("throttle and steering go from -1 to 1, the brake from 0 to 1");
     ctx.world.input().set_drive({static_cast<float>(throttle), static_cast<float>(steer), static_cast<float>(brake)});
   });
@@ -321,6 +321,10 @@ void register_builtin_commands() {
       double y = number_of(args.take("y"), "y");
       double z = number_of(args.take("z"), "z");
       double yaw = number_of(args.take("the yaw"), "the yaw");
+      // Physics takes a body only where a float can say.
+      constexpr double kFar = 1e7;
+      if (!(std::fabs(x) <= kFar && std::fabs(y) <= kFar && std::fabs(z) <= kFar && std::fabs(yaw) <= kFar))
+        throw ScriptError("a place's coordinates and yaw go from -10000000 to 10000000");
       what.transform().set_position({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
       what.transform().set_rotation(Quat::euler({0, static_cast<float>(yaw), 0}));
       return;

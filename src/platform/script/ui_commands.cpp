@@ -1,5 +1,8 @@
 // The commands that work the widgets the way a player's finger would.
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/script/builtin_commands.h"
 #include "platform/script/script_runner.h"
 #include "platform/ui/button.h"
@@ -53,12 +56,15 @@ void register_ui_commands() {
   });
   add_command("slide", [](ScriptContext& ctx, Args& args) {
     Slider& s = reachable<Slider>(ctx, args, "slider");
-    s.set_value(static_cast<float>(number(ctx, args, "the value")));
+    const double value = number(ctx, args, "the value");
+    if (std::isnan(value)) throw ScriptError("the value must be a number, got nan");
+    s.set_value(static_cast<float>(std::clamp(value, -1e30, 1e30)));
   });
   add_command("choose", [](ScriptContext& ctx, Args& args) {
     Dropdown& d = reachable<Dropdown>(ctx, args, "dropdown");
     double n = number(ctx, args, "the entry");
-    if (n < 0 || n != static_cast<int>(n) || n >= static_cast<double>(d.options.size()))
+    // In range before it is made an int: a larger number has no int to become.
+    if (!(n >= 0 && n < static_cast<double>(d.options.size())) || n != std::floor(n))
       throw ScriptError("the dropdown has entries 0 to " + std::to_string(static_cast<int>(d.options.size()) - 1));
     d.set_value(static_cast<int>(n));
   });

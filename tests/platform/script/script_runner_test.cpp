@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/core/log.h"
+#include "platform/data/scene_loader.h"
 #include "platform/data/type_registry.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/rigid_body.h"
@@ -144,6 +145,36 @@ TEST_F(ScriptRunnerTest, SetKeepsAFieldWithinItsRange) {
       {"set EngineProbe.lastInt NAN", "case.txt:1: expected an integer, got NAN"},
       {"call EngineProbe.RecordFloat 1e39", "case.txt:1: the operation takes a number, got 1e39"},
       {"set RigidBody.mass 2.5\nexpect field RigidBody.mass 2.5", ""},
+  };
+  for (const auto& [line, message] : cases) {
+    EXPECT_EQ(run(line), *message ? 1 : 0) << line;
+    EXPECT_EQ(err.str(), *message ? std::string(message) + "\n" : "") << line;
+  }
+}
+
+// Numbers that reached a widget, the controls or a place as what no int or float holds, found by
+// running scripts of any bytes.
+TEST_F(ScriptRunnerTest, WidgetsControlsAndPlacesTakeOnlyNumbersTheyCanHold) {
+  SceneBuild menu = load_scene_text(R"({ "objects": [ { "name": "Menu", "components": [ { "type": "Canvas" } ],
+    "children": [
+      { "name": "Quality", "components": [ { "type": "Rect", "fields": { "anchorMin": [0, 0, 0], "anchorMax": [0.5, 1, 0] } },
+                                           { "type": "Dropdown", "fields": { "options": ["Low", "High"] } } ] },
+      { "name": "Volume", "components": [ { "type": "Rect", "fields": { "anchorMin": [0.5, 0, 0], "anchorMax": [1, 1, 0] } },
+                                          { "type": "Slider", "fields": { "value": 0.5 } } ] } ] } ] })",
+                                    "menu.json");
+  ASSERT_TRUE(menu.ok()) << menu.error;
+  world.adopt(std::move(menu.roots[0]));
+  const std::pair<const char*, const char*> cases[] = {
+      {"choose /Menu/Quality 1e300", "case.txt:1: the dropdown has entries 0 to 1"},
+      {"choose /Menu/Quality -1e300", "case.txt:1: the dropdown has entries 0 to 1"},
+      {"choose /Menu/Quality 1\nexpect entry /Menu/Quality 1", ""},
+      {"slide /Menu/Volume nan", "case.txt:1: the value must be a number, got nan"},
+      {"slide /Menu/Volume 1e300\nexpect value /Menu/Volume 1", ""},
+      {"drive nan 0", "case.txt:1: throttle and steering go from -1 to 1, the brake from 0 to 1"},
+      {"drive 0 0 nan", "case.txt:1: throttle and steering go from -1 to 1, the brake from 0 to 1"},
+      {"place /Shown 1e300 0 0 0", "case.txt:1: a place's coordinates and yaw go from -10000000 to 10000000"},
+      {"place /Shown 0 nan 0 0", "case.txt:1: a place's coordinates and yaw go from -10000000 to 10000000"},
+      {"place /Shown 10 0 -4 90\nexpect position /Shown (10, 0, -4)", ""},
   };
   for (const auto& [line, message] : cases) {
     EXPECT_EQ(run(line), *message ? 1 : 0) << line;
