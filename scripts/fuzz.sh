@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds every fuzzer with clang and runs each for FUZZ_SECONDS (default 30), seeded from tests/fixtures.
+# Builds every fuzzer with clang and runs each for FUZZ_SECONDS (default 30), seeded from tests/fixtures
+# (build/fuzz/fuzz/fuzzers.txt: one "name seed-folder..." line per fuzzer).
 #   scripts/fuzz.sh                 all fuzzers
 #   FUZZ_SECONDS=600 scripts/fuzz.sh
 # Seeds are copied to a temporary folder, so the fuzzers never write into the repository; findings
@@ -25,9 +26,12 @@ while read -r name seeds; do
   [ -n "$name" ] || continue
   corpus="$work/$name"
   mkdir -p "$corpus"
-  if [ -n "${seeds:-}" ] && [ -d "tests/fixtures/$seeds" ]; then
-    find "tests/fixtures/$seeds" -type f -exec cp {} "$corpus/" \;
-  fi
+  # One or more seed folders, under tests/fixtures.
+  for folder in ${seeds:-}; do
+    if [ -d "tests/fixtures/$folder" ]; then
+      find "tests/fixtures/$folder" -type f -exec cp {} "$corpus/" \;
+    fi
+  done
   echo "== $name: ${seconds}s, $(find "$corpus" -type f | wc -l) seeds"
   build/fuzz/fuzz/"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix=build/fuzz/findings/"$name"- -print_final_stats=1 "$corpus"
