@@ -11,6 +11,7 @@
 #include "busline/version.h"
 #include "platform/script/script_runner.h"
 #include "platform/store/store.h"
+#include "render/bindings.h"
 
 namespace busline {
 
@@ -18,6 +19,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   CLI::App app{"Busline: drive a city bus, park it in the stop zones, get the passengers on and off in time."};
   app.name(args.empty() ? "busline" : args.front());
   app.set_version_flag("--version", std::string("busline ") + BUSLINE_VERSION);
+  app.footer("Keys in the window (" + bl::render::bindings_file().string() + " changes them; docs/render.md):\n" +
+             bl::render::default_keys_text());
 
   AppOptions options;
   std::string data_dir;

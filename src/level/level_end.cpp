@@ -5,6 +5,7 @@
 #include "ads/ads_manager.h"
 #include "level/game_play_controller.h"
 #include "level/game_play_ui_manager.h"
+#include "level/level_guide.h"
 #include "level/level_state.h"
 #include "platform/core/log.h"
 #include "platform/ui/button.h"
@@ -42,5 +43,6 @@ void complete_level() {
   progress::LevelResult r = progress::complete_level(clock ? clock->timeRemaining : 0);
   if (bl::Text* t = ui->timeBonusText.get()) t->text = std::to_string(r.time_bonus);
   if (bl::Text* t = ui->levelBonusText.get()) t->text = std::to_string(r.level_bonus);
+  if (LevelGuide* guide = LevelGuide::Instance()) guide->show_total(r.time_bonus + r.level_bonus);
   if (AdsManager* ads = AdsManager::instance.get()) ads->ShowKestrelAd();
 }

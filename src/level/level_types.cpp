@@ -6,6 +6,7 @@
 #include "level/game_play_sound_manager.h"
 #include "level/game_play_ui_manager.h"
 #include "level/hands.h"
+#include "level/level_guide.h"
 #include "level/level_manager.h"
 #include "level/level_state.h"
 #include "level/tyre_rotation.h"
@@ -28,6 +29,13 @@ void register_level_types(bl::TypeRegistry& registry) {
       .operation("onClickNextLevelBtn", &GamePlayController::onClickNextLevelBtn)
       .operation("OnClickDoorOpenBtn", &GamePlayController::OnClickDoorOpenBtn)
       .operation("decreaseTimeRemaining", &GamePlayController::decreaseTimeRemaining);
+
+  // Ours: the HUD's guidance (the next stop, the speed, the wheels in the zone) and the results' total.
+  registry.add<LevelGuide>("LevelGuide")
+      .field("stopText", &LevelGuide::stopText)
+      .field("speedText", &LevelGuide::speedText)
+      .field("wheelGuide", &LevelGuide::wheelGuide)
+      .field("totalEarnedText", &LevelGuide::totalEarnedText);
 
   // Ours: the level's state, read by scripts as a word ("Paused").
   registry.add<LevelState>("LevelState").operation("phase", &LevelState::phase_name);

@@ -34,6 +34,10 @@ Bindings Bindings::defaults() {
   set("brake", {SDL_SCANCODE_SPACE});
   set("back", {SDL_SCANCODE_ESCAPE});
   set("horn", {SDL_SCANCODE_H});
+  set("door", {SDL_SCANCODE_E});
+  set("speed_up", {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT});
+  set("mode", {SDL_SCANCODE_M});
+  set("confirm", {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER});
   set("camera", {SDL_SCANCODE_C});
   set("fullscreen", {SDL_SCANCODE_F11});
   set("frame_times", {SDL_SCANCODE_F3});
@@ -51,6 +55,53 @@ std::vector<std::string> Bindings::actions_of(int scancode) const {
   std::vector<std::string> out;
   for (const auto& [action, codes] : keys)
     if (std::find(codes.begin(), codes.end(), scancode) != codes.end()) out.push_back(action);
+  return out;
+}
+
+std::string key_label(int scancode) {
+  std::string name = SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
+  // A badge has room for a word: the side of a Shift or the keypad's Enter do not matter there.
+  for (const char* side : {"Left ", "Right ", "Keypad "})
+    if (name.rfind(side, 0) == 0) name.erase(0, std::string(side).size());
+  if (name == "Return") name = "Enter";
+  return name;
+}
+
+std::string default_keys_text() {
+  static const std::map<std::string, const char*> what{
+      {"accelerate", "drive"},
+      {"reverse", "brake, then back up"},
+      {"left", "steer left"},
+      {"right", "steer right"},
+      {"brake", "brake"},
+      {"back", "pause, resume, or the menu's way back"},
+      {"horn", "the horn"},
+      {"door", "open the doors at a stop (the Door button)"},
+      {"speed_up", "hold for double speed at a stop (the >> button)"},
+      {"mode", "choose the on-screen controls, or close that choice"},
+      {"confirm", "the dialog's main button: OK, Resume, Next, Restart"},
+      {"camera", "chase, cockpit or top-down view"},
+      {"fullscreen", "fullscreen"},
+      {"frame_times", "show the frame times"},
+      {"zoom_in", "zoom the minimap in"},
+      {"zoom_out", "zoom the minimap out"}};
+  const Bindings b = Bindings::defaults();
+  std::string out;
+  for (const std::string& action : binding_actions()) {
+    auto it = b.keys.find(action);
+    if (it == b.keys.end()) continue;
+    std::string line = "  " + action;
+    line.resize(std::max<std::size_t>(line.size() + 1, 16), ' ');
+    std::string keys;
+    for (std::size_t i = 0; i < it->second.size(); ++i)
+      keys += (i ? ", " : "") + std::string(SDL_GetScancodeName(static_cast<SDL_Scancode>(it->second[i])));
+    line += keys;
+    if (auto w = what.find(action); w != what.end()) {
+      line.resize(std::max<std::size_t>(line.size() + 2, 42), ' ');
+      line += w->second;
+    }
+    out += line + "\n";
+  }
   return out;
 }
 

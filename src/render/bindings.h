@@ -10,13 +10,20 @@
 namespace bl::render {
 
 // The window's own actions. "horn" presses the shown button named Horn, if any, unless the application
-// handles the key itself (FrontEnd::on_action); "zoom_in" and "zoom_out" work the minimap.
+// handles the key itself (FrontEnd::on_action); "zoom_in" and "zoom_out" work the minimap. Every action
+// also holds the shown button whose KeyShortcut names it ("door", "speed_up", "mode", "confirm" have no
+// other meaning).
 inline const std::vector<std::string>& binding_actions() {
-  static const std::vector<std::string> actions{"accelerate", "reverse", "left",        "right",   "brake",
-                                                "back",       "horn",    "camera",      "fullscreen",
-                                                "frame_times", "zoom_in", "zoom_out"};
+  static const std::vector<std::string> actions{
+      "accelerate", "reverse",  "left",    "right", "brake", "back",    "horn",    "door",    "speed_up",
+      "mode",       "confirm",  "camera",  "fullscreen",     "frame_times",     "zoom_in", "zoom_out"};
   return actions;
 }
+
+// The default keys, one action a line ("  door         E"), for --help.
+std::string default_keys_text();
+// How a key is shown to the player on its button: short ("Shift", "Enter", "E").
+std::string key_label(int scancode);
 
 // An action of the application's own ("adTestPanel"), with its keys when the file binds none: SDL key
 // names ("F9").

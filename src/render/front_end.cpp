@@ -21,6 +21,7 @@
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/slider.h"
 #include "render/hud.h"
+#include "render/key_buttons.h"
 
 namespace bl::render {
 
@@ -130,6 +131,22 @@ void FrontEnd::press_named_button(World& world, const char* name, bool down) {
   }
 }
 
+bool FrontEnd::press_shortcut(World& world, const std::string& action, bool down) {
+  if (!down) {
+    auto it = key_held_.find(action);
+    if (it == key_held_.end()) return false;
+    if (Object* held = it->second.get()) world.input().pointer_up(held->handle());
+    key_held_.erase(it);
+    return true;
+  }
+  auto [w, h] = size();
+  Object* button = shortcut_button(world, action, static_cast<float>(w), static_cast<float>(h));
+  if (!button) return false;
+  world.input().pointer_down(button->handle());
+  key_held_[action] = button->handle();
+  return true;
+}
+
 void FrontEnd::on_action(const std::string& action, ActionHandler handler, std::vector<std::string> default_keys) {
   if (handler) handlers_[action] = std::move(handler);
   else handlers_.erase(action);
@@ -144,6 +161,9 @@ void FrontEnd::ensure_bindings() {
   if (bindings_loaded_) return;
   bindings_ = load_bindings(options_.bindings, extra_actions_);
   bindings_loaded_ = true;
+  ui_.key_labels.clear();
+  for (const auto& [action, codes] : bindings_.keys)
+    if (!codes.empty()) ui_.key_labels[action] = key_label(codes.front());
 }
 
 void FrontEnd::key(World& world, int code, bool down) {
@@ -153,7 +173,8 @@ void FrontEnd::key(World& world, int code, bool down) {
 
 void FrontEnd::run_action(World& world, const std::string& action, bool down) {
   if (auto it = handlers_.find(action); it != handlers_.end() && it->second(down)) return;
-  if (action == "horn") press_named_button(world, "Horn", down);
+  const bool by_shortcut = press_shortcut(world, action, down);
+  if (action == "horn" && !by_shortcut) press_named_button(world, "Horn", down);
   if (!down) return;
   if (action == "back") world.input().press_back();
   else if (action == "camera") renderer_->camera().cycle();
@@ -372,6 +393,7 @@ void FrontEnd::draw(World& world, float dt) {
                   ? pointer_target(world, mouse_x_, mouse_y_, static_cast<float>(w), static_cast<float>(h))
                   : nullptr;
   ui_.touch = &touch_;
+  ui_.drive = world.input().drive();
   std::vector<std::string> overlay;
   if (show_times_ && !draw_ms_.empty()) {
     float sum = 0, worst = 0;

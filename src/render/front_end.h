@@ -79,6 +79,8 @@ class FrontEnd {
   void run_action(World& world, const std::string& action, bool down);
   void zoom_minimap(World& world, float steps);
   void press_named_button(World& world, const char* name, bool down);
+  // Holds or lets go of the button a key's action names (KeyShortcut); false when none took it.
+  bool press_shortcut(World& world, const std::string& action, bool down);
   void toggle_fullscreen();
   void draw(World& world, float dt);
 
@@ -98,6 +100,7 @@ class FrontEnd {
   UiState ui_;
   Handle<Object> dragging_slider_;
   Handle<Object> horn_button_;
+  std::map<std::string, Handle<Object>> key_held_;  // the button each held key's action holds
   bool closed_ = false;
   bool focused_ = true;
   bool minimised_ = false;

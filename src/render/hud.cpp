@@ -11,6 +11,10 @@
 #include "platform/data/type_registry.h"
 #include "platform/minimap/minimap.h"
 #include "platform/ui/draw_list.h"
+#include "platform/ui/image.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
 
 namespace bl::render {
 
@@ -145,18 +149,81 @@ std::optional<EdgeArrow> stop_arrow(const World& world, const View& view, int wi
   // mirror it, this keeps a stop behind and to the left at the left.
   float dx = cx, dy = -cy;
   if (std::fabs(dx) < 1e-6f && std::fabs(dy) < 1e-6f) dy = 1;  // dead behind: point down
-  // From the middle along that direction, to an edge of the screen less the margin (in pixels, so the
-  // aspect does not bend it).
+  // From the middle along that direction, in pixels so the aspect does not bend it.
   const float px = dx * w / 2, py = dy * h / 2;
-  const float margin = kArrowMargin * h / kDefaultScreenHeight;
-  const float hx = w / 2 - margin, hy = h / 2 - margin;
-  const float k = std::min(hx / std::max(1e-6f, std::fabs(px)), hy / std::max(1e-6f, std::fabs(py)));
   EdgeArrow a;
-  a.x = w / 2 + px * k, a.y = h / 2 + py * k;
   a.degrees = std::atan2(px, -py) * kRadToDeg;
   a.metres = ground(p - bus->transform().position()).length();
   a.pick_up = stop->pick_up;
+  place_edge_arrow(a, px, py, width, height, hud_obstacles(world, width, height));
   return a;
+}
+
+std::vector<Rect> hud_obstacles(const World& world, int width, int height) {
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  std::vector<Rect> out;
+  std::vector<const Object*> dialogs;
+  auto in_dialog = [&](const Object& o) {
+    for (const Object* p = o.parent(); p; p = p->parent())
+      if (std::find(dialogs.begin(), dialogs.end(), p) != dialogs.end()) return true;
+    return false;
+  };
+  for (const DrawEntry& e : draw_list(world, w, h)) {
+    const Object& o = *e.object;
+    const Rect r = e.screen_rect();
+    // A dialog's panel and what is on it, and the containers, cover the arrow when they are up.
+    if (r.w * r.h > w * h * 0.4f) {
+      if (const auto* panel = o.get_component<Panel>(); panel && panel->enabled()) dialogs.push_back(&o);
+      continue;
+    }
+    if (!dialogs.empty() && in_dialog(o)) continue;
+    const auto* image = o.get_component<Image>();
+    const auto* text = o.get_component<Text>();
+    const auto* panel = o.get_component<Panel>();
+    const bool draws = (image && image->enabled() && !image->sprite.empty()) ||
+                       (text && text->enabled() && text->text.find_first_not_of(' ') != std::string::npos) ||
+                       (panel && panel->enabled()) || o.get_component<Selectable>();
+    if (draws) out.push_back(r);
+  }
+  if (std::optional<MinimapFrame> map = minimap_frame(world, width, height)) out.push_back(map->box);
+  return out;
+}
+
+void place_edge_arrow(EdgeArrow& a, float px, float py, int width, int height, const std::vector<Rect>& obstacles) {
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float s = h / kDefaultScreenHeight;
+  const float margin = kArrowMargin * s;
+  const float hx = w / 2 - margin, hy = h / 2 - margin;
+  const float len = std::hypot(px, py);
+  const float ux = len > 1e-6f ? px / len : 0, uy = len > 1e-6f ? py / len : 1;
+  // How far from the middle the edge (less the margin) is along the way.
+  const float reach = std::min(hx / std::max(1e-6f, std::fabs(ux)), hy / std::max(1e-6f, std::fabs(uy)));
+  const float rad = a.degrees * kDegToRad;
+  auto put = [&](float d) {
+    a.x = w / 2 + ux * d, a.y = h / 2 + uy * d;
+    // The drawn triangle's corners, turned as drawn (clockwise, y down), and the box around them.
+    const float tw = kEdgeArrowWidth * s / 2, th = kEdgeArrowHeight * s / 2, c = std::cos(rad), sn = std::sin(rad);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (auto [vx, vy] : {std::pair{0.0f, -th}, std::pair{tw, th}, std::pair{-tw, th}}) {
+      const float rx = vx * c - vy * sn, ry = vx * sn + vy * c;
+      x0 = std::min(x0, rx), x1 = std::max(x1, rx), y0 = std::min(y0, ry), y1 = std::max(y1, ry);
+    }
+    a.arrow_box = {a.x + x0, a.y + y0, x1 - x0, y1 - y0};
+    // The distance on the arrow's inner side, so the screen's edge never cuts it.
+    const float tx = a.x - std::sin(rad) * 44 * s, ty = a.y + std::cos(rad) * 44 * s;
+    a.label_box = {tx - 40 * s, ty - 13 * s, 80 * s, 26 * s};
+  };
+  auto clear = [&] {
+    for (const Rect& r : obstacles)
+      if (r.intersects(a.arrow_box) || r.intersects(a.label_box)) return false;
+    return true;
+  };
+  const float step = std::max(2.0f, 4 * s);
+  for (float d = reach; d > 0; d -= step) {
+    put(d);
+    if (clear()) return;
+  }
+  put(reach);  // nowhere clear on the way: at the edge, as it always was
 }
 
 std::vector<BannerBox> banner_boxes(const std::vector<ads::VisibleBanner>& banners, int width, int height) {

@@ -60,15 +60,27 @@ std::pair<float, float> map_point(const MinimapFrame& frame, Vec3 world_point, b
 // The top-down view the map is drawn from, and its half height in metres for an orthographic lens.
 View minimap_view(const MinimapFrame& frame);
 
-// The arrow towards a stop zone that is off the screen.
+// The arrow towards a stop zone that is off the screen: a triangle this size at 720 lines.
+inline constexpr float kEdgeArrowWidth = 38, kEdgeArrowHeight = 44;
 struct EdgeArrow {
   float x = 0, y = 0;     // its middle, screen pixels
   float degrees = 0;      // clockwise from pointing up
   float metres = 0;       // from the bus to the zone, on the ground
   bool pick_up = true;    // a pick-up zone (else a drop-off zone)
+  Rect arrow_box;         // what the arrow covers, screen pixels
+  Rect label_box;         // its distance's box, on the arrow's inner side
 };
-// None when there is no next stop or it is on the screen.
+// None when there is no next stop or it is on the screen. The arrow sits at the screen's edge the stop's
+// way, moved in along that way as far as it takes to keep clear of the HUD's widgets and the minimap.
 std::optional<EdgeArrow> stop_arrow(const World& world, const View& view, int width, int height);
+
+// What the edge arrow keeps clear of, screen pixels: every shown widget that draws something (an image,
+// words, a button, a panel) and is neither a full-screen panel nor on one (a dialog covers the arrow
+// anyway), and the minimap's box.
+std::vector<Rect> hud_obstacles(const World& world, int width, int height);
+// The arrow's place along the way (px, py) from the screen's middle (pixels, any length): at the edge less
+// the margin, or nearer the middle until its boxes clear every obstacle. `arrow` gets x, y and the boxes.
+void place_edge_arrow(EdgeArrow& arrow, float px, float py, int width, int height, const std::vector<Rect>& obstacles);
 
 // A banner's box on a width x height screen and what it says.
 struct BannerBox {

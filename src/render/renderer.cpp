@@ -154,15 +154,12 @@ void Renderer::draw_minimap_marks(const MinimapFrame& map, int height) {
 void Renderer::draw_edge_arrow(const EdgeArrow& a, int height) {
   const float s = static_cast<float>(height) / kDefaultScreenHeight;
   const Vec3 color = a.pick_up ? Vec3{0.25f, 0.9f, 0.35f} : Vec3{1.0f, 0.62f, 0.15f};
-  const float w = 38 * s, h = 44 * s;
+  const float w = kEdgeArrowWidth * s, h = kEdgeArrowHeight * s;
   ui_->triangle({a.x - w / 2, a.y - h / 2, w, h}, a.degrees, color, 0.95f, std::max(1.5f, 2.5f * s), {1, 1, 1});
-  // The distance, on the arrow's inner side so the screen's edge never cuts it.
-  const float rad = a.degrees * kDegToRad;
-  const float tx = a.x - std::sin(rad) * 40 * s, ty = a.y + std::cos(rad) * 40 * s;
+  // The distance, in the box the arrow's place kept clear for it.
   char label[32];
   std::snprintf(label, sizeof label, "%.0f m", a.metres);
-  ui_->text(label, {tx - 60 * s, ty - 14 * s, 120 * s, 28 * s}, static_cast<int>(std::lround(20 * s)), {1, 1, 1},
-            TextAlign::Center, 1, true);
+  ui_->text(label, a.label_box, static_cast<int>(std::lround(20 * s)), {1, 1, 1}, TextAlign::Center, 1, true);
 }
 
 void Renderer::draw_banners(int width, int height) {

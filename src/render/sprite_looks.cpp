@@ -51,6 +51,31 @@ SpriteLook sprite_look(std::string_view s) {
   if (s == "arrow_left") return round({0.1f, 0.12f, 0.18f}, 0.75f, "\u25C0");
   if (s == "arrow_right") return round({0.1f, 0.12f, 0.18f}, 0.75f, "\u25B6");
   if (s == "music_on") return round(blue_bottom, 1, "\u266A");
+  if (s == "music_off") {
+    SpriteLook l = round({0.3f, 0.32f, 0.38f}, 1, "\u266A");
+    l.struck = true;
+    return l;
+  }
+  if (s == "wheel_in" || s == "wheel_out") {
+    // A tyre of the parking guide: lit in the zone, dark outside it.
+    SpriteLook l;
+    const bool in = s == "wheel_in";
+    l.top = in ? Vec3{0.45f, 1.0f, 0.5f} : Vec3{0.2f, 0.2f, 0.23f};
+    l.bottom = in ? Vec3{0.2f, 0.8f, 0.3f} : Vec3{0.12f, 0.12f, 0.14f};
+    l.radius = 0.3f;
+    l.border = 1.5f;
+    l.border_color = in ? Vec3{0.9f, 1, 0.9f} : Vec3{0.95f, 0.35f, 0.3f};
+    return l;
+  }
+  if (s == "bus_outline") {
+    SpriteLook l;
+    l.top = l.bottom = {0.1f, 0.11f, 0.15f};
+    l.alpha = 0.7f;
+    l.radius = 0.25f;
+    l.border = 2;
+    l.border_color = {0.9f, 0.92f, 0.96f};
+    return l;
+  }
   if (s == "stop") return round({0.85f, 0.15f, 0.15f}, 1, "");
   if (s == "joystick") return round({0.1f, 0.12f, 0.18f}, 0.55f, "");
   if (s == "steering_wheel") {

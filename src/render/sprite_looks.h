@@ -21,6 +21,7 @@ struct SpriteLook {
   Vec3 border_color{0, 0, 0};
   std::string glyph;     // drawn in the middle when the widget has no label of its own
   bool track = false;    // a filled bar with no back of its own: the unfilled part shows as a dim track
+  bool struck = false;   // crossed out (music off)
 };
 
 SpriteLook sprite_look(std::string_view sprite);

@@ -16,10 +16,12 @@
 #include "platform/ui/draw_list.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
+#include "platform/ui/key_shortcut.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "render/key_buttons.h"
 #include "render/touch_drive.h"
 
 namespace bl::render {
@@ -325,7 +327,11 @@ void UiRenderer::image(const Object& o, Rect r, float scale, float shade, bool l
   const Image& im = *o.get_component<Image>();
   SpriteLook look = sprite_look(im.sprite);
   const DriveControl control = state.touch ? drive_control_of(o) : DriveControl::None;
-  const float turn = control == DriveControl::Wheel ? state.touch->wheel_degrees() : 0;
+  // The finger's turn of the wheel, else the steering the keys or a controller give.
+  float turn = 0;
+  if (control == DriveControl::Wheel)
+    turn = std::fabs(state.touch->wheel_degrees()) > 0.5f ? state.touch->wheel_degrees()
+                                                          : state.drive.steer * kWheelLockDegrees;
   if (look.track && fill_code(im) != 0) {
     const float side = std::min(r.w, r.h);
     fill(r, {0.08f, 0.09f, 0.12f}, 0.55f, look.radius * side, std::max(1.0f, scale), {0.9f, 0.9f, 0.92f});
@@ -353,6 +359,25 @@ void UiRenderer::image(const Object& o, Rect r, float scale, float shade, bool l
     const int px = std::max(8, static_cast<int>(std::min(r.h * (word ? 0.3f : 0.5f), fit)));
     text(look.glyph, r, px, {1, 1, 1}, TextAlign::Center, 1, true);
   }
+  if (look.struck) {
+    // Crossed out corner to corner: the thing it stands for is off.
+    const float side = std::min(r.w, r.h);
+    Style bar;
+    bar.top = bar.bottom = Vec3{0.95f, 0.3f, 0.28f} * std::min(1.0f, shade);
+    bar.alpha = 0.95f;
+    bar.radius = side * 0.04f;
+    bar.angle = -45 * kDegToRad;
+    bar.border = std::max(1.0f, scale);
+    bar.border_color = {0.12f, 0.1f, 0.1f};
+    quad({r.center_x() - side * 0.42f, r.center_y() - side * 0.05f, side * 0.84f, side * 0.1f}, bar);
+  }
+}
+
+void UiRenderer::key_cap(const std::string& label, Rect button, float scale) {
+  const Rect b = key_badge(button, scale, label.size());
+  fill(b, {0.1f, 0.11f, 0.15f}, 0.85f, 5 * scale, std::max(1.0f, 1.5f * scale), {0.92f, 0.93f, 0.96f});
+  text(label, b, std::max(8, static_cast<int>(std::lround(15 * scale))), {0.95f, 0.96f, 0.98f}, TextAlign::Center, 1,
+       false);
 }
 
 TTF_Font* UiRenderer::font(int px, bool bold) {
@@ -482,23 +507,38 @@ void UiRenderer::draw(const World& world, int width, int height, const UiState& 
     const Button* button = o.get_component<Button>();
     const Selectable* selectable = o.get_component<Selectable>();
     float shade = 1;
+    const DriveControl control = drive_control_of(o);
+    const bool lit = control != DriveControl::None && drive_lights(control, state.drive);
     if (selectable && selectable->enabled()) {
       if (!selectable->interactable) shade = 0.55f;
       else if (button && button->held()) shade = 0.78f;
       else if (state.hover == &o) shade = 1.12f;
+    } else if (selectable) {
+      shade = 0.45f;  // switched off (a locked level's tile): it reads as out of reach
     } else if (state.touch && state.touch->holds(&o)) {
       shade = 0.72f;  // a held pedal or arrow looks pressed
+    } else if (lit) {
+      shade = 1.15f;  // a key or a controller works it
     }
     const bool label = has_label(o);
     const Panel* panel = o.get_component<Panel>();
     const Image* im = o.get_component<Image>();
     if (panel && panel->enabled()) fill(r, panel->color, 1);
     if (im && im->enabled()) image(o, r, s, shade, label, state);
+    if (lit && im && im->enabled()) {
+      const SpriteLook look = sprite_look(im->sprite);
+      const float side = std::min(r.w, r.h);
+      const float grow = 3 * s;
+      frame({r.x - grow, r.y - grow, r.w + grow * 2, r.h + grow * 2}, std::max(2.0f, 3 * s), {1, 0.95f, 0.6f}, 0.95f,
+            (look.form == SpriteForm::Rect ? look.radius * side : side / 2) + grow);
+    }
     // A button with no look of its own (the ad's close button) still has to be found on any background.
     if (button && button->enabled() && !(im && im->enabled()) && !(panel && panel->enabled()))
       fill(r, Vec3{0.24f, 0.26f, 0.32f} * shade, 0.92f, std::min(r.w, r.h) * 0.22f, std::max(1.0f, 2 * s),
            Vec3{0.85f, 0.87f, 0.92f});
-    if (const Slider* sl = o.get_component<Slider>(); sl && sl->enabled()) {
+    if (const Slider* sl = o.get_component<Slider>()) {
+      // A switched-off slider (the volume while the music is off) stays in its place, dimmed.
+      if (!sl->enabled()) shade = 0.45f;
       const float v = sl->normalized_value();
       const float th = std::max(4.0f, r.h * 0.22f);
       const float knob = std::min(r.h * 0.9f, r.w * 0.2f);
@@ -526,6 +566,8 @@ void UiRenderer::draw(const World& world, int width, int height, const UiState& 
       const int px = std::max(6, static_cast<int>(std::lround(static_cast<float>(t->fontSize) * s)));
       text(t->text, r, px, t->color, h_align(t->alignment), v_align(t->alignment), true, is_label(o));
     }
+    if (const KeyShortcut* key = o.get_component<KeyShortcut>(); key && key->enabled() && button && button->enabled())
+      if (auto it = state.key_labels.find(key->action); it != state.key_labels.end()) key_cap(it->second, r, s);
   }
   if (below_overlay && under_overlay) {
     under_overlay();

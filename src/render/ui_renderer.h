@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/ui/rect.h"
 #include "render/gl_program.h"
@@ -32,6 +33,10 @@ struct UiState {
   const Object* hover = nullptr;
   Handle<Object> open_dropdown;
   const TouchDrive* touch = nullptr;
+  // The drive the bus is given now: the on-screen controls it works light up.
+  Input::Drive drive;
+  // Each bound action's key as its button's badge shows it ("door" -> "E").
+  std::map<std::string, std::string> key_labels;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -90,6 +95,8 @@ class UiRenderer {
   void image(const Object& o, Rect r, float scale, float shade, bool has_label, const UiState& state);
   void sprite(const SpriteLook& look, Rect r, Vec3 tint, float alpha, int fill, float fill_amount, float scale,
               float turn_degrees = 0);
+  // The badge of a button's key ("E") in its corner.
+  void key_cap(const std::string& label, Rect button, float scale);
   const TextTexture* text_texture(const std::string& s, int px, int wrap, bool bold, TextAlign align);
   TTF_Font* font(int px, bool bold);
   void evict_text();

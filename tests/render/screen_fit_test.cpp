@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -13,10 +17,15 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
+#include "platform/minimap/minimap.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/draw_list.h"
+#include "platform/ui/image.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "render/camera.h"
+#include "render/hud.h"
 
 namespace bl::render {
 namespace {
@@ -87,6 +96,140 @@ TEST(ScreenFit, TheShowroomBusStaysBetweenTheArrowsAtEveryWindowShape) {
     const float x = (bus.x + 1) / 2 * s.w;
     EXPECT_LT(std::fabs(x - (gap_from + gap_to) / 2), (gap_to - gap_from) * 0.15f)
         << "the bus at " << x << ", the arrows' gap " << gap_from << " to " << gap_to;
+  }
+}
+
+// --- the level's HUD: nothing on it overlaps anything else, the edge arrow included ---
+
+// Every shown object's box on the screen.
+std::map<const Object*, Rect> boxes(const World& world, Shape s) {
+  std::map<const Object*, Rect> out;
+  for (const DrawEntry& e : draw_list(world, s.w, s.h)) out[e.object] = e.screen_rect();
+  return out;
+}
+
+bool draws(const Object& o) {
+  const auto* text = o.get_component<Text>();
+  return o.get_component<Image>() || o.get_component<Panel>() || o.get_component<Selectable>() ||
+         (text && text->text.find_first_not_of(' ') != std::string::npos);
+}
+
+Rect joined(Rect a, Rect b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+// What an object covers with everything shown under it.
+Rect footprint(const Object& o, const std::map<const Object*, Rect>& box) {
+  Rect r;
+  if (auto it = box.find(&o); it != box.end() && draws(o)) r = it->second;
+  for (const auto& ch : o.children())
+    if (box.count(ch.get())) r = joined(r, footprint(*ch, box));
+  return r;
+}
+
+struct Widget {
+  std::string name;
+  Rect box;
+};
+// A screen's pieces, each with what it covers: a full-screen box that draws nothing (a group of
+// controls) is looked into; a full-screen panel (a dialog) is a screen of its own, put in `dialogs`.
+void pieces(const Object& parent, const std::map<const Object*, Rect>& box, Shape s, std::vector<Widget>& out,
+            std::vector<std::vector<Widget>>& dialogs) {
+  for (const auto& ch : parent.children()) {
+    auto it = box.find(ch.get());
+    if (it == box.end()) continue;
+    const bool full = it->second.w * it->second.h >= s.w * s.h * 0.4f;
+    if (full && ch->get_component<Panel>()) {
+      dialogs.emplace_back();
+      std::vector<std::vector<Widget>> inner;
+      pieces(*ch, box, s, dialogs.back(), inner);
+    } else if (full && !draws(*ch)) {
+      pieces(*ch, box, s, out, dialogs);
+    } else {
+      const Rect r = footprint(*ch, box);
+      if (r.w > 0 && r.h > 0) out.push_back({ch->path(), r});
+    }
+  }
+}
+
+std::string where(const Rect& r) {
+  return std::to_string(static_cast<int>(r.x)) + ", " + std::to_string(static_cast<int>(r.y)) + " " +
+         std::to_string(static_cast<int>(r.w)) + " x " + std::to_string(static_cast<int>(r.h));
+}
+
+void expect_apart(const std::vector<Widget>& all) {
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t j = i + 1; j < all.size(); ++j)
+      EXPECT_FALSE(all[i].box.intersects(all[j].box))
+          << all[i].name << " (" << where(all[i].box) << ") overlaps " << all[j].name << " (" << where(all[j].box) << ")";
+}
+
+// The level's canvas with everything shown but one steering mode's controls, and a minimap following.
+struct LevelHud {
+  World world;
+  Object* canvas = nullptr;
+  LevelHud() {
+    load_canvas(world, "GamePlay");
+    canvas = world.find("/Canvas");
+    Object& bus = world.create_object("Bus");
+    world.create_object("Minimap").add_component<Minimap>().follow(&bus);
+  }
+  void mode(const char* shown) {
+    for (const char* m : {"Pedals", "Tilt", "Wheel", "Joystick"})
+      canvas->find_child(std::string("BtnContainer/") + m)->set_active(std::string_view(m) == shown);
+  }
+};
+
+constexpr const char* kModes[] = {"Pedals", "Tilt", "Wheel", "Joystick"};
+
+TEST(ScreenFit, NothingOnTheLevelsScreensOverlapsAnythingElse) {
+  LevelHud hud;
+  ASSERT_TRUE(hud.canvas);
+  for (const char* mode : kModes) {
+    hud.mode(mode);
+    for (const Shape& s : kShapes) {
+      SCOPED_TRACE(std::string(mode) + " at " + shape_name(s));
+      std::vector<Widget> driving;
+      std::vector<std::vector<Widget>> dialogs;
+      pieces(*hud.canvas, boxes(hud.world, s), s, driving, dialogs);
+      ASSERT_GT(driving.size(), 12u);
+      ASSERT_EQ(dialogs.size(), 5u);  // objective, steering, pause, failed, completed
+      const std::optional<MinimapFrame> map = minimap_frame(hud.world, static_cast<int>(s.w), static_cast<int>(s.h));
+      ASSERT_TRUE(map);
+      driving.push_back({"the minimap", map->box});
+      expect_apart(driving);
+      for (const auto& dialog : dialogs) expect_apart(dialog);
+    }
+  }
+}
+
+TEST(ScreenFit, TheEdgeArrowAndItsDistanceKeepClearOfTheHudWhereverTheyPoint) {
+  LevelHud hud;
+  for (const char* mode : kModes) {
+    hud.mode(mode);
+    for (const Shape& s : kShapes) {
+      const int w = static_cast<int>(s.w), h = static_cast<int>(s.h);
+      std::vector<Widget> driving;
+      std::vector<std::vector<Widget>> dialogs;
+      pieces(*hud.canvas, boxes(hud.world, s), s, driving, dialogs);
+      driving.push_back({"the minimap", minimap_frame(hud.world, w, h)->box});
+      const std::vector<Rect> obstacles = hud_obstacles(hud.world, w, h);
+      for (int deg = 0; deg < 360; deg += 5) {
+        SCOPED_TRACE(std::string(mode) + " at " + shape_name(s) + ", pointing " + std::to_string(deg) + " degrees");
+        EdgeArrow a;
+        a.degrees = static_cast<float>(deg);
+        const float rad = a.degrees * kDegToRad;
+        place_edge_arrow(a, std::sin(rad), -std::cos(rad), w, h, obstacles);
+        for (const Rect& r : {a.arrow_box, a.label_box}) {
+          EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= s.w && r.y + r.h <= s.h) << "off the screen at " << where(r);
+          for (const Widget& wd : driving) EXPECT_FALSE(r.intersects(wd.box)) << "on " << wd.name << " at " << where(r);
+        }
+        // It still says which way: it sits on the half of the screen the stop lies towards.
+        EXPECT_GT((a.x - s.w / 2) * std::sin(rad) - (a.y - s.h / 2) * std::cos(rad), 0);
+      }
+    }
   }
 }
 

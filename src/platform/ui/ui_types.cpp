@@ -5,6 +5,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
+#include "platform/ui/key_shortcut.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/slider.h"
@@ -73,6 +74,8 @@ void register_ui_types(TypeRegistry& registry) {
       .field("interactable", member_of<Dropdown>(&Selectable::interactable))
       .field("onValueChanged", &Dropdown::onValueChanged)
       .operation("SetValue", &Dropdown::set_value);
+
+  registry.add<KeyShortcut>("KeyShortcut").field("action", &KeyShortcut::action);
 }
 
 }  // namespace bl

@@ -1,0 +1,120 @@
+#include "level/level_guide.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "level/game_play_ui_manager.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "stops/drop_parking.h"
+#include "stops/parking_controller.h"
+#include "stops/pick_parking.h"
+
+namespace {
+
+// Lighter than the zones' own green and orange, so the words read over the city.
+constexpr bl::Vec3 kPickColor{0.5f, 0.96f, 0.55f};
+constexpr bl::Vec3 kDropColor{1.0f, 0.72f, 0.3f};
+constexpr bl::Vec3 kPlainColor{1, 1, 1};
+
+struct Wheels {
+  bool fl, fr, bl, br;
+};
+
+void set_wheel(bl::Object& guide, const char* name, bool in) {
+  if (bl::Object* w = guide.find_child(name))
+    if (auto* image = w->get_component<bl::Image>()) image->sprite = in ? "wheel_in" : "wheel_out";
+}
+
+bool door_button_up() {
+  GamePlayUIManager* ui = GamePlayUIManager::Instance();
+  const bl::Button* door = ui ? ui->doorBtn.get() : nullptr;
+  return door && door->object().active_in_hierarchy();
+}
+
+}  // namespace
+
+std::string stop_line(int index, int count, bool pick_up, float metres) {
+  return "Stop " + std::to_string(index + 1) + " of " + std::to_string(count) + " \u00B7 " +
+         (pick_up ? "Pick-up" : "Drop-off") + " \u00B7 " + std::to_string(std::lround(std::max(0.0f, metres))) + " m";
+}
+
+std::string speed_line(float kmh) {
+  const long shown = std::lround(std::fabs(kmh));
+  return (kmh < -0.5f ? "R " : "") + std::to_string(shown) + " km/h";
+}
+
+void LevelGuide::update() {
+  const ParkingController* stops = ParkingController::Instance();
+  const bl::Object* bus = world().find_with_tag("Player");
+  const bl::Object* zone = nullptr;
+  const PickParking* pick = nullptr;
+  const DropParking* drop = nullptr;
+  int count = 0;
+  if (stops) {
+    count = static_cast<int>(stops->object().child_count());
+    const int i = stops->currntParkingPointCounter;
+    if (i >= 0 && i < count) {
+      zone = &stops->object().child(static_cast<std::size_t>(i));
+      pick = zone->get_component<PickParking>();
+      drop = zone->get_component<DropParking>();
+    }
+  }
+
+  if (bl::Text* t = stopText.get()) {
+    std::string line;
+    bl::Vec3 color = kPlainColor;
+    const bool boarding = stops && stops->doorOpenForPickPassangers;
+    const bool alighting = stops && stops->dooropenForDropPassangers;
+    if ((boarding || alighting) && door_button_up()) {
+      line = "Stopped \u00B7 open the doors";
+      color = boarding ? kPickColor : kDropColor;
+    } else if (boarding) {
+      line = "Passengers getting on";
+      color = kPickColor;
+    } else if (alighting) {
+      line = "Passengers getting off";
+      color = kDropColor;
+    } else if (zone && (pick || drop)) {
+      float metres = 0;
+      if (bus) {
+        bl::Vec3 d = zone->transform().position() - bus->transform().position();
+        d.y = 0;
+        metres = d.length();
+      }
+      line = stop_line(stops->currntParkingPointCounter, count, pick != nullptr, metres);
+      color = pick ? kPickColor : kDropColor;
+    } else if (stops) {
+      line = "Every stop served";
+    }
+    t->text = line;
+    t->color = color;
+  }
+
+  if (bl::Text* t = speedText.get()) {
+    const auto* vc = bus ? bus->get_component<bl::VehicleController>() : nullptr;
+    t->text = speed_line(vc ? vc->speed_kmh() : 0);
+  }
+
+  if (bl::Object* guide = wheelGuide.get()) {
+    // Only while the zone is armed (the bus is in it, the right way round) and not yet parked.
+    const bool armed = (pick && stops->pickParkingStart) || (drop && drop->dropParkingStart);
+    if (guide->active_self() != armed) guide->set_active(armed);
+    if (armed) {
+      const Wheels w = pick ? Wheels{pick->frontleft, pick->frontRight, pick->backLeft, pick->backRight}
+                            : Wheels{drop->frontleft, drop->frontRight, drop->backLeft, drop->backRight};
+      set_wheel(*guide, "FrontLeft", w.fl);
+      set_wheel(*guide, "FrontRight", w.fr);
+      set_wheel(*guide, "BackLeft", w.bl);
+      set_wheel(*guide, "BackRight", w.br);
+    }
+  }
+}
+
+void LevelGuide::show_total(int cash) {
+  if (bl::Text* t = totalEarnedText.get()) t->text = std::to_string(cash);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The HUD's guidance for a new player: where the level stands ("Stop 1 of 3 · Pick-up · 42 m", in the
+// colour of the stop's zone), the bus's speed, and while the bus stands lined up in the stop's zone which
+// of its four wheels the zone counts, so the player sees why the parking bar does not fill. Also the
+// completion panel's total. It only reads the stops and the bus; it changes nothing of the level.
+
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/scene_singleton.h"
+
+namespace bl {
+class Text;
+}
+
+class LevelGuide : public bl::Component, public bl::SceneSingleton<LevelGuide> {
+ public:
+  bl::Handle<bl::Text> stopText;
+  bl::Handle<bl::Text> speedText;
+  // Its children FrontLeft, FrontRight, BackLeft and BackRight are Images: "wheel_in" or "wheel_out".
+  bl::Handle<bl::Object> wheelGuide;
+  bl::Handle<bl::Text> totalEarnedText;
+
+  void on_create() override { claim_instance(*this); }
+  void start() override { update(); }
+  void update() override;
+
+  // The completion panel's total: what the level earned, bonuses together.
+  void show_total(int cash);
+};
+
+// The HUD line for stop `index` (from 0) of `count`, `metres` away. Pure, for tests.
+std::string stop_line(int index, int count, bool pick_up, float metres);
+// The speedometer's text: "23 km/h", "R 4 km/h" backing up.
+std::string speed_line(float kmh);

@@ -1,0 +1,71 @@
+// The HUD's guidance words, and the completion panel's total.
+
+#include <gtest/gtest.h>
+
+#include "app/register_types.h"
+#include "level/game_play_controller.h"
+#include "level/game_play_ui_manager.h"
+#include "level/level_end.h"
+#include "level/level_guide.h"
+#include "level/level_state.h"
+#include "platform/core/log.h"
+#include "platform/core/service_scope.h"
+#include "platform/core/world.h"
+#include "platform/store/store.h"
+#include "platform/ui/text.h"
+#include "progress/progress.h"
+
+namespace {
+
+TEST(LevelGuide, TheStopLineSaysWhichStopOfHowManyItsKindAndHowFar) {
+  struct Case {
+    int index, count;
+    bool pick_up;
+    float metres;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0, 3, true, 35.2f, "Stop 1 of 3 \u00B7 Pick-up \u00B7 35 m"},
+      {2, 3, false, 0.4f, "Stop 3 of 3 \u00B7 Drop-off \u00B7 0 m"},
+      {4, 7, true, 129.5f, "Stop 5 of 7 \u00B7 Pick-up \u00B7 130 m"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(stop_line(c.index, c.count, c.pick_up, c.metres), c.line);
+}
+
+TEST(LevelGuide, TheSpeedometerShowsWholeKilometresAnHourAndMarksReversing) {
+  const std::pair<float, const char*> cases[] = {
+      {0, "0 km/h"}, {23.4f, "23 km/h"}, {44.6f, "45 km/h"}, {-0.3f, "0 km/h"}, {-4.2f, "R 4 km/h"}};
+  for (const auto& [kmh, text] : cases) EXPECT_EQ(speed_line(kmh), text) << kmh;
+}
+
+TEST(LevelGuide, TheResultsShowTheTotalTheLevelEarned) {
+  busline::register_all_types();
+  bl::log::set_echo(false);
+  bl::Store store = bl::Store::open_in_memory();
+  bl::ServiceScope services;
+  progress::attach(services, store);
+  bl::World world;
+  busline::install_systems(world);
+  auto root = std::make_unique<bl::Object>("GameManager");
+  root->add_component<LevelState>();
+  root->add_component<GamePlayController>().timeRemaining = 42.6f;
+  bl::Object& done = root->create_child("Complete");
+  done.set_active(false);
+  GamePlayUIManager& ui = root->add_component<GamePlayUIManager>();
+  ui.gameCompletePenal = done.handle();
+  bl::Text& time_bonus = done.create_child("TimeBonus").add_component<bl::Text>();
+  bl::Text& level_bonus = done.create_child("LevelBonus").add_component<bl::Text>();
+  bl::Text& total = done.create_child("Total").add_component<bl::Text>();
+  ui.timeBonusText = time_bonus.handle_as<bl::Text>();
+  ui.levelBonusText = level_bonus.handle_as<bl::Text>();
+  root->add_component<LevelGuide>().totalEarnedText = total.handle_as<bl::Text>();
+  world.adopt(std::move(root));
+  world.step();
+  const int cash_before = progress::cash();
+  complete_level();
+  EXPECT_EQ(total.text, std::to_string(std::stoi(time_bonus.text) + std::stoi(level_bonus.text)));
+  EXPECT_EQ(std::stoi(total.text), progress::cash() - cash_before);
+  EXPECT_GT(std::stoi(time_bonus.text), 0);
+}
+
+}  // namespace
