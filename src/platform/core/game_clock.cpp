@@ -33,6 +33,16 @@ void GameClock::begin_frame(Flicks real_delta) {
   fixed_pending_ += scaled_delta_;
 }
 
+void GameClock::restore(const State& state) {
+  game_time_ = state.game_time;
+  unscaled_time_ = state.unscaled_time;
+  fixed_pending_ = state.fixed_pending;
+  frame_count_ = state.frame_count;
+  time_scale_ = state.time_scale;
+  scaled_delta_ = 0;
+  unscaled_delta_ = 0;
+}
+
 bool GameClock::take_fixed_step() {
   if (fixed_pending_ < kFixedStepFlicks) return false;
   fixed_pending_ -= kFixedStepFlicks;

@@ -30,6 +30,26 @@ class GameClock {
   // Whether game time moved this frame: routines and delayed calls only run in such frames.
   bool advanced() const { return scaled_delta_ > 0; }
 
+  // What the clock carries from frame to frame. A replay starts its level from the state the recorded
+  // run started from: the fixed steps then fall in the same frames.
+  struct State {
+    Flicks game_time = 0;
+    Flicks unscaled_time = 0;
+    Flicks fixed_pending = 0;
+    std::int64_t frame_count = 0;
+    float time_scale = 1.0f;
+    bool operator==(const State&) const = default;
+  };
+  State state() const { return {game_time_, unscaled_time_, fixed_pending_, frame_count_, time_scale_}; }
+  // The state before this frame began, read before its fixed steps: what the frame boundary looked
+  // like (with the time scale as it is now).
+  State state_before_frame() const {
+    return {game_time_ - scaled_delta_, unscaled_time_ - unscaled_delta_, fixed_pending_ - scaled_delta_,
+            frame_count_ - 1, time_scale_};
+  }
+  // Between frames only.
+  void restore(const State& state);
+
   // --- driven by the world's frame loop ---
   void begin_frame(Flicks real_delta);
   bool take_fixed_step();  // true while a whole fixed step of game time is waiting

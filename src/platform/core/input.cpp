@@ -8,6 +8,7 @@ std::vector<Input::PointerEvent> Input::begin_frame() {
   if (back_pressed_ && back_taker_ && back_taker_()) back_pressed_ = false;
   std::vector<PointerEvent> events;
   events.swap(queued_);
+  if (tap_) tap_->frame_input(*this);
   return events;
 }
 

@@ -9,7 +9,21 @@
 
 namespace bl {
 
+class Input;
 class Object;
+
+enum class ButtonEdge : unsigned char { Down, Up, Click };
+
+// Watches what reaches the game through an Input, to record it: the frame's input at its input step,
+// and every button pressed, let go or clicked, from a pointer, a script or the autopilot alike.
+class InputTap {
+ public:
+  virtual ~InputTap() = default;
+  // At the end of each frame's input step, with the input the frame runs on.
+  virtual void frame_input(const Input& input) = 0;
+  // Before the button's own calls. `nested`: made by the calls of another button's edge.
+  virtual void button(const Object& button, ButtonEdge edge, bool nested) = 0;
+};
 
 class Input {
  public:
@@ -40,6 +54,24 @@ class Input {
     bool down;
   };
 
+  // At most one tap; nullptr to remove it.
+  void set_tap(InputTap* tap) { tap_ = tap; }
+  InputTap* tap() const { return tap_; }
+  // A button tells the tap of an edge for as long as this lives.
+  class ButtonReport {
+   public:
+    ButtonReport(Input& input, const Object& button, ButtonEdge edge) : input_(input) {
+      if (input_.tap_) input_.tap_->button(button, edge, input_.button_depth_ > 0);
+      ++input_.button_depth_;
+    }
+    ~ButtonReport() { --input_.button_depth_; }
+    ButtonReport(const ButtonReport&) = delete;
+    ButtonReport& operator=(const ButtonReport&) = delete;
+
+   private:
+    Input& input_;
+  };
+
   // --- driven by the world's frame loop ---
   // Makes the queued input this frame's; returns the pointer events to deliver.
   std::vector<PointerEvent> begin_frame();
@@ -50,6 +82,8 @@ class Input {
   bool back_pressed_ = false;
   std::function<bool()> back_taker_;
   std::vector<PointerEvent> queued_;
+  InputTap* tap_ = nullptr;
+  int button_depth_ = 0;
 };
 
 }  // namespace bl

@@ -666,6 +666,12 @@ bool Store::Impl::set_aside_bad_rows(const fs::path& path) {
   return true;
 }
 
+std::vector<std::string> Store::keys() const {
+  std::vector<std::string> out;
+  for (const auto& [key, value] : impl_->values) out.push_back(key);
+  return out;
+}
+
 bool Store::has_key(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
 
 int32_t Store::get_int(std::string_view key) const { return impl_->read<int32_t>(key); }

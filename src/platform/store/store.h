@@ -61,6 +61,9 @@ class Store {
   enum class Kind { Absent, Int, Float, String };
   Kind kind_of(std::string_view key) const;
 
+  // Every key, in order: for tools that take the whole store along (a replay starts from it).
+  std::vector<std::string> keys() const;
+
   // Absent keys read as the zero value, without a warning.
   int32_t get_int(std::string_view key) const;
   float get_float(std::string_view key) const;
