@@ -395,6 +395,7 @@ void FrontEnd::draw(World& world, float dt) {
   ui_.touch = &touch_;
   ui_.drive = world.input().drive();
   std::vector<std::string> overlay;
+  if (!caption_.empty()) overlay.push_back(caption_);
   if (show_times_ && !draw_ms_.empty()) {
     float sum = 0, worst = 0;
     for (float ms : draw_ms_) sum += ms, worst = std::max(worst, ms);
@@ -439,9 +440,12 @@ void FrontEnd::play(World& world, const std::atomic<bool>& stop) {
     last = now;
     const bool running = focused_ && !minimised_;
     world.app().set_focused(running);  // the level holds its clock while the player is away
-    const int due = pacer_.advance(real, running);
+    const int due = pacer_.advance(real, running) * speed_;
     if (due > 0) apply_drive(world, static_cast<float>(due) / 60);
-    for (int i = 0; i < due; ++i) world.step(kFrameFlicks);
+    for (int i = 0; i < due; ++i) {
+      if (before_step_) before_step_();
+      world.step(kFrameFlicks);
+    }
     steps_this_second_ += due;
     if (seconds_between(second_start_, now) >= 1) {
       steps_per_second_ = steps_this_second_, steps_this_second_ = 0, second_start_ = now;

@@ -333,7 +333,8 @@ void SceneRenderer::draw_map(const SceneVisuals& visuals, const View& view, int 
   const Mat4 view_proj = view_projection(view, aspect, view.eye.y + 100);
   Batch batch;
   for (const VisualItem* item : loose_) {
-    if (item->player_body || item->role == VisualRole::Person) continue;  // the bus is the map's arrow
+    // The bus is the map's arrow; a ghost is nobody's way.
+    if (item->player_body || item->role == VisualRole::Person || !item->on_map) continue;
     const bool always = item->role == VisualRole::Ground || item->role == VisualRole::Water;
     const Vec3 at = item_position(*item);
     if (!always && std::hypot(at.x - view.target.x, at.z - view.target.z) > reach) continue;

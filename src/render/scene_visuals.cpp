@@ -157,6 +157,11 @@ class Collector {
     }
     Mat4 model = world_matrix(o) * translation(s.center) * scaling(s.size);
     add(mesh, model, s.color, VisualRole::Solid, std::clamp(s.opacity, 0.0f, 1.0f), s.castsShadow);
+    if (!s.onMinimap) {
+      // Not merged into the still city either, whose chunks the minimap draws whole.
+      out_.items.back().on_map = false;
+      out_.items.back().still = false;
+    }
   }
 
   void add_bus(Object& bus) {

@@ -14,7 +14,8 @@ void register_visual_types(TypeRegistry& registry) {
       .field("center", &Shape::center)
       .field("color", &Shape::color)
       .field("opacity", &Shape::opacity)
-      .field("castsShadow", &Shape::castsShadow);
+      .field("castsShadow", &Shape::castsShadow)
+      .field("onMinimap", &Shape::onMinimap);
 }
 
 }  // namespace bl

@@ -23,9 +23,10 @@ class Shape : public Component {
   Vec3 color{0.7f, 0.7f, 0.7f};  // rgb, 0..1
   float opacity = 1;       // below 1 draws see-through and casts no shadow
   bool castsShadow = true;
+  bool onMinimap = true;   // false leaves it out of the minimap (a ghost is nobody's way)
 };
 
-// "Shape": fields kind, size, center, color, opacity, castsShadow. Registering twice does nothing.
+// "Shape": fields kind, size, center, color, opacity, castsShadow, onMinimap. Registering twice does nothing.
 void register_visual_types(TypeRegistry& registry);
 
 }  // namespace bl
