@@ -36,6 +36,11 @@ constexpr Vec3 kTyre{0.08f, 0.08f, 0.09f};
 constexpr Vec3 kHub{0.65f, 0.66f, 0.7f};
 constexpr Vec3 kConcrete = palette::kPaving.vec3();
 constexpr Vec3 kRouteHint{0.75f, 0.95f, 1.0f};
+// Lamps. A lit one is over-bright, so the lit shader saturates it and it reads as a lamp in sun or shade.
+constexpr Vec3 kBrakeOn{2.6f, 0.3f, 0.22f}, kBrakeOff{0.5f, 0.07f, 0.06f};
+constexpr Vec3 kReverseOn{2.4f, 2.4f, 2.2f}, kReverseOff{0.5f, 0.52f, 0.55f};
+constexpr float kRolling = 0.3f;   // m/s: slower is standing
+constexpr float kSlowing = 1.0f;   // m/s², a car slowing harder than this is braking
 
 constexpr float kDoorSpeed = 2.0f;        // of the door's opening, a second: half a second to open
 constexpr float kFullStrideSpeed = 1.4f;  // m/s a person walks at with full strides
@@ -87,9 +92,14 @@ Vec3 flat_center(const Collider& c) { return {c.center.x, 0, c.center.z}; }
 
 class Collector {
  public:
-  Collector(SceneVisuals& out, Motions& motions, float dt) : out_(out), motions_(motions), dt_(dt) {
+  Collector(SceneVisuals& out, Motions& motions, float dt, const Object* player)
+      : out_(out), motions_(motions), dt_(dt), player_(player) {
     bus_type_ = type_registry().find("BusProperties");
     hands_type_ = type_registry().find("hands");
+    pick_type_ = type_registry().find("PickParking");
+    drop_type_ = type_registry().find("DropParking");
+    stops_type_ = type_registry().find("ParkingController");
+    if (player_) reach_ = zone_reach(*player_);
   }
 
   void visit(Object& o, bool in_bus, bool moving) {
@@ -183,8 +193,12 @@ class Collector {
     part({-w * 0.36f, clearance + 0.5f, l / 2 + 0.03f}, {0.35f, 0.18f, 0.04f}, {1, 0.97f, 0.8f});
     part({w * 0.36f, clearance + 0.5f, l / 2 + 0.03f}, {0.35f, 0.18f, 0.04f}, {1, 0.97f, 0.8f});
     part({0, clearance + h * 0.66f, -l / 2 - 0.01f}, {w * 0.8f, h * 0.28f, 0.04f}, kGlass);
-    part({-w * 0.38f, clearance + 0.55f, -l / 2 - 0.03f}, {0.3f, 0.22f, 0.04f}, {0.85f, 0.1f, 0.08f});
-    part({w * 0.38f, clearance + 0.55f, -l / 2 - 0.03f}, {0.3f, 0.22f, 0.04f}, {0.85f, 0.1f, 0.08f});
+    const Lamps lamps = bus_lamps(bus);
+    for (float sx : {-1.0f, 1.0f}) {
+      part({sx * w * 0.38f, clearance + 0.55f, -l / 2 - 0.03f}, {0.3f, 0.22f, 0.04f}, lamps.brake ? kBrakeOn : kBrakeOff);
+      part({sx * w * 0.2f, clearance + 0.55f, -l / 2 - 0.03f}, {0.16f, 0.14f, 0.04f},
+           lamps.reverse ? kReverseOn : kReverseOff);
+    }
 
     // The door where the bus file puts it, folding open as its animator says.
     float door_z = l * 0.36f, open = 0;
@@ -288,7 +302,7 @@ class Collector {
       }
   }
 
-  void add_default(const Object& o) {
+  void add_default(Object& o) {
     const Mat4 pose = world_pose(o);
     if (o.compare_tag("water")) {
       Vec3 size{20, 0, 20};
@@ -309,12 +323,12 @@ class Collector {
       const Mat4 at = pose * translation(flat_center(*box));
       const std::string& name = o.name();
       if (box->isTrigger) {
-        if (starts_with(name, "Pick") || starts_with(name, "Drop")) add_zone(at, size, starts_with(name, "Pick"));
+        if (starts_with(name, "Pick") || starts_with(name, "Drop")) add_zone(o, at, size, starts_with(name, "Pick"));
         continue;
       }
       const RigidBody* body = box->attached_body();
       if (body && !body->isStatic) {
-        add_car(at, size, pick(kCarColors, name_key(o)));
+        add_car(at, size, pick(kCarColors, name_key(o)), car_lamps(o, *body));
       } else {
         const float h = size.y > 0 ? size.y : 2;
         add(MeshKind::Box, at * translation({0, h / 2, 0}) * scaling({size.x, h, size.z}), kConcrete, VisualRole::Solid);
@@ -328,20 +342,143 @@ class Collector {
     }
   }
 
-  void add_zone(const Mat4& at, Vec3 size, bool pick_up) {
-    const Vec3 color = pick_up ? Vec3{0.25f, 0.9f, 0.35f} : Vec3{1.0f, 0.62f, 0.15f};
-    add(MeshKind::Plane, at * translation({0, 0.04f, 0}) * scaling({size.x, 1, size.z}), color, VisualRole::Zone, 0.4f,
-        false);
+  // The zone as the player sees it: where the bus's body may stand while the zone counts all four of its
+  // wheels in (the trigger grown by the body's reach beyond its wheels), lit while the bus stands in it
+  // the right way round, with a pad under each wheel, green when counted and red when not.
+  void add_zone(const Object& zone, const Mat4& trigger, Vec3 size, bool pick_up) {
+    const Vec3 base = pick_up ? Vec3{0.25f, 0.9f, 0.35f} : Vec3{1.0f, 0.62f, 0.15f};
+    const ZoneWheels wheels = zone_wheels(zone, pick_up);
+    const Vec3 color = wheels.armed ? base * 0.7f + Vec3{0.35f, 0.35f, 0.35f} : base;
+    const float sx = size.x + reach_.left + reach_.right, sz = size.z + reach_.front + reach_.back;
+    const Mat4 at = trigger * translation({(reach_.right - reach_.left) / 2, 0, (reach_.front - reach_.back) / 2});
+    add(MeshKind::Plane, at * translation({0, 0.04f, 0}) * scaling({sx, 1, sz}), color, VisualRole::Zone,
+        wheels.armed ? 0.62f : 0.4f, false);
     const float t = 0.18f;
-    for (float sx : {-1.0f, 1.0f})
-      add(MeshKind::Box, at * translation({sx * (size.x / 2 - t / 2), 0.05f, 0}) * scaling({t, 0.06f, size.z}), color,
+    const Vec3 edge = wheels.armed ? Vec3{0.95f, 1, 0.95f} : base;
+    for (float side : {-1.0f, 1.0f})
+      add(MeshKind::Box, at * translation({side * (sx / 2 - t / 2), 0.05f, 0}) * scaling({t, 0.06f, sz}), edge,
           VisualRole::Zone, 0.9f, false);
-    for (float sz : {-1.0f, 1.0f})
-      add(MeshKind::Box, at * translation({0, 0.05f, sz * (size.z / 2 - t / 2)}) * scaling({size.x, 0.06f, t}), color,
+    for (float side : {-1.0f, 1.0f})
+      add(MeshKind::Box, at * translation({0, 0.05f, side * (sz / 2 - t / 2)}) * scaling({sx, 0.06f, t}), edge,
           VisualRole::Zone, 0.9f, false);
-    const float arrow = std::min(size.z * 0.45f, size.x * 1.2f);
-    add(MeshKind::Arrow, at * translation({0, 0.06f, 0}) * scaling({size.x * 0.7f, 1, arrow}), {1, 1, 1}, VisualRole::Zone,
+    const float arrow = std::min(sz * 0.45f, sx * 1.2f);
+    add(MeshKind::Arrow, at * translation({0, 0.06f, 0}) * scaling({sx * 0.7f, 1, arrow}), {1, 1, 1}, VisualRole::Zone,
         0.75f, false);
+    if (!wheels.armed || !player_) return;
+    for (const auto& ch : player_->children()) {
+      const std::optional<bool> in = wheels.counted(ch->tag());
+      if (!in) continue;
+      // Wider than the tyre and pushed outwards, so it shows beside the body from above and behind.
+      const float out = ch->transform().local_position().x < 0 ? -0.35f : 0.35f;
+      const Vec3 p = player_->transform().transform_point(ch->transform().local_position() + Vec3{out, 0, 0});
+      const Mat4 pad = translation({p.x, 0.075f, p.z}) * rotation(player_->transform().rotation()) * scaling({1.2f, 1, 1.8f});
+      add(MeshKind::Plane, pad, *in ? Vec3{0.5f, 1.6f, 0.55f} : Vec3{1.6f, 0.25f, 0.2f}, VisualRole::Zone, 0.9f, false);
+    }
+  }
+
+  struct Reach {
+    float front = 0, back = 0, left = 0, right = 0;
+  };
+  // How far the bus's body reaches beyond a zone that just counts each of its wheels in: a wheel counts
+  // as soon as its collider touches the zone, so a wheel's far edge may stand on the zone's line.
+  static Reach zone_reach(const Object& bus) {
+    Reach r;
+    const BoxCollider* body = nullptr;
+    for (const BoxCollider* b : bus.get_components<BoxCollider>())
+      if (!b->isTrigger) body = b;
+    if (!body) return r;
+    const float half_l = body->size.z / 2 + body->center.z, half_l_back = body->size.z / 2 - body->center.z;
+    const float half_w = body->size.x / 2 + body->center.x, half_w_left = body->size.x / 2 - body->center.x;
+    float front = 1e9f, back = 1e9f, left = 1e9f, right = 1e9f;
+    bool any = false;
+    for (const auto& ch : bus.children()) {
+      const std::string& tag = ch->tag();
+      const auto* box = ch->get_component<BoxCollider>();
+      if (!box || tag.size() < 5 || tag.compare(tag.size() - 5, 5, "Wheel") != 0) continue;
+      any = true;
+      const Vec3 c = ch->transform().local_position() + box->center;
+      // Each side's reach is set by the wheel nearest the middle on that side.
+      front = std::min(front, half_l - (c.z - box->size.z / 2));
+      back = std::min(back, half_l_back + (c.z + box->size.z / 2));
+      right = std::min(right, half_w - (c.x - box->size.x / 2));
+      left = std::min(left, half_w_left + (c.x + box->size.x / 2));
+    }
+    if (!any) return r;
+    // Only the wheels on a side bound that side: a front wheel gives the front, a back wheel the back.
+    r.front = std::max(0.0f, front), r.back = std::max(0.0f, back);
+    r.left = std::max(0.0f, left), r.right = std::max(0.0f, right);
+    return r;
+  }
+
+  // Whether the zone is armed (the bus in it the right way round, not yet parked) and which wheels it has
+  // counted, read through the type registry.
+  struct ZoneWheels {
+    bool armed = false;
+    bool fl = false, fr = false, bl = false, br = false;
+    std::optional<bool> counted(const std::string& tag) const {
+      if (tag == "FrontLeftWheel") return fl;
+      if (tag == "FrontRightWheel") return fr;
+      if (tag == "BackLeftWheel") return bl;
+      if (tag == "BackRightWheel") return br;
+      return std::nullopt;
+    }
+  };
+  ZoneWheels zone_wheels(const Object& zone, bool pick_up) const {
+    ZoneWheels z;
+    const TypeInfo* type = pick_up ? pick_type_ : drop_type_;
+    const Component* c = type ? type->find_on(zone) : nullptr;
+    if (!c || !c->enabled()) return z;
+    auto flag = [](const TypeInfo& t, const Component& on, const char* field) {
+      const FieldInfo* f = t.field(field);
+      if (!f) return false;
+      const Value v = f->get(on);
+      return v.is<bool>() && v.as<bool>();
+    };
+    if (pick_up) {
+      // The pick-up zones share their sequencer's flag, for the current one.
+      const Object* holder = zone.parent();
+      const Component* stops = holder && stops_type_ ? stops_type_->find_on(*holder) : nullptr;
+      if (!stops || !flag(*stops_type_, *stops, "pickParkingStart")) return z;
+      const FieldInfo* index = stops_type_->field("currntParkingPointCounter");
+      const Value i = index ? index->get(*stops) : Value{};
+      if (!i.is<int>() || i.as<int>() < 0 || static_cast<std::size_t>(i.as<int>()) >= holder->child_count() ||
+          &holder->child(static_cast<std::size_t>(i.as<int>())) != &zone)
+        return z;
+    } else if (!flag(*type, *c, "dropParkingStart")) {
+      return z;
+    }
+    z.armed = true;
+    z.fl = flag(*type, *c, "frontleft");
+    z.fr = flag(*type, *c, "frontRight");
+    z.bl = flag(*type, *c, "backLeft");
+    z.br = flag(*type, *c, "backRight");
+    return z;
+  }
+
+  struct Lamps {
+    bool brake = false, reverse = false;
+  };
+  // A bus brakes on its brake or on a throttle against the way it rolls, and shows it backs up as soon
+  // as it is asked to while standing.
+  static Lamps bus_lamps(const Object& bus) {
+    Lamps l;
+    const auto* vc = bus.get_component<VehicleController>();
+    if (!vc) return l;
+    float roll = 0;
+    if (const auto* body = bus.get_component<RigidBody>()) roll = dot(body->velocity(), bus.transform().forward());
+    const Input::Drive in = vc->input();
+    l.brake = in.brake > 0.05f || (roll > kRolling && in.throttle < -0.05f) || (roll < -kRolling && in.throttle > 0.05f);
+    l.reverse = roll < -kRolling || (in.throttle < -0.05f && roll < kRolling);
+    return l;
+  }
+  // A car's driver is not known: a car slowing down hard, or standing, holds its brake.
+  Lamps car_lamps(Object& car, const RigidBody& body) {
+    Lamps l;
+    const float roll = dot(body.velocity(), car.transform().forward());
+    const float change = motions_.change(car, roll, dt_);
+    l.brake = std::fabs(roll) < kRolling || (roll > kRolling && change < -kSlowing);
+    l.reverse = roll < -kRolling;
+    return l;
   }
 
   void add_route(const std::vector<Vec3>& points) {
@@ -359,8 +496,16 @@ class Collector {
     }
   }
 
-  void add_car(const Mat4& at, Vec3 size, Vec3 color) {
+  void add_car(const Mat4& at, Vec3 size, Vec3 color, Lamps lamps) {
     const float h = size.y > 0 ? size.y : 1.5f;
+    for (float sx : {-1.0f, 1.0f}) {
+      add(MeshKind::Box, at * translation({sx * size.x * 0.36f, 0.25f + h * 0.3f, -size.z / 2 - 0.02f}) *
+                             scaling({0.32f, 0.16f, 0.04f}),
+          lamps.brake ? kBrakeOn : kBrakeOff, VisualRole::Vehicle);
+      add(MeshKind::Box, at * translation({sx * size.x * 0.18f, 0.25f + h * 0.3f, -size.z / 2 - 0.02f}) *
+                             scaling({0.14f, 0.12f, 0.04f}),
+          lamps.reverse ? kReverseOn : kReverseOff, VisualRole::Vehicle);
+    }
     add(MeshKind::Box, at * translation({0, 0.25f + h * 0.22f, 0}) * scaling({size.x, h * 0.44f, size.z}), color,
         VisualRole::Vehicle);
     add(MeshKind::Box, at * translation({0, 0.25f + h * 0.6f, -size.z * 0.05f}) * scaling({size.x * 0.86f, h * 0.36f, size.z * 0.5f}),
@@ -378,6 +523,11 @@ class Collector {
   float dt_;
   const TypeInfo* bus_type_ = nullptr;
   const TypeInfo* hands_type_ = nullptr;
+  const TypeInfo* pick_type_ = nullptr;
+  const TypeInfo* drop_type_ = nullptr;
+  const TypeInfo* stops_type_ = nullptr;
+  const Object* player_ = nullptr;  // the driven bus, whose reach the zones are drawn with
+  Reach reach_;
   std::vector<FigureSolid> figures_;
   Object* source_ = nullptr;
   bool still_ = false;
@@ -421,6 +571,18 @@ float Motions::ease(Object& o, float target, float rate, float dt) {
   return e.eased;
 }
 
+float Motions::change(Object& o, float value, float dt) {
+  bool is_new = false;
+  Entry& e = entry(o, is_new);
+  if (e.has_value && dt > 1e-4f) {
+    const float k = std::min(1.0f, dt * 8);  // an eighth of a second of smoothing: a lamp does not flicker
+    e.change += ((value - e.last_value) / dt - e.change) * k;
+  }
+  e.has_value = true;
+  e.last_value = value;
+  return e.change;
+}
+
 SceneVisuals collect_scene_visuals(const World& world, Motions& motions, float dt) {
   SceneVisuals out;
   VisualItem ground;
@@ -431,7 +593,7 @@ SceneVisuals collect_scene_visuals(const World& world, Motions& motions, float d
   ground.casts_shadow = false;
   ground.still = true;
   out.items.push_back(ground);
-  Collector collector(out, motions, dt);
+  Collector collector(out, motions, dt, world.find_with_tag("Player"));
   for (Object* root : world.roots()) collector.visit(*root, false, false);
   return out;
 }

@@ -52,6 +52,9 @@ class Motions {
   float spin(Object& o, float forward_speed, float dt, float radius);
   // Moves the object's value towards `target` by at most `rate` a second; returns it. It starts at `target`.
   float ease(Object& o, float target, float rate, float dt);
+  // How fast the object's `value` (a car's speed) changes, a second, smoothed over a few drawn frames; 0
+  // the first time.
+  float change(Object& o, float value, float dt);
 
  private:
   struct Entry {
@@ -59,6 +62,8 @@ class Motions {
     float angle = 0;
     float eased = 0;
     bool has_eased = false;
+    float last_value = 0, change = 0;
+    bool has_value = false;
   };
   Entry& entry(Object& o, bool& is_new);
   std::vector<Entry> entries_;

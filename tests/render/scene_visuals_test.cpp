@@ -3,9 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "app/register_types.h"
 #include "platform/animation/animator.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/data/scene_loader.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "stops/drop_parking.h"
+#include "stops/parking_controller.h"
+#include "stops/pick_parking.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/path_container.h"
 #include "platform/visual/shape.h"
@@ -173,6 +183,191 @@ TEST(SceneVisuals, TheDoorAndThePeopleFollowTheirAnimators) {
   EXPECT_LT(top(open), top(shut) - 0.2f);
   door_anim.SetBool("OpenDoor", false);
   EXPECT_EQ(doorway(collect_scene_visuals(world, motions, 0.5f)), 0);
+}
+
+// --- lamps: brake lights and reversing lights on the buses and the traffic ---
+
+struct LampsLit {
+  int brake = 0, reverse = 0;
+};
+// Lit lamps are over-bright: red ones brake, white ones reverse.
+LampsLit lamps_lit(const SceneVisuals& v, VisualRole role) {
+  LampsLit l;
+  for (const VisualItem& i : v.items) {
+    if (i.role != role || i.color.x < 1.5f) continue;
+    if (i.color.y > 1.5f) ++l.reverse;
+    else ++l.brake;
+  }
+  return l;
+}
+
+TEST(SceneVisuals, ABusShowsBrakeLightsWhileBrakingAndReversingLightsWhileBackingUp) {
+  World world;
+  Object& bus = world.create_object("Bus1");
+  bus.set_tag("Player");
+  bus.add_component<BoxCollider>().size = {2.4f, 3, 9};
+  auto& body = bus.add_component<RigidBody>();
+  auto& controls = bus.add_component<VehicleController>();
+  controls.useExternalInput = false;
+  struct Case {
+    float roll;  // m/s along the bus, forward positive
+    Input::Drive input;
+    bool brake, reverse;
+  };
+  const Case cases[] = {
+      {0, {0, 0, 0}, false, false},   {5, {1, 0, 0}, false, false},   {5, {0, 0, 1}, true, false},
+      {5, {-1, 0, 0}, true, false},   // the brake pedal while rolling on
+      {0, {-1, 0, 0}, false, true},   // standing: it backs up
+      {-2, {-1, 0, 0}, false, true},  {-2, {1, 0, 0}, true, true},  // rolling back, stopped by the throttle
+  };
+  Motions motions;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.roll) + " m/s, throttle " + std::to_string(c.input.throttle) + ", brake " +
+                 std::to_string(c.input.brake));
+    body.set_velocity({0, 0, c.roll});
+    controls.set_input(c.input);
+    const LampsLit lit = lamps_lit(collect_scene_visuals(world, motions, 1.0f / 60), VisualRole::Bus);
+    EXPECT_EQ(lit.brake, c.brake ? 2 : 0);
+    EXPECT_EQ(lit.reverse, c.reverse ? 2 : 0);
+  }
+}
+
+TEST(SceneVisuals, ACarShowsBrakeLightsWhileSlowingOrStandingAndReversingLightsBackingUp) {
+  World world;
+  Object& car = world.create_object("CityCar");
+  car.add_component<BoxCollider>().size = {1.8f, 1.5f, 4.2f};
+  auto& body = car.add_component<RigidBody>();
+  body.isKinematic = true;
+  Motions motions;
+  auto at = [&](float roll, float dt) {
+    body.set_velocity({0, 0, roll});
+    return lamps_lit(collect_scene_visuals(world, motions, dt), VisualRole::Vehicle);
+  };
+  at(10, 0.1f);
+  EXPECT_EQ(at(10, 0.1f).brake, 0);  // cruising
+  EXPECT_EQ(at(8, 0.1f).brake, 2);   // 20 m/s² off its speed
+  EXPECT_EQ(at(7.9f, 0.1f).brake, 2);  // still slowing, eased
+  for (int i = 0; i < 10; ++i) at(7.9f, 0.1f);
+  EXPECT_EQ(at(7.9f, 0.1f).brake, 0);  // steady again
+  EXPECT_EQ(at(0, 0.1f).brake, 2);   // standing
+  const LampsLit back = at(-2, 0.1f);
+  EXPECT_EQ(back.reverse, 2);
+  EXPECT_EQ(at(7.9f, 0.1f).reverse, 0);
+}
+
+// --- the stop zone: drawn where its rule counts the wheels, lit with the wheels it counts ---
+
+const VisualItem* zone_floor(const SceneVisuals& v) {
+  for (const VisualItem& i : v.items)
+    if (i.role == VisualRole::Zone && i.mesh == MeshKind::Plane && i.opacity < 0.8f) return &i;
+  return nullptr;
+}
+
+TEST(SceneVisuals, TheZoneLightsUpWhileArmedAndShowsWhichWheelsItCounts) {
+  busline::register_all_types();
+  World world;
+  Object& holder = world.create_object("Stops");
+  auto& stops = holder.add_component<ParkingController>();
+  Object& zone = world.create_object("Pick1", &holder);
+  zone.add_component<BoxCollider>().isTrigger = true;
+  auto& pick = zone.add_component<PickParking>();
+  Object& drop_zone = world.create_object("Drop", &holder);
+  drop_zone.transform().set_local_position({0, 0, 60});
+  drop_zone.add_component<BoxCollider>().isTrigger = true;
+  auto& drop = drop_zone.add_component<DropParking>();
+  Object& bus = world.create_object("Bus1");
+  bus.set_tag("Player");
+  bus.add_component<BoxCollider>().size = {2.4f, 3, 9};
+  struct Wheel {
+    const char* tag;
+    Vec3 at;
+  };
+  for (const Wheel& w : {Wheel{"FrontLeftWheel", {-1, 0.5f, 2.7f}}, Wheel{"FrontRightWheel", {1, 0.5f, 2.7f}},
+                         Wheel{"BackLeftWheel", {-1, 0.5f, -2.7f}}, Wheel{"BackRightWheel", {1, 0.5f, -2.7f}}}) {
+    Object& o = world.create_object(w.tag, &bus);
+    o.set_tag(w.tag);
+    o.transform().set_local_position(w.at);
+    o.add_component<BoxCollider>().size = {0.3f, 1, 1};
+  }
+  // Pads under the wheels: (x, green) for each.
+  auto pads = [](const SceneVisuals& v) {
+    std::vector<std::pair<float, bool>> out;
+    for (const VisualItem& i : v.items)
+      if (i.role == VisualRole::Zone && i.mesh == MeshKind::Plane && i.opacity >= 0.8f)
+        out.emplace_back(where(i).z, i.color.y > 1.5f);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  Motions motions;
+  const SceneVisuals idle = collect_scene_visuals(world, motions, 0);
+  ASSERT_TRUE(zone_floor(idle));
+  EXPECT_TRUE(pads(idle).empty());
+
+  stops.pickParkingStart = true;  // in the zone the right way round: front wheels counted, back ones not
+  pick.frontleft = pick.frontRight = true;
+  const SceneVisuals armed = collect_scene_visuals(world, motions, 0);
+  EXPECT_GT(zone_floor(armed)->opacity, zone_floor(idle)->opacity);
+  using Pads = std::vector<std::pair<float, bool>>;
+  EXPECT_EQ(pads(armed), (Pads{{-2.7f, false}, {-2.7f, false}, {2.7f, true}, {2.7f, true}}));
+
+  // The flag is the current zone's: once the sequencer is on to the drop-off, the pick-up is not lit.
+  stops.currntParkingPointCounter = 1;
+  EXPECT_TRUE(pads(collect_scene_visuals(world, motions, 0)).empty());
+  drop.dropParkingStart = true;
+  drop.backLeft = true;
+  EXPECT_EQ(pads(collect_scene_visuals(world, motions, 0)), (Pads{{-2.7f, false}, {-2.7f, true}, {2.7f, false}, {2.7f, false}}));
+}
+
+// The trigger counts a wheel as soon as its collider touches it, so the bar fills with the nose out of the
+// trigger's box: the zone is drawn as far as the body may then reach. For each bus, standing at each place
+// along the zone: the zone counts all four wheels exactly when the bus's body is inside the drawn zone.
+TEST(SceneVisuals, TheZoneIsDrawnWhereItsRuleCountsAllFourWheels) {
+  busline::register_all_types();
+  log::set_echo(false);
+  for (int n = 1; n <= 6; ++n) {
+    SCOPED_TRACE("bus " + std::to_string(n));
+    World world;
+    busline::install_systems(world);
+    Object& holder = world.create_object("Stops");
+    holder.add_component<ParkingController>();
+    Object& zone = world.create_object("Pick1", &holder);
+    zone.set_tag("PickParkingPoints");
+    zone.add_component<BoxCollider>().isTrigger = true;
+    zone.get_component<BoxCollider>()->size = {4.2f, 2, 14};
+    auto& pick = zone.add_component<PickParking>();
+    SceneBuild b = load_scene_text(R"({ "objects": [ { "name": "Bus", "include": "bus)" + std::to_string(n) + R"(.json" } ] })",
+                                   BUSLINE_ASSETS_DIR "/buses/here.json");
+    ASSERT_TRUE(b.ok()) << b.error;
+    Object& bus = world.adopt(std::move(b.roots[0]));
+    bus.set_tag("Player");
+    bus.get_component<RigidBody>()->isKinematic = true;
+    const float length = bus.get_component<BoxCollider>()->size.z;
+    world.step();
+    Motions motions;
+    int counted_places = 0;
+    for (float z = -12; z <= 12; z += 0.1f) {
+      bus.transform().set_position({0, 0, -40});
+      world.step();
+      world.step();
+      bus.transform().set_position({0, 0, z});
+      for (int i = 0; i < 3; ++i) world.step();
+      const bool counted = pick.wheelCounter == 4;
+      counted_places += counted;
+      const VisualItem* floor = zone_floor(collect_scene_visuals(world, motions, 0));
+      ASSERT_TRUE(floor);
+      const float middle = where(*floor).z;
+      const float half = (floor->model.transform_point({0, 0, 0.5f}) - floor->model.transform_point({0, 0, 0})).length();
+      const float nose = z + length / 2 - (middle + half), tail = (middle - half) - (z - length / 2);
+      // Inside with a margin either way, so a place on the very line is not judged by a hair.
+      if (nose < -0.12f && tail < -0.12f) {
+        EXPECT_TRUE(counted) << "inside at " << z;
+      }
+      if (nose > 0.12f || tail > 0.12f) {
+        EXPECT_FALSE(counted) << "outside at " << z << " by " << std::max(nose, tail);
+      }
+    }
+    EXPECT_GT(counted_places, 10);
+  }
 }
 
 }  // namespace
