@@ -70,6 +70,8 @@ void register_frontend_types(bl::TypeRegistry& registry) {
       .at_least(0)
       .field("vehicleCounter", &VehicleManager::vehicleCounter)
       .field("barFillingStart", &VehicleManager::barFillingStart)
+      .field("busNameText", &VehicleManager::busNameText)
+      .field("busInfoText", &VehicleManager::busInfoText)
       .operation("onclickNextVehicleBtn", &VehicleManager::onclickNextVehicleBtn)
       .operation("onclickPreviousVehicleBtn", &VehicleManager::onclickPreviousVehicleBtn)
       .operation("onClickVehicleUnlocked", &VehicleManager::onClickVehicleUnlocked)

@@ -9,6 +9,7 @@
 #include "platform/ui/shown.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -83,6 +84,7 @@ void VehicleManager::empty_bars() {
 }
 
 void VehicleManager::update() {
+  show_name_and_price();
   if (!barFillingStart) return;
   MainMenuUIManager* menu = MainMenuUIManager::Instance();
   bl::Object* model = currntVehicle.get();
@@ -97,6 +99,22 @@ void VehicleManager::update() {
   stat_label(menu->performanceText, stats->performance);
   stat_label(menu->engineText, stats->Engine);
   stat_label(menu->steerText, stats->steering);
+}
+
+void VehicleManager::show_name_and_price() {
+  const bl::Object* model = currntVehicle.get();
+  const BusProperties* stats = model ? model->get_component<BusProperties>() : nullptr;
+  if (bl::Text* t = busNameText.get()) t->text = stats ? stats->busName : "";
+  if (bl::Text* t = busInfoText.get()) {
+    std::string info;
+    if (const auto* body = model ? model->get_component<bl::BoxCollider>() : nullptr) {
+      const long decimetres = std::lround(body->size.z * 10);
+      info = std::to_string(decimetres / 10) + (decimetres % 10 ? "." + std::to_string(decimetres % 10) : "") + " m \u00B7 ";
+    }
+    const bool owned = vehicleCounter < 2 || progress::bus_unlocked(vehicleCounter);
+    info += owned ? std::string("Owned") : "Price " + std::to_string(progress::bus_price(vehicleCounter));
+    t->text = info;
+  }
 }
 
 void VehicleManager::checkVehicleLockOrUnLock() {

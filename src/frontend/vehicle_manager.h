@@ -7,6 +7,10 @@
 #include "platform/core/routine.h"
 #include "platform/core/scene_singleton.h"
 
+namespace bl {
+class Text;
+}
+
 class VehicleManager : public bl::Component, public bl::SceneSingleton<VehicleManager> {
  public:
   bl::Handle<bl::Object> vehicles;      // child k is bus k + 1, each with BusProperties
@@ -14,6 +18,9 @@ class VehicleManager : public bl::Component, public bl::SceneSingleton<VehicleMa
   int totalVehicles = 0;
   int vehicleCounter = 0;  // the shown bus, from 1
   bool barFillingStart = false;
+  // Ours: the shown bus's name, and its length with its price or that it is owned; may be left unset.
+  bl::Handle<bl::Text> busNameText;
+  bl::Handle<bl::Text> busInfoText;
 
   void on_create() override { claim_instance(*this); }
   void start() override;
@@ -28,5 +35,6 @@ class VehicleManager : public bl::Component, public bl::SceneSingleton<VehicleMa
 
  private:
   void show_bus(int bus);
+  void show_name_and_price();
   void empty_bars();
 };

@@ -1,5 +1,7 @@
 #pragma once
-// A bus's four stats, shown as bars in the showroom (0.4 to 1.0).
+// A bus's four stats, shown as bars in the showroom (0.4 to 1.0), and its name there.
+
+#include <string>
 
 #include "platform/core/component.h"
 
@@ -9,4 +11,5 @@ class BusProperties : public bl::Component {
   float steering = 0.4f;
   float performance = 0.4f;
   float Engine = 0.4f;
+  std::string busName;  // ours: the showroom says which bus it shows
 };

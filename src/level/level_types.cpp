@@ -53,7 +53,8 @@ void register_level_types(bl::TypeRegistry& registry) {
       .field("speed", &BusProperties::speed)
       .field("steering", &BusProperties::steering)
       .field("performance", &BusProperties::performance)
-      .field("Engine", &BusProperties::Engine);
+      .field("Engine", &BusProperties::Engine)
+      .field("busName", &BusProperties::busName);
 
   registry.add<TyreRotation>("TyreRotation").field("speed", &TyreRotation::speed);
 

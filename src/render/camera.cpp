@@ -31,22 +31,27 @@ View CameraRig::update(const World& world, std::optional<Vec3> showroom, Vec3 sh
     snap_ = true;
     orbit_ += dt;
     if (showroom) {
-      // A three-quarter view of the showroom bus's front, swaying a little so it reads as 3D. The menu
-      // frames it right of the middle, between its arrows and clear of the stats on the left: the
-      // camera looks past it on the left, by a shift that puts the bus ~350 layout pixels (of 720
-      // lines) right of the middle. On a screen narrower than 16:9 the menu shrinks to keep its width,
-      // and the lens widens to match, so the bus stays between the arrows.
-      const float yaw = 35 + 12 * std::sin(orbit_ * 0.3f);
+      // The showroom's bus turns slowly on the spot (the eye goes round it), starting from a
+      // three-quarter view of its front. The menu frames it right of the middle, between its arrows and
+      // clear of the stats on the left: the camera looks past it on the left, by a shift that puts the
+      // bus kShowroomRight layout pixels (of 720 lines) right of the middle. The eye stands back far
+      // enough that the bus seen from any side, its whole length across, fills at most 80 % of the
+      // arrows' gap. On a screen narrower than 16:9 the menu shrinks to keep its width, and the lens
+      // widens to match, so the bus stays between the arrows.
+      const float yaw = 35 + kShowroomTurn * orbit_;
       const Vec3 side = Quat::axis_angle({0, 1, 0}, yaw).rotate(Vec3{showroom_forward.x, 0, showroom_forward.z}.normalized());
       view.fov_y = 40;
       view.fit_aspect = kDefaultScreenWidth / kDefaultScreenHeight;
-      const float dist = std::max(16.0f, showroom_length * 3.0f);
-      const Vec3 centre = *showroom + Vec3{0, 1.4f, 0};
-      view.eye = centre + side * dist + Vec3{0, 2.2f, 0};
+      const float across = std::hypot(showroom_length, 2.6f);  // the bus end to end, seen from a corner
+      const float pixels_a_metre_at_1m = kDefaultScreenHeight / 2 / std::tan(view.fov_y * kDegToRad / 2);
+      const float dist = std::max(16.0f, across * pixels_a_metre_at_1m / (0.8f * kShowroomGap));
+      const Vec3 centre = *showroom + Vec3{0, 1.5f, 0};
+      view.eye = centre + side * dist + Vec3{0, dist * 0.2f, 0};
       const Vec3 look = (centre - view.eye).normalized();
       const Vec3 screen_left = cross(look, Vec3{0, 1, 0}).normalized();
-      const float shift = 350.0f / 360.0f * std::tan(view.fov_y * kDegToRad / 2) * dist;
-      view.target = centre + screen_left * shift + Vec3{0, -0.35f, 0};
+      const float shift = kShowroomRight / (kDefaultScreenHeight / 2) * std::tan(view.fov_y * kDegToRad / 2) *
+                          (centre - view.eye).length();
+      view.target = centre + screen_left * shift;
       return view;
     }
     view.eye = Vec3{std::sin(orbit_ * 0.2f) * 45, 22, std::cos(orbit_ * 0.2f) * 45};

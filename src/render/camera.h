@@ -15,6 +15,10 @@ namespace bl::render {
 
 enum class CameraMode { Chase, Cockpit, TopDown };
 
+// The showroom's frame, in layout pixels of 720 lines: the bus's middle this far right of the screen's,
+// the gap between the menu's arrows this wide; it turns this many degrees a second.
+inline constexpr float kShowroomRight = 360, kShowroomGap = 280, kShowroomTurn = 10;
+
 struct View {
   Vec3 eye{0, 20, -30};
   Vec3 target{0, 0, 0};

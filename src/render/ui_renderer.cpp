@@ -369,7 +369,7 @@ void UiRenderer::image(const Object& o, Rect r, float scale, float shade, bool l
     bar.angle = -45 * kDegToRad;
     bar.border = std::max(1.0f, scale);
     bar.border_color = {0.12f, 0.1f, 0.1f};
-    quad({r.center_x() - side * 0.42f, r.center_y() - side * 0.05f, side * 0.84f, side * 0.1f}, bar);
+    quad({r.center_x() - side * 0.4f, r.center_y() - side * 0.035f, side * 0.8f, side * 0.07f}, bar);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
+#include "platform/ads/ad_networks.h"
 #include "platform/minimap/minimap.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/draw_list.h"
@@ -96,6 +97,66 @@ TEST(ScreenFit, TheShowroomBusStaysBetweenTheArrowsAtEveryWindowShape) {
     const float x = (bus.x + 1) / 2 * s.w;
     EXPECT_LT(std::fabs(x - (gap_from + gap_to) / 2), (gap_to - gap_from) * 0.15f)
         << "the bus at " << x << ", the arrows' gap " << gap_from << " to " << gap_to;
+  }
+}
+
+std::map<const Object*, Rect> boxes(const World& world, Shape s);
+std::string where(const Rect& r);
+
+// The whole bus, seen from every side as it turns, stays between the arrows, its middle in the middle of
+// their gap, whatever its length.
+TEST(ScreenFit, TheShowroomBusIsWholeBetweenTheArrowsAsItTurnsWhateverItsLength) {
+  World world;
+  load_canvas(world, "MainMenu");
+  const Object* previous = world.find("/Canvas/BusSelectionPenal/PreviousBtn");
+  const Object* next = world.find("/Canvas/BusSelectionPenal/NextBtn");
+  ASSERT_TRUE(previous && next);
+  for (const float length : {9.0f, 12.0f, 15.0f}) {
+    for (const Shape& s : kShapes) {
+      SCOPED_TRACE(std::to_string(length) + " m at " + shape_name(s));
+      const std::map<const Object*, Rect> box = boxes(world, s);
+      const float gap_from = box.at(previous).x + box.at(previous).w, gap_to = box.at(next).x;
+      CameraRig rig;
+      float lo = 1e9f, hi = -1e9f;
+      for (int step = 0; step < 72; ++step) {  // a whole turn, 5 degrees at a time
+        const View view = rig.update(world, Vec3{0, 0, 0}, Vec3{0, 0, 1}, step ? 0.5f : 0, length);
+        const Mat4 vp = view_projection(view, s.w / s.h, 500);
+        float left = 1e9f, right = -1e9f;
+        for (float x : {-1.3f, 1.3f})
+          for (float y : {0.0f, 3.3f})
+            for (float z : {-length / 2, length / 2}) {
+              const float px = (vp.transform_point({x, y, z}).x + 1) / 2 * s.w;
+              left = std::min(left, px), right = std::max(right, px);
+            }
+        EXPECT_GT(left, gap_from) << "under the left arrow at step " << step;
+        EXPECT_LT(right, gap_to) << "under the right arrow at step " << step;
+        lo = std::min(lo, left), hi = std::max(hi, right);
+      }
+      EXPECT_LT(std::fabs((lo + hi) / 2 - (gap_from + gap_to) / 2), (gap_to - gap_from) * 0.1f);
+    }
+  }
+}
+
+// Banners show at the bottom of the menus: whichever network's, no button is under it at any shape.
+TEST(ScreenFit, ABottomBannerCoversNoButtonOfTheMenus) {
+  using ads::Network;
+  const std::vector<ads::VisibleBanner> banners[] = {
+      {{Network::AdMob, "BOTTOM"}}, {{Network::Audience, "BOTTOM"}}, {{Network::Kestrel, "BOTTOM_CENTER"}}};
+  for (const char* scene : {"Splash", "MainMenu"}) {
+    World world;
+    load_canvas(world, scene);
+    for (const Shape& s : kShapes) {
+      const std::vector<DrawEntry> list = draw_list(world, s.w, s.h);
+      for (const auto& banner : banners) {
+        const std::vector<BannerBox> at = banner_boxes(banner, static_cast<int>(s.w), static_cast<int>(s.h));
+        ASSERT_EQ(at.size(), 1u);
+        SCOPED_TRACE(std::string(scene) + " at " + shape_name(s) + " under " + at[0].network);
+        for (const DrawEntry& e : list)
+          if (e.object->get_component<Selectable>()) {
+            EXPECT_FALSE(e.screen_rect().intersects(at[0].box)) << e.object->path() << " at " << where(e.screen_rect());
+          }
+      }
+    }
   }
 }
 
