@@ -2,7 +2,7 @@
 # below it, in this order (highest first). render/ draws the scene through components alone, so it includes
 # nothing of the game; platform/ knows nothing of the game.
 cmake_minimum_required(VERSION 3.25)
-set(order app render autopilot content frontend level stops traffic ads progress platform)
+set(order app render autopilot content frontend level stops traffic ads replay progress platform)
 set(game_free render platform)
 
 set(failures "")

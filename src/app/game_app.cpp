@@ -12,6 +12,7 @@
 #include "app/game_services.h"
 #include "autopilot/autopilot.h"
 #include "app/register_types.h"
+#include "app/replays.h"
 #include "busline/version.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/audio/audio_backend.h"
@@ -47,6 +48,7 @@ void play(bl::World& world, double seconds) {
 }  // namespace
 
 RunKind run_kind(const AppOptions& options, bool window_open) {
+  if (!options.replay.empty()) return RunKind::Replay;
   if (options.autopilot && !window_open) return RunKind::AutopilotLines;
   if (!options.script.empty()) return RunKind::Script;
   // No display: what a window would have shown, the autopilot playing, told in lines instead.
@@ -56,6 +58,8 @@ RunKind run_kind(const AppOptions& options, bool window_open) {
 }
 
 bool plays_on_a_copy(RunKind kind, const AppOptions& options) {
+  // A replay plays on a store of its own, and leaves the one it was given alone.
+  if (kind == RunKind::Replay) return true;
   return (kind == RunKind::AutopilotLines || kind == RunKind::Demo) && !options.data_dir_given;
 }
 
@@ -90,7 +94,7 @@ int run_game(const AppOptions& options) {
   const bool on_copy = plays_on_a_copy(kind, options);
   bl::Store store = on_copy ? bl::Store::open_copy(options.data_dir / "progress.db")
                             : bl::Store::open(options.data_dir / "progress.db");
-  if (on_copy)
+  if (on_copy && kind != RunKind::Replay)
     bl::log::info("The autopilot plays on a copy of the saved progress; nothing it does is saved (--data-dir "
                   "DIR plays on DIR's store)");
   if (store.persistent()) bl::log::info("Saved progress: " + store.file().string());
@@ -111,6 +115,14 @@ int run_game(const AppOptions& options) {
     AdTestPanel panel(world, options.assets_dir / "scenes" / "AdTestPanel.json");
     autopilot::Autopilot pilot(world);
     GameServices world_services(std::move(sound), networks, panel, pilot);
+    // Every level played is recorded; the player's own store keeps the runs in DATA_DIR/replays.
+    Replays replays(world, store, store.persistent() ? options.data_dir / "replays" : std::filesystem::path(),
+                    kind == RunKind::Script                                     ? replay::Driver::Script
+                    : kind == RunKind::AutopilotLines || kind == RunKind::Demo ? replay::Driver::Autopilot
+                                                                                : replay::Driver::Player);
+    bl::ServiceScope replay_service;
+    replay_service.set(set_replays, &replays);
+    if (window) replays.attach_window(*window);
     panel.set_shown(options.ad_test_panel);
     if (window) {
       // F9 in the window shows or hides the ad test panel, as --ad-test-panel does from the start.
@@ -129,6 +141,8 @@ int run_game(const AppOptions& options) {
     if (!error.empty()) {
       bl::log::error(error);
       exit_code = 1;
+    } else if (kind == RunKind::Replay) {
+      exit_code = run_replay(world, options, window.get(), g_stop, std::cout, std::cerr);
     } else if (kind == RunKind::AutopilotLines) {
       AutopilotRun run{options.levels, options.bus, {}, [] { return !g_stop.load(); }};
       exit_code = run_autopilot(world, pilot, run, std::cout);

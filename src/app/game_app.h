@@ -14,6 +14,7 @@ enum class RunKind {
   Script,          // a scenario script
   Demo,            // the autopilot plays in the window
   Play,            // the game from its first scene
+  Replay,          // a recorded run played back (--replay)
 };
 RunKind run_kind(const AppOptions& options, bool window_open);
 // The autopilot's runs play on a copy of the saved progress in memory, unless --data-dir named a store.

@@ -69,6 +69,15 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                          ->type_name("B")
                          ->check(CLI::Range(1, 6));
 
+  std::string replay_file;
+  app.add_option("--replay", replay_file,
+                 "Play back a recorded run (files in DATA_DIR/replays): in the window, P pauses and 1, 2, 4 set "
+                 "the speed; headless, as fast as it goes, printing the autopilot's result line")
+      ->type_name("FILE");
+  app.add_flag("--check", options.check,
+               "With --replay: headless; exit 0 only when the run ends as recorded, else 1 with the first frame "
+               "where it parted");
+
   std::string ads_config;
   app.add_flag("--ad-test-panel", options.ad_test_panel, "Show the ad test panel over every scene");
   app.add_option("--ads-config", ads_config, "How the simulated ad networks behave (default: ASSETS/ads.json)")
@@ -104,6 +113,18 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     result.exit_code = 2;
     return result;
   }
+  options.replay = replay_file;
+  if (options.check && options.replay.empty()) {
+    result.err = "--check goes with --replay\nRun with --help for more information.\n";
+    result.exit_code = 2;
+    return result;
+  }
+  if (!options.replay.empty() && (options.autopilot || !options.script.empty())) {
+    result.err = "--replay plays a run by itself: not with --autopilot or --script\nRun with --help for more information.\n";
+    result.exit_code = 2;
+    return result;
+  }
+  if (options.check) options.headless = true;
   if (window_size.size() == 2) options.window_width = window_size[0], options.window_height = window_size[1];
   options.ads_config = ads_config.empty() ? options.assets_dir / "ads.json" : std::filesystem::path(ads_config);
   result.options = options;

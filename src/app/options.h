@@ -22,6 +22,8 @@ struct AppOptions {
   bool autopilot = false;            // the autopilot plays `levels` with `bus`
   std::vector<int> levels;           // 1..10
   int bus = 1;
+  std::filesystem::path replay;      // a replay to play back (docs/replay.md)
+  bool check = false;                // with `replay`: headless, exit 0 only when it ends as recorded
 };
 
 // Either options to run with, or an exit code with what to print (help, version, or an error).

@@ -20,6 +20,7 @@
 #include "platform/ui/ui_types.h"
 #include "platform/visual/shape.h"
 #include "platform/vehicle/vehicle_types.h"
+#include "replay/replay_components.h"
 #include "stops/stops_types.h"
 #include "traffic/traffic_types.h"
 
@@ -45,6 +46,7 @@ void register_all_types() {
     register_traffic_types(registry);
     register_ads_types(registry);
     register_frontend_types(registry);
+    replay::register_replay_types(registry);
     register_ad_test_panel_command();
     register_autopilot_command();
   });

@@ -23,6 +23,7 @@ constexpr std::string_view kQuality = "Quality";
 constexpr std::string_view kMusic = "Music";
 constexpr std::string_view kSoundSlider = "soundSlider";
 constexpr std::string_view kGdprPolicy = "GDPRPolicy";
+constexpr std::string_view kGhost = "Ghost";
 
 constexpr std::string_view kLocked = "Lock";
 constexpr std::string_view kUnlocked = "Unlock";
@@ -127,6 +128,7 @@ std::string bus_lock_state(int bus) {
 
 int quality() { return active().get_int(kQuality); }
 bool quality_is_high() { return quality() != 0; }
+bool ghost_on() { return active().get_string(kGhost) != kOff; }
 bool music_on() { return active().get_string(kMusic) == kOn; }
 std::string music() { return active().get_string(kMusic); }
 float sound_slider() { return active().get_float(kSoundSlider); }
@@ -243,5 +245,11 @@ bool toggle_music() {
 
 void set_sound_slider(float volume) { active().set_float(kSoundSlider, volume); }
 void set_gdpr(bool agreed) { active().set_int(kGdprPolicy, agreed ? 1 : 0); }
+
+bool toggle_ghost() {
+  const bool on = !ghost_on();
+  active().set_string(kGhost, on ? kOn : kOff);
+  return on;
+}
 
 }  // namespace progress

@@ -53,6 +53,8 @@ bool music_on();
 std::string music();
 // Volume, 1.0 full.
 float sound_slider();
+// The ghost of the level's best run while playing: on unless set off.
+bool ghost_on();
 // Consent to personalised ads: -1 not answered, 1 agreed, 0 declined.
 int gdpr_policy();
 bool has_gdpr_policy();
@@ -93,5 +95,7 @@ void save_quality(int dropdown_entry);
 bool toggle_music();
 void set_sound_slider(float volume);
 void set_gdpr(bool agreed);
+// Returns whether the ghost is on afterwards.
+bool toggle_ghost();
 
 }  // namespace progress

@@ -1,0 +1,260 @@
+#include "app/replays.h"
+
+#include <chrono>
+#include <thread>
+
+#include "busline/version.h"
+#include "level/game_play_controller.h"
+#include "level/game_play_ui_manager.h"
+#include "level/level_state.h"
+#include "platform/ads/ad_networks.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/store/store.h"
+#include "platform/ui/text.h"
+#include "progress/progress.h"
+#include "render/front_end.h"
+#include "replay/best_runs.h"
+#include "replay/replay_file.h"
+
+namespace busline {
+
+replay::LevelWatch level_watch() {
+  replay::LevelWatch w;
+  w.in_level = [] { return LevelState::Instance() != nullptr; };
+  w.phase = [] {
+    const LevelState* state = LevelState::Instance();
+    if (!state) return replay::LevelPhase::Left;
+    switch (state->phase()) {
+      case LevelPhase::Completed: return replay::LevelPhase::Completed;
+      case LevelPhase::Failed: return replay::LevelPhase::Failed;
+      case LevelPhase::Left: return replay::LevelPhase::Left;
+      default: return replay::LevelPhase::Running;
+    }
+  };
+  w.time_remaining = [] {
+    const GamePlayController* c = GamePlayController::Instance();
+    return c ? c->timeRemaining : 0.0f;
+  };
+  w.failure_text = [] {
+    const GamePlayUIManager* ui = GamePlayUIManager::Instance();
+    const bl::Text* text = ui ? ui->gameFailedText.get() : nullptr;
+    return text ? text->text : std::string("failed");
+  };
+  w.bus = []() -> bl::Object* {
+    const GamePlayController* c = GamePlayController::Instance();
+    return c ? c->currentVehicle.get() : nullptr;
+  };
+  return w;
+}
+
+namespace {
+
+Replays* g_replays = nullptr;
+
+std::string best_key(int level, int bus) { return std::to_string(level) + "/" + std::to_string(bus); }
+
+}  // namespace
+
+Replays* replays() { return g_replays; }
+void set_replays(Replays* r) { g_replays = r; }
+
+Replays::Replays(bl::World& world, bl::Store& store, std::filesystem::path folder, replay::Driver driver)
+    : world_(world), store_(store), folder_(std::move(folder)), recorder_(world, level_watch(), BUSLINE_VERSION) {
+  recorder_.set_driver(driver);
+  recorder_.set_on_finished([this](replay::Replay run) { finished(std::move(run)); });
+  system_ = world.add_system(bl::SystemPhase::FrameEnd, [this] { frame_end(); });
+  replay::set_host(this);
+}
+
+Replays::~Replays() {
+  replay::set_host(nullptr);
+  world_.remove_system(system_);
+  playback_.reset();
+  if (networks_taken_) bl::ads::set_networks(static_cast<bl::ads::AdNetworks*>(networks_));
+  if (window_) {
+    window_->set_before_step({});
+    window_->set_speed(1);
+    window_->set_caption("");
+  }
+}
+
+void Replays::finished(replay::Replay run) {
+  std::filesystem::path file;
+  if (!folder_.empty()) {
+    file = replay::new_replay_path(folder_, run);
+    if (const std::string error = replay::write_file(file, run); !error.empty()) {
+      bl::log::warning("Replay: " + error);
+      file.clear();
+    }
+  }
+  if (run.result.outcome == replay::Outcome::Completed) {
+    const int stars = replay::stars_in_level(world_, run.result.time_left);
+    const bool best = replay::note_completed(store_, run.level, run.bus, run.result.time_left, stars,
+                                             file.filename().string());
+    if (best) bests_[best_key(run.level, run.bus)] = run;
+    if (auto* panel = world_.find_component<replay::RunStars>()) panel->show(stars, best);
+  }
+  if (!folder_.empty()) replay::prune(folder_, store_);
+  last_file_ = file;
+  last_ = std::move(run);
+}
+
+bool Replays::play_last() {
+  if (!last_ || playing()) return false;
+  to_play_ = *last_;
+  return true;
+}
+
+const replay::Replay* Replays::ghost_run(int level, int bus) {
+  std::optional<replay::BestRun> best = replay::best_run(store_, level, bus);
+  if (!best) best = replay::best_run(store_, level);
+  if (!best) return nullptr;
+  const std::string key = best_key(best->level, best->bus);
+  auto it = bests_.find(key);
+  if (it != bests_.end() && it->second.result.time_left == best->time_left) return &it->second;
+  if (best->file.empty() || folder_.empty()) return nullptr;
+  replay::Decoded read = replay::read_file(folder_ / best->file);
+  if (!read.replay) {
+    bl::log::warning("Replay: the best run's ghost cannot be shown: " + read.error);
+    return nullptr;
+  }
+  return &(bests_[key] = std::move(*read.replay));
+}
+
+void Replays::frame_end() {
+  if (playback_ && playback_->over() && networks_taken_) {
+    // The replay ended: the game is the player's again, on the panel the run ended with.
+    bl::ads::set_networks(static_cast<bl::ads::AdNetworks*>(networks_));
+    networks_taken_ = false;
+    recorder_.set_paused(false);
+    if (window_) window_->set_caption("Replay over");
+  }
+  if (playing() && playback_->viewer_pressed_back()) {
+    playback_.reset();
+    bl::ads::set_networks(static_cast<bl::ads::AdNetworks*>(networks_));
+    networks_taken_ = false;
+    recorder_.set_paused(false);
+    if (window_) {
+      window_->set_caption("");
+      window_->set_speed(1);
+    }
+    world_.load_scene("MainMenu");
+    return;
+  }
+  if (!to_play_) return;
+  replay::Replay run = std::move(*to_play_);
+  to_play_.reset();
+  recorder_.set_paused(true);
+  // No ads while it plays: they would hold the level where the recording was not held.
+  networks_ = bl::ads::networks();
+  bl::ads::set_networks(nullptr);
+  networks_taken_ = true;
+  replay::Playback::Options options;
+  options.whole_clock = false;
+  options.boundary_hook = window_ != nullptr;
+  playback_ = std::make_unique<replay::Playback>(world_, level_watch(), std::move(run), options);
+  std::string why;
+  if (!playback_->start(/*now=*/false, why)) bl::log::warning("Replay: " + why);
+  if (window_) window_->set_caption("Replay  (P pause, 1 2 4 speed, Esc leave)");
+}
+
+void Replays::attach_window(bl::render::FrontEnd& window) {
+  window_ = &window;
+  window.set_before_step([this] {
+    if (playing()) const_cast<replay::Playback*>(playback_.get())->before_frame();
+  });
+  window.on_action(
+      "replayPause",
+      [this](bool down) {
+        if (!playing()) return false;
+        if (down) window_->set_speed(window_->speed() == 0 ? 1 : 0);
+        return true;
+      },
+      {"P"});
+  for (int speed : {1, 2, 4}) {
+    window.on_action(
+        "replaySpeed" + std::to_string(speed),
+        [this, speed](bool down) {
+          if (!playing()) return false;
+          if (down) window_->set_speed(speed);
+          return true;
+        },
+        {std::to_string(speed)});
+  }
+}
+
+int run_replay(bl::World& world, const AppOptions& options, bl::render::FrontEnd* window,
+               const std::atomic<bool>& stop, std::ostream& out, std::ostream& err) {
+  replay::Decoded read = replay::read_file(options.replay);
+  if (!read.replay) {
+    err << "busline: " << read.error << "\n";
+    return 1;
+  }
+  replay::Replay& run = *read.replay;
+  if (const std::string why = replay::why_not_playable(world, run, BUSLINE_VERSION); !why.empty()) {
+    err << "busline: " << options.replay.string() << " cannot be played: " << why << "\n";
+    return 1;
+  }
+  if (Replays* r = replays()) r->recorder().set_paused(true);
+  const int level = run.level, bus = run.bus;
+  const bool headless = !window || options.check;
+  replay::Playback::Options playback_options;
+  playback_options.boundary_hook = true;
+  replay::Playback playback(world, level_watch(), std::move(run), playback_options);
+  std::string why;
+  if (!playback.start(/*now=*/true, why)) {
+    err << "busline: " << options.replay.string() << " cannot be played: " << why << "\n";
+    return 1;
+  }
+  if (headless) {
+    while (!playback.over() && !stop.load()) {
+      playback.before_frame();
+      world.step();
+      if (options.check && playback.parted_at()) break;
+    }
+  } else {
+    window->set_before_step([&] { playback.before_frame(); });
+    window->set_caption("Replay  (P pause, 1 2 4 speed, Esc to quit)");
+    window->on_action(
+        "replayPause",
+        [&](bool down) {
+          if (down) window->set_speed(window->speed() == 0 ? 1 : 0);
+          return true;
+        },
+        {"P"});
+    for (int speed : {1, 2, 4})
+      window->on_action(
+          "replaySpeed" + std::to_string(speed),
+          [&, speed](bool down) {
+            if (down) window->set_speed(speed);
+            return true;
+          },
+          {std::to_string(speed)});
+    // The window plays it at the game's pace; after the end the level goes on as it was left, until the
+    // window is closed or Esc is pressed.
+    std::atomic<bool> done{false};
+    const int watch = world.add_system(bl::SystemPhase::FrameEnd, [&] {
+      if (playback.over()) window->set_caption("Replay over  (Esc to quit)");
+      const bool back = playback.viewer_pressed_back() || (playback.over() && world.input().back_pressed());
+      done = stop.load() || back;
+    });
+    window->play(world, done);
+    world.remove_system(watch);
+    window->set_before_step({});
+    window->set_caption("");
+  }
+  if (playback.over()) out << replay::result_line(level, bus, playback.result()) << std::endl;
+  if (playback.parted_at()) {
+    err << "busline: " << options.replay.string() << ": the replay parted from the recording " << playback.parting()
+        << "\n";
+    return options.check ? 1 : 0;
+  }
+  if (!playback.over()) {
+    err << "busline: " << options.replay.string() << ": stopped at frame " << playback.frame() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace busline

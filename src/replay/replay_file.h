@@ -1,0 +1,39 @@
+#pragma once
+// The replay file: a small binary format of our own (docs/replay.md). Reading never trusts the bytes:
+// a file of another format version, a truncated or damaged one, or one holding values out of range is
+// refused with a message that says which, and nothing is read from it.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "replay/replay.h"
+
+namespace replay {
+
+inline constexpr std::uint32_t kFormatVersion = 1;
+inline constexpr std::string_view kMagic = "BLREPLAY";
+inline constexpr std::string_view kFileExtension = ".blreplay";
+
+std::vector<std::uint8_t> encode(const Replay& replay);
+
+struct Decoded {
+  std::optional<Replay> replay;
+  std::string error;  // set when there is no replay
+};
+Decoded decode(const std::uint8_t* data, std::size_t size);
+inline Decoded decode(const std::vector<std::uint8_t>& bytes) { return decode(bytes.data(), bytes.size()); }
+// The contents once unpacked, with no checksum: what decode reads after the checks (and what the fuzzer
+// reaches without a checksum in its way).
+Decoded decode_body(const std::uint8_t* data, std::size_t size);
+
+// Writes through a temporary file and a rename, so a crash never leaves half a replay under the name.
+// Returns "" or what went wrong.
+std::string write_file(const std::filesystem::path& file, const Replay& replay);
+// The error names the file.
+Decoded read_file(const std::filesystem::path& file);
+
+}  // namespace replay
