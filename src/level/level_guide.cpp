@@ -13,6 +13,7 @@
 #include "stops/drop_parking.h"
 #include "stops/parking_controller.h"
 #include "stops/pick_parking.h"
+#include "stops/stop_bus.h"
 
 namespace {
 
@@ -50,7 +51,9 @@ std::string speed_line(float kmh) {
 
 void LevelGuide::update() {
   const ParkingController* stops = ParkingController::Instance();
-  const bl::Object* bus = world().find_with_tag("Player");
+  // The driven bus says so itself: no search of the scene every frame.
+  const StopBus* driven = StopBus::driven();
+  const bl::Object* bus = driven ? &driven->object() : nullptr;
   const bl::Object* zone = nullptr;
   const PickParking* pick = nullptr;
   const DropParking* drop = nullptr;
