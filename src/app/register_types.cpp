@@ -5,6 +5,7 @@
 #include "ads/ads_types.h"
 #include "app/ad_test_panel.h"
 #include "app/autopilot_run.h"
+#include "app/replays.h"
 #include "frontend/frontend_types.h"
 #include "level/level_types.h"
 #include "platform/animation/animator.h"
@@ -49,6 +50,7 @@ void register_all_types() {
     replay::register_replay_types(registry);
     register_ad_test_panel_command();
     register_autopilot_command();
+    register_replay_observation();
   });
 }
 

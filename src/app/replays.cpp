@@ -10,6 +10,7 @@
 #include "platform/ads/ad_networks.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/script/script_runner.h"
 #include "platform/store/store.h"
 #include "platform/ui/text.h"
 #include "progress/progress.h"
@@ -68,6 +69,9 @@ Replays::Replays(bl::World& world, bl::Store& store, std::filesystem::path folde
 }
 
 Replays::~Replays() {
+  // A run under way ends here, while what keeps it is still there.
+  recorder_.finish();
+  recorder_.set_on_finished({});
   replay::set_host(nullptr);
   world_.remove_system(system_);
   playback_.reset();
@@ -100,6 +104,11 @@ void Replays::finished(replay::Replay run) {
   last_ = std::move(run);
 }
 
+void Replays::set_watching(bool watching) {
+  watching_ = watching;
+  recorder_.set_paused(watching);
+}
+
 bool Replays::play_last() {
   if (!last_ || playing()) return false;
   to_play_ = *last_;
@@ -123,13 +132,6 @@ const replay::Replay* Replays::ghost_run(int level, int bus) {
 }
 
 void Replays::frame_end() {
-  if (playback_ && playback_->over() && networks_taken_) {
-    // The replay ended: the game is the player's again, on the panel the run ended with.
-    bl::ads::set_networks(static_cast<bl::ads::AdNetworks*>(networks_));
-    networks_taken_ = false;
-    recorder_.set_paused(false);
-    if (window_) window_->set_caption("Replay over");
-  }
   if (playing() && playback_->viewer_pressed_back()) {
     playback_.reset();
     bl::ads::set_networks(static_cast<bl::ads::AdNetworks*>(networks_));
@@ -153,6 +155,16 @@ void Replays::frame_end() {
   replay::Playback::Options options;
   options.whole_clock = false;
   options.boundary_hook = window_ != nullptr;
+  options.on_over = [this] {
+    // The game is the player's again, on the panel the run ended with.
+    bl::ads::set_networks(static_cast<bl::ads::AdNetworks*>(networks_));
+    networks_taken_ = false;
+    recorder_.set_paused(false);
+    if (playback_->result().outcome == replay::Outcome::Completed)
+      if (auto* panel = world_.find_component<replay::RunStars>())
+        panel->show(replay::stars_in_level(world_, playback_->result().time_left), false);
+    if (window_) window_->set_caption("Replay over");
+  };
   playback_ = std::make_unique<replay::Playback>(world_, level_watch(), std::move(run), options);
   std::string why;
   if (!playback_->start(/*now=*/false, why)) bl::log::warning("Replay: " + why);
@@ -184,6 +196,19 @@ void Replays::attach_window(bl::render::FrontEnd& window) {
   }
 }
 
+void register_replay_observation() {
+  bl::script::add_observation("replay", [](bl::script::ScriptContext&, bl::script::Args&) {
+    const Replays* r = replays();
+    const replay::Playback* p = r ? r->playback() : nullptr;
+    // Asked for and starting at this frame's end counts as playing already.
+    const char* word = r && r->replaying()                                    ? "playing"
+                       : !p                                                   ? "none"
+                       : p->status() == replay::Playback::Status::Matched ? "matched"
+                                                                           : "parted";
+    return bl::script::Observed{bl::Value(std::string(word)), ""};
+  });
+}
+
 int run_replay(bl::World& world, const AppOptions& options, bl::render::FrontEnd* window,
                const std::atomic<bool>& stop, std::ostream& out, std::ostream& err) {
   replay::Decoded read = replay::read_file(options.replay);
@@ -196,7 +221,7 @@ int run_replay(bl::World& world, const AppOptions& options, bl::render::FrontEnd
     err << "busline: " << options.replay.string() << " cannot be played: " << why << "\n";
     return 1;
   }
-  if (Replays* r = replays()) r->recorder().set_paused(true);
+  if (Replays* r = replays()) r->set_watching(true);
   const int level = run.level, bus = run.bus;
   const bool headless = !window || options.check;
   replay::Playback::Options playback_options;

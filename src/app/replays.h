@@ -47,7 +47,9 @@ class Replays : public replay::ReplayHost {
 
   // Plays the last run in the running game, from the end of this frame; false when there is none.
   bool play_last() override;
-  bool replaying() const override { return playing() || to_play_.has_value(); }
+  bool replaying() const override { return watching_ || playing() || to_play_.has_value(); }
+  // A replay from a file plays in this game (`--replay`): nothing is recorded, no ghost drives.
+  void set_watching(bool watching);
   const replay::Replay* ghost_run(int level, int bus) override;
   // The replay playing in the game, or the one that played last; nullptr before any.
   const replay::Playback* playback() const { return playback_.get(); }
@@ -70,6 +72,7 @@ class Replays : public replay::ReplayHost {
   std::map<std::string, replay::Replay> bests_;
   std::unique_ptr<replay::Playback> playback_;
   bool networks_taken_ = false;
+  bool watching_ = false;
   void* networks_ = nullptr;
   bl::render::FrontEnd* window_ = nullptr;
   int system_ = 0;
@@ -78,6 +81,9 @@ class Replays : public replay::ReplayHost {
 // The run's replays, for the panels' button (nullptr when there are none).
 Replays* replays();
 void set_replays(Replays* replays);
+
+// The script observation `replay`: "none", "playing", "matched" or "parted" for the game's last replay.
+void register_replay_observation();
 
 // `busline --replay FILE [--check]`: 0 when it played (with --check: when it ended as recorded), else 1.
 int run_replay(bl::World& world, const AppOptions& options, bl::render::FrontEnd* window,

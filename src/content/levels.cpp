@@ -330,7 +330,8 @@ const std::vector<LevelPlan>& level_plans() {
         .share = 2,
         .end_slack = 2.5,
         .side_slack = 0.85,
-        .gentle = true};
+        .gentle = true,
+        .autopilot_seconds = 38};
     p[1] = {
         .number = 2,
         .start = north(3, 2),
@@ -343,7 +344,8 @@ const std::vector<LevelPlan>& level_plans() {
         .share = 2,
         .end_slack = 2.3,
         .side_slack = 0.85,
-        .gentle = true};
+        .gentle = true,
+        .autopilot_seconds = 74};
     // From level 3 on, each stop is two turns from the last: round a corner and back (an S-bend), or
     // round a block and back down the next road.
     p[2] = {
@@ -358,7 +360,8 @@ const std::vector<LevelPlan>& level_plans() {
         .share = 2,
         .end_slack = 2.1,
         .side_slack = 0.85,
-        .gentle = false};
+        .gentle = false,
+        .autopilot_seconds = 174};
     p[3] = {
         .number = 4,
         .start = south(3, 3),
@@ -371,7 +374,8 @@ const std::vector<LevelPlan>& level_plans() {
         .share = 1,
         .end_slack = 1.9,
         .side_slack = 0.85,
-        .gentle = false};
+        .gentle = false,
+        .autopilot_seconds = 226};
     p[4] = {
         .number = 5,
         .start = north(3, 0),
@@ -384,7 +388,8 @@ const std::vector<LevelPlan>& level_plans() {
         .share = 1,
         .end_slack = 1.7,
         .side_slack = 0.8,
-        .gentle = false};
+        .gentle = false,
+        .autopilot_seconds = 237};
     p[5] = {
         .number = 6,
         .start = south(5, 3),
@@ -397,7 +402,8 @@ const std::vector<LevelPlan>& level_plans() {
         .share = 1,
         .end_slack = 1.5,
         .side_slack = 0.8,
-        .gentle = false};
+        .gentle = false,
+        .autopilot_seconds = 290};
     p[6] = {
         .number = 7,
         .start = north(0, 0),
@@ -410,7 +416,8 @@ const std::vector<LevelPlan>& level_plans() {
         .share = 1,
         .end_slack = 1.3,
         .side_slack = 0.8,
-        .gentle = false};
+        .gentle = false,
+        .autopilot_seconds = 333};
     p[7] = {
         .number = 8,
         .start = north(5, 0),
@@ -423,7 +430,8 @@ const std::vector<LevelPlan>& level_plans() {
         .share = 1,
         .end_slack = 1.1,
         .side_slack = 0.8,
-        .gentle = false};
+        .gentle = false,
+        .autopilot_seconds = 348};
     p[8] = {
         .number = 9,
         .start = south(0, 3),
@@ -436,7 +444,8 @@ const std::vector<LevelPlan>& level_plans() {
         .share = 1,
         .end_slack = 0.9,
         .side_slack = 0.75,
-        .gentle = false};
+        .gentle = false,
+        .autopilot_seconds = 394};
     p[9] = {
         .number = 10,
         .start = north(1, 0),
@@ -449,7 +458,8 @@ const std::vector<LevelPlan>& level_plans() {
         .share = 1,
         .end_slack = 0.75,
         .side_slack = 0.75,
-        .gentle = false};
+        .gentle = false,
+        .autopilot_seconds = 412};
     return p;
   }();
   return plans;
@@ -748,11 +758,21 @@ GeneratedLevel generate_level(const City& city, const LevelPlan& plan, const Jso
     Json objects = Json::array();
     for (const Node& n : top) objects.push_back(n.to_json());
     file["objects"] = std::move(objects);
+    Json components = Json::array();
     if (needs_mesh) {
       Json mesh = Json::object();
       mesh["type"] = "NavigationMesh";
-      file["components"] = Json::array({mesh});
+      components.push_back(mesh);
     }
+    if (plan.autopilot_seconds > 0) {
+      const double clock = 180.0 * plan.number;
+      Json stars = Json::object();
+      stars["type"] = "LevelStars";
+      stars["fields"]["twoStars"] = static_cast<int>(std::floor(clock - kTwoStarsPace * plan.autopilot_seconds));
+      stars["fields"]["threeStars"] = static_cast<int>(std::floor(clock - kThreeStarsPace * plan.autopilot_seconds));
+      components.push_back(stars);
+    }
+    if (!components.empty()) file["components"] = std::move(components);
     out.json = dump(file);
     return out;
   } catch (const std::runtime_error& e) {

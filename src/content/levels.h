@@ -32,7 +32,14 @@ struct LevelPlan {
   double end_slack = 0;   // the zone beyond the longest bus's wheels, ahead and behind
   double side_slack = 0;  // and to either side
   bool gentle = false;    // traffic and pedestrians keep off the route
+  // How long the autopilot takes with bus 1, in seconds of the clock: the stars are set from its pace.
+  int autopilot_seconds = 0;
 };
+
+// Seconds left on the clock for three stars (a run within a fifth of the autopilot's time) and for two
+// (within twice its time).
+inline constexpr double kThreeStarsPace = 1.2;
+inline constexpr double kTwoStarsPace = 2.0;
 
 const std::vector<LevelPlan>& level_plans();
 

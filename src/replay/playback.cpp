@@ -188,6 +188,7 @@ struct Playback::State {
     }
     status = parted_at ? Status::Parted : Status::Matched;
     let_go();
+    if (options.on_over) options.on_over();
   }
 
   void let_go() {

@@ -6,6 +6,7 @@
 // when it ends in the same frame with the same result, time left and cash.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ class Playback {
     // Someone calls before_frame() before each frame; otherwise a script's presses between frames are
     // given at the end of the frame before.
     bool boundary_hook = false;
+    // Called once, in the frame it ended (matched or parted), after it let go of the world.
+    std::function<void()> on_over;
   };
 
   Playback(bl::World& world, LevelWatch watch, Replay replay, Options options);
