@@ -10,6 +10,8 @@
 #include "app/replays.h"
 #include "autopilot/autopilot.h"
 #include "busline/version.h"
+#include "content/levels.h"
+#include "replay/replay_components.h"
 #include "replay/playback.h"
 #include "replay/recorder.h"
 #include "replay/replay_file.h"
@@ -44,6 +46,15 @@ Recorded record(const Case& c) {
   std::ostringstream out;
   const auto results = busline::play_levels(game.world(), pilot, {c.levels, c.bus, {}, {}}, out);
   EXPECT_TRUE(results.back().completed) << out.str();
+  if (c.bus == 1 && c.levels.size() == 1) {
+    // The stars are set from this very pace: the autopilot earns three, and its time is still the one
+    // the level's data was made from.
+    const int level = c.levels.front();
+    EXPECT_EQ(replay::stars_in_level(game.world(), results.back().time_left), 3);
+    const int used = 180 * level - results.back().time_left;
+    const int planned = content::level_plans()[static_cast<std::size_t>(level - 1)].autopilot_seconds;
+    EXPECT_NEAR(used, planned, planned * 0.05) << "run busline-citygen with the autopilot's new time";
+  }
   // The last level's run ends in the frame its panel came up; the others when the next level came in.
   EXPECT_EQ(runs.size(), c.levels.size());
   Recorded r;
