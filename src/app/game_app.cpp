@@ -122,7 +122,7 @@ int run_game(const AppOptions& options) {
                                                                                 : replay::Driver::Player);
     bl::ServiceScope replay_service;
     replay_service.set(set_replays, &replays);
-    if (window) replays.attach_window(*window);
+    if (window) replays.attach_window(*window, kind != RunKind::Script);
     panel.set_shown(options.ad_test_panel);
     if (window) {
       // F9 in the window shows or hides the ad test panel, as --ad-test-panel does from the start.

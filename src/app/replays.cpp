@@ -55,6 +55,12 @@ Replays* g_replays = nullptr;
 
 std::string best_key(int level, int bus) { return std::to_string(level) + "/" + std::to_string(bus); }
 
+// What the window says while a replay plays.
+std::string caption(int speed, bool in_game) {
+  std::string line = speed == 0 ? "Replay held" : speed == 1 ? "Replay" : "Replay \u00d7" + std::to_string(speed);
+  return line + "   P hold \u00b7 1 2 4 speed \u00b7 Esc " + (in_game ? "leave" : "quit");
+}
+
 }  // namespace
 
 Replays* replays() { return g_replays; }
@@ -132,6 +138,12 @@ const replay::Replay* Replays::ghost_run(int level, int bus) {
 }
 
 void Replays::frame_end() {
+  // "Replay over" stays until the player goes on.
+  if (window_ && loads_when_over_ >= 0 && world_.scenes_loaded() != loads_when_over_) {
+    window_->set_caption("");
+    window_->set_speed(1);
+    loads_when_over_ = -1;
+  }
   if (playing() && playback_->viewer_pressed_back()) {
     playback_.reset();
     bl::ads::set_networks(static_cast<bl::ads::AdNetworks*>(networks_));
@@ -154,7 +166,7 @@ void Replays::frame_end() {
   networks_taken_ = true;
   replay::Playback::Options options;
   options.whole_clock = false;
-  options.boundary_hook = window_ != nullptr;
+  options.boundary_hook = window_plays_frames_;
   options.on_over = [this] {
     // The game is the player's again, on the panel the run ended with.
     bl::ads::set_networks(static_cast<bl::ads::AdNetworks*>(networks_));
@@ -164,15 +176,20 @@ void Replays::frame_end() {
       if (auto* panel = world_.find_component<replay::RunStars>())
         panel->show(replay::stars_in_level(world_, playback_->result().time_left), false);
     if (window_) window_->set_caption("Replay over");
+    loads_when_over_ = world_.scenes_loaded();
   };
   playback_ = std::make_unique<replay::Playback>(world_, level_watch(), std::move(run), options);
   std::string why;
   if (!playback_->start(/*now=*/false, why)) bl::log::warning("Replay: " + why);
-  if (window_) window_->set_caption("Replay  (P pause, 1 2 4 speed, Esc leave)");
+  if (window_) {
+    window_->set_speed(1);
+    window_->set_caption(caption(1, true));
+  }
 }
 
-void Replays::attach_window(bl::render::FrontEnd& window) {
+void Replays::attach_window(bl::render::FrontEnd& window, bool plays_frames) {
   window_ = &window;
+  window_plays_frames_ = plays_frames;
   window.set_before_step([this] {
     if (playing()) const_cast<replay::Playback*>(playback_.get())->before_frame();
   });
@@ -181,6 +198,7 @@ void Replays::attach_window(bl::render::FrontEnd& window) {
       [this](bool down) {
         if (!playing()) return false;
         if (down) window_->set_speed(window_->speed() == 0 ? 1 : 0);
+        if (down) window_->set_caption(caption(window_->speed(), true));
         return true;
       },
       {"P"});
@@ -190,6 +208,7 @@ void Replays::attach_window(bl::render::FrontEnd& window) {
         [this, speed](bool down) {
           if (!playing()) return false;
           if (down) window_->set_speed(speed);
+          if (down) window_->set_caption(caption(speed, true));
           return true;
         },
         {std::to_string(speed)});
@@ -240,11 +259,12 @@ int run_replay(bl::World& world, const AppOptions& options, bl::render::FrontEnd
     }
   } else {
     window->set_before_step([&] { playback.before_frame(); });
-    window->set_caption("Replay  (P pause, 1 2 4 speed, Esc to quit)");
+    window->set_caption(caption(1, false));
     window->on_action(
         "replayPause",
         [&](bool down) {
           if (down) window->set_speed(window->speed() == 0 ? 1 : 0);
+          if (down) window->set_caption(caption(window->speed(), false));
           return true;
         },
         {"P"});
@@ -253,6 +273,7 @@ int run_replay(bl::World& world, const AppOptions& options, bl::render::FrontEnd
           "replaySpeed" + std::to_string(speed),
           [&, speed](bool down) {
             if (down) window->set_speed(speed);
+            if (down) window->set_caption(caption(speed, false));
             return true;
           },
           {std::to_string(speed)});
@@ -260,7 +281,7 @@ int run_replay(bl::World& world, const AppOptions& options, bl::render::FrontEnd
     // window is closed or Esc is pressed.
     std::atomic<bool> done{false};
     const int watch = world.add_system(bl::SystemPhase::FrameEnd, [&] {
-      if (playback.over()) window->set_caption("Replay over  (Esc to quit)");
+      if (playback.over()) window->set_caption("Replay over   Esc quit");
       const bool back = playback.viewer_pressed_back() || (playback.over() && world.input().back_pressed());
       done = stop.load() || back;
     });

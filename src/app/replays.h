@@ -55,7 +55,8 @@ class Replays : public replay::ReplayHost {
   const replay::Playback* playback() const { return playback_.get(); }
   bool playing() const { return playback_ && !playback_->over(); }
   // The window's controls: P holds the replay, 1, 2 and 4 set its speed; its caption says so.
-  void attach_window(bl::render::FrontEnd& window);
+  // `plays_frames`: the window runs the frames (not a script), and gives a hook before each.
+  void attach_window(bl::render::FrontEnd& window, bool plays_frames);
 
  private:
   void finished(replay::Replay run);
@@ -73,8 +74,10 @@ class Replays : public replay::ReplayHost {
   std::unique_ptr<replay::Playback> playback_;
   bool networks_taken_ = false;
   bool watching_ = false;
+  int loads_when_over_ = -1;
   void* networks_ = nullptr;
   bl::render::FrontEnd* window_ = nullptr;
+  bool window_plays_frames_ = false;
   int system_ = 0;
 };
 

@@ -395,7 +395,6 @@ void FrontEnd::draw(World& world, float dt) {
   ui_.touch = &touch_;
   ui_.drive = world.input().drive();
   std::vector<std::string> overlay;
-  if (!caption_.empty()) overlay.push_back(caption_);
   if (show_times_ && !draw_ms_.empty()) {
     float sum = 0, worst = 0;
     for (float ms : draw_ms_) sum += ms, worst = std::max(worst, ms);

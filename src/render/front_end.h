@@ -66,8 +66,8 @@ class FrontEnd {
   // Game frames per paced frame: 1, 2 or 4 to hurry a replay, 0 to hold it still (the window still draws).
   void set_speed(int frames_per_frame) { speed_ = frames_per_frame < 0 ? 0 : frames_per_frame; }
   int speed() const { return speed_; }
-  // A line shown in the top left corner over everything ("Replay x2"); empty for none.
-  void set_caption(std::string caption) { caption_ = std::move(caption); }
+  // A line shown at the bottom middle over everything ("Replay x2"); empty for none.
+  void set_caption(std::string caption) { renderer_->set_caption(std::move(caption)); }
 
   // The picture of the last drawn frame, as the player sees it.
   Picture picture() const { return renderer_->read_picture(); }
@@ -118,7 +118,6 @@ class FrontEnd {
   bool playing_ = false;  // the player's own input is read (not a script)
   std::function<void()> before_step_;
   int speed_ = 1;
-  std::string caption_;
   float mouse_x_ = -1, mouse_y_ = -1;
   std::chrono::steady_clock::time_point last_draw_{};
   std::deque<float> draw_ms_;

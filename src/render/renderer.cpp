@@ -100,6 +100,14 @@ void Renderer::draw(const World& world, int width, int height, int quality, cons
       ui_->text(overlay[i], {16, 14 + line * static_cast<float>(i), 320, line}, 15, {0.9f, 1, 0.9f}, TextAlign::Left, 0,
                 false);
   }
+  if (!caption_.empty()) {
+    ui_->begin(width, height);
+    const float scale = static_cast<float>(height) / 720.0f;
+    const Rect box{static_cast<float>(width) / 2 - 260 * scale, static_cast<float>(height) - 40 * scale, 520 * scale,
+                   30 * scale};
+    ui_->fill(box, {0, 0, 0}, 0.6f, 8 * scale);
+    ui_->text(caption_, box, static_cast<int>(std::lround(18 * scale)), {1, 1, 1}, TextAlign::Center, 0, false);
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);

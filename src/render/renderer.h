@@ -37,6 +37,9 @@ class Renderer {
   void present();
   Picture read_picture() const;
 
+  // A line in a pill at the bottom middle, over everything (a replay says so there); empty for none.
+  void set_caption(std::string caption) { caption_ = std::move(caption); }
+
   CameraRig& camera() { return camera_; }
   UiRenderer& ui() { return *ui_; }
 
@@ -54,6 +57,7 @@ class Renderer {
   CameraRig camera_;
   Motions motions_;
   float time_ = 0;
+  std::string caption_;
   int width_ = 0, height_ = 0, samples_ = -1;
   unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
   unsigned resolve_fbo_ = 0, resolve_color_ = 0;

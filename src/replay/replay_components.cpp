@@ -54,8 +54,8 @@ void LevelSelectionStars::on_enable() {
     auto& rect = row.add_component<bl::RectLayout>();
     rect.anchorMin = {0, 1, 0};
     rect.anchorMax = {1, 1, 0};
-    rect.offsetMin = {0, -44, 0};
-    rect.offsetMax = {0, -6, 0};
+    rect.offsetMin = {0, -50, 0};
+    rect.offsetMax = {0, -12, 0};
     auto& text = row.add_component<bl::Text>();
     text.fontSize = 28;
     text.alignment = bl::TextAlignment::MiddleCenter;
@@ -113,8 +113,8 @@ void GhostBus::start() {
   auto& shape = body.add_component<bl::Shape>();
   shape.size = {size.x * 0.9f, size.y, size.z};
   shape.center = {0, 0.3f + size.y / 2, 0};
-  shape.color = {0.55f, 0.8f, 1.0f};
-  shape.opacity = 0.35f;
+  shape.color = {0.35f, 0.75f, 1.0f};
+  shape.opacity = 0.45f;
   shape.castsShadow = false;
   shape.onMinimap = false;
   body_ = body.handle();
