@@ -146,6 +146,7 @@ void Replays::frame_end() {
   }
   if (playing() && playback_->viewer_pressed_back()) {
     playback_.reset();
+    left_early_ = true;
     bl::ads::set_networks(static_cast<bl::ads::AdNetworks*>(networks_));
     networks_taken_ = false;
     recorder_.set_paused(false);
@@ -159,6 +160,7 @@ void Replays::frame_end() {
   if (!to_play_) return;
   replay::Replay run = std::move(*to_play_);
   to_play_.reset();
+  left_early_ = false;
   recorder_.set_paused(true);
   // No ads while it plays: they would hold the level where the recording was not held.
   networks_ = bl::ads::networks();
@@ -221,6 +223,7 @@ void register_replay_observation() {
     const replay::Playback* p = r ? r->playback() : nullptr;
     // Asked for and starting at this frame's end counts as playing already.
     const char* word = r && r->replaying()                                    ? "playing"
+                       : r && r->left_early()                                 ? "left"
                        : !p                                                   ? "none"
                        : p->status() == replay::Playback::Status::Matched ? "matched"
                                                                            : "parted";

@@ -54,6 +54,8 @@ class Replays : public replay::ReplayHost {
   // The replay playing in the game, or the one that played last; nullptr before any.
   const replay::Playback* playback() const { return playback_.get(); }
   bool playing() const { return playback_ && !playback_->over(); }
+  // The viewer left the last replay before its end.
+  bool left_early() const { return left_early_; }
   // The window's controls: P holds the replay, 1, 2 and 4 set its speed; its caption says so.
   // `plays_frames`: the window runs the frames (not a script), and gives a hook before each.
   void attach_window(bl::render::FrontEnd& window, bool plays_frames);
@@ -74,6 +76,7 @@ class Replays : public replay::ReplayHost {
   std::unique_ptr<replay::Playback> playback_;
   bool networks_taken_ = false;
   bool watching_ = false;
+  bool left_early_ = false;
   int loads_when_over_ = -1;
   void* networks_ = nullptr;
   bl::render::FrontEnd* window_ = nullptr;
@@ -85,7 +88,8 @@ class Replays : public replay::ReplayHost {
 Replays* replays();
 void set_replays(Replays* replays);
 
-// The script observation `replay`: "none", "playing", "matched" or "parted" for the game's last replay.
+// The script observation `replay`: "none", "playing", "matched", "parted" or "left" (by the back key) for
+// the game's last replay.
 void register_replay_observation();
 
 // `busline --replay FILE [--check]`: 0 when it played (with --check: when it ended as recorded), else 1.
