@@ -27,10 +27,14 @@ replay::LevelWatch level_watch() {
     const LevelState* state = LevelState::Instance();
     if (!state) return replay::LevelPhase::Left;
     switch (state->phase()) {
-      case LevelPhase::Completed: return replay::LevelPhase::Completed;
-      case LevelPhase::Failed: return replay::LevelPhase::Failed;
-      case LevelPhase::Left: return replay::LevelPhase::Left;
-      default: return replay::LevelPhase::Running;
+      case LevelPhase::Completed:
+        return replay::LevelPhase::Completed;
+      case LevelPhase::Failed:
+        return replay::LevelPhase::Failed;
+      case LevelPhase::Left:
+        return replay::LevelPhase::Left;
+      default:
+        return replay::LevelPhase::Running;
     }
   };
   w.time_remaining = [] {
@@ -53,21 +57,32 @@ namespace {
 
 Replays* g_replays = nullptr;
 
-std::string best_key(int level, int bus) { return std::to_string(level) + "/" + std::to_string(bus); }
+std::string best_key(int level, int bus) {
+  return std::to_string(level) + "/" + std::to_string(bus);
+}
 
 // What the window says while a replay plays.
 std::string caption(int speed, bool in_game) {
-  std::string line = speed == 0 ? "Replay held" : speed == 1 ? "Replay" : "Replay \u00d7" + std::to_string(speed);
+  std::string line = speed == 0   ? "Replay held"
+                     : speed == 1 ? "Replay"
+                                  : "Replay \u00d7" + std::to_string(speed);
   return line + "   P hold \u00b7 1 2 4 speed \u00b7 Esc " + (in_game ? "leave" : "quit");
 }
 
 }  // namespace
 
-Replays* replays() { return g_replays; }
-void set_replays(Replays* r) { g_replays = r; }
+Replays* replays() {
+  return g_replays;
+}
+void set_replays(Replays* r) {
+  g_replays = r;
+}
 
 Replays::Replays(bl::World& world, bl::Store& store, std::filesystem::path folder, replay::Driver driver)
-    : world_(world), store_(store), folder_(std::move(folder)), recorder_(world, level_watch(), BUSLINE_VERSION) {
+    : world_(world),
+      store_(store),
+      folder_(std::move(folder)),
+      recorder_(world, level_watch(), BUSLINE_VERSION) {
   recorder_.set_driver(driver);
   recorder_.set_on_finished([this](replay::Replay run) { finished(std::move(run)); });
   system_ = world.add_system(bl::SystemPhase::FrameEnd, [this] { frame_end(); });
@@ -195,25 +210,23 @@ void Replays::attach_window(bl::render::FrontEnd& window, bool plays_frames) {
   window.set_before_step([this] {
     if (playing()) const_cast<replay::Playback*>(playback_.get())->before_frame();
   });
-  window.on_action(
-      "replayPause",
-      [this](bool down) {
-        if (!playing()) return false;
-        if (down) window_->set_speed(window_->speed() == 0 ? 1 : 0);
-        if (down) window_->set_caption(caption(window_->speed(), true));
-        return true;
-      },
-      {"P"});
+  window.on_action("replayPause",
+                   [this](bool down) {
+                     if (!playing()) return false;
+                     if (down) window_->set_speed(window_->speed() == 0 ? 1 : 0);
+                     if (down) window_->set_caption(caption(window_->speed(), true));
+                     return true;
+                   },
+                   {"P"});
   for (int speed : {1, 2, 4}) {
-    window.on_action(
-        "replaySpeed" + std::to_string(speed),
-        [this, speed](bool down) {
-          if (!playing()) return false;
-          if (down) window_->set_speed(speed);
-          if (down) window_->set_caption(caption(speed, true));
-          return true;
-        },
-        {std::to_string(speed)});
+    window.on_action("replaySpeed" + std::to_string(speed),
+                     [this, speed](bool down) {
+                       if (!playing()) return false;
+                       if (down) window_->set_speed(speed);
+                       if (down) window_->set_caption(caption(speed, true));
+                       return true;
+                     },
+                     {std::to_string(speed)});
   }
 }
 
@@ -222,11 +235,11 @@ void register_replay_observation() {
     const Replays* r = replays();
     const replay::Playback* p = r ? r->playback() : nullptr;
     // Asked for and starting at this frame's end counts as playing already.
-    const char* word = r && r->replaying()                                    ? "playing"
-                       : r && r->left_early()                                 ? "left"
-                       : !p                                                   ? "none"
+    const char* word = r && r->replaying()                                ? "playing"
+                       : r && r->left_early()                             ? "left"
+                       : !p                                               ? "none"
                        : p->status() == replay::Playback::Status::Matched ? "matched"
-                                                                           : "parted";
+                                                                          : "parted";
     return bl::script::Observed{bl::Value(std::string(word)), ""};
   });
 }
@@ -263,23 +276,21 @@ int run_replay(bl::World& world, const AppOptions& options, bl::render::FrontEnd
   } else {
     window->set_before_step([&] { playback.before_frame(); });
     window->set_caption(caption(1, false));
-    window->on_action(
-        "replayPause",
-        [&](bool down) {
-          if (down) window->set_speed(window->speed() == 0 ? 1 : 0);
-          if (down) window->set_caption(caption(window->speed(), false));
-          return true;
-        },
-        {"P"});
+    window->on_action("replayPause",
+                      [&](bool down) {
+                        if (down) window->set_speed(window->speed() == 0 ? 1 : 0);
+                        if (down) window->set_caption(caption(window->speed(), false));
+                        return true;
+                      },
+                      {"P"});
     for (int speed : {1, 2, 4})
-      window->on_action(
-          "replaySpeed" + std::to_string(speed),
-          [&, speed](bool down) {
-            if (down) window->set_speed(speed);
-            if (down) window->set_caption(caption(speed, false));
-            return true;
-          },
-          {std::to_string(speed)});
+      window->on_action("replaySpeed" + std::to_string(speed),
+                        [&, speed](bool down) {
+                          if (down) window->set_speed(speed);
+                          if (down) window->set_caption(caption(speed, false));
+                          return true;
+                        },
+                        {std::to_string(speed)});
     // The window plays it at the game's pace; after the end the level goes on as it was left, until the
     // window is closed or Esc is pressed.
     std::atomic<bool> done{false};
@@ -295,8 +306,8 @@ int run_replay(bl::World& world, const AppOptions& options, bl::render::FrontEnd
   }
   if (playback.over()) out << replay::result_line(level, bus, playback.result()) << std::endl;
   if (playback.parted_at()) {
-    err << "busline: " << options.replay.string() << ": the replay parted from the recording " << playback.parting()
-        << "\n";
+    err << "busline: " << options.replay.string() << ": the replay parted from the recording "
+        << playback.parting() << "\n";
     return options.check ? 1 : 0;
   }
   if (!playback.over()) {

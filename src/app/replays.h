@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <string>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "app/options.h"
 #include "replay/level_watch.h"
-#include "replay/replay_components.h"
 #include "replay/playback.h"
 #include "replay/recorder.h"
+#include "replay/replay_components.h"
 
 namespace bl {
 class Store;

@@ -11,7 +11,9 @@ namespace replay {
 
 namespace {
 
-std::string key(int level, int bus) { return std::to_string(level) + "/" + std::to_string(bus); }
+std::string key(int level, int bus) {
+  return std::to_string(level) + "/" + std::to_string(bus);
+}
 
 }  // namespace
 
@@ -30,7 +32,8 @@ std::optional<BestRun> best_run(const bl::Store& store, int level, int bus) {
 std::optional<BestRun> best_run(const bl::Store& store, int level) {
   std::optional<BestRun> best;
   for (int bus = 1; bus <= 99; ++bus)
-    if (std::optional<BestRun> run = best_run(store, level, bus); run && (!best || run->time_left > best->time_left))
+    if (std::optional<BestRun> run = best_run(store, level, bus);
+        run && (!best || run->time_left > best->time_left))
       best = run;
   return best;
 }

@@ -15,16 +15,19 @@ namespace replay {
 
 std::string why_not_playable(const bl::World& world, const Replay& r, std::string_view game_version) {
   if (r.game_version != game_version)
-    return "it was recorded by Busline " + r.game_version + ", and this is Busline " + std::string(game_version) +
-           ": a replay plays on the version that recorded it";
+    return "it was recorded by Busline " + r.game_version + ", and this is Busline " +
+           std::string(game_version) + ": a replay plays on the version that recorded it";
   const bl::SceneCatalog& scenes = const_cast<bl::World&>(world).scenes();
   std::vector<std::string> order;
   for (std::size_t i = 0; i < scenes.size(); ++i) order.push_back(scenes.name_at(static_cast<int>(i)));
   if (order != r.build_order) return "it was recorded with other scenes in the build order";
   if (!scenes.index_of(r.scene)) return "its scene \"" + r.scene + "\" is not in the build order";
-  if (r.level < 1 || r.level > progress::kLevelCount) return "its level " + std::to_string(r.level) + " is not one of ours";
-  if (r.bus < 1 || r.bus > progress::kBusCount) return "its bus " + std::to_string(r.bus) + " is not one of ours";
-  if (r.control_mode < 0 || r.control_mode > 3) return "its control mode " + std::to_string(r.control_mode) + " is unknown";
+  if (r.level < 1 || r.level > progress::kLevelCount)
+    return "its level " + std::to_string(r.level) + " is not one of ours";
+  if (r.bus < 1 || r.bus > progress::kBusCount)
+    return "its bus " + std::to_string(r.bus) + " is not one of ours";
+  if (r.control_mode < 0 || r.control_mode > 3)
+    return "its control mode " + std::to_string(r.control_mode) + " is unknown";
   return "";
 }
 
@@ -32,7 +35,8 @@ namespace {
 
 std::string describe(const Result& r) {
   std::string out = r.text + ", " + std::to_string(r.time_left) + " s left";
-  if (std::bit_cast<std::uint32_t>(static_cast<float>(r.time_left)) != std::bit_cast<std::uint32_t>(r.time_remaining))
+  if (std::bit_cast<std::uint32_t>(static_cast<float>(r.time_left)) !=
+      std::bit_cast<std::uint32_t>(r.time_remaining))
     out += " (" + std::to_string(r.time_remaining) + ")";
   return out + ", cash " + std::to_string(r.cash_before) + " -> " + std::to_string(r.cash_after);
 }
@@ -61,8 +65,8 @@ struct Playback::State {
   Result result;
   bool viewer_back = false;
 
-  std::size_t next = 0;           // the first event not yet given
-  std::size_t next_between = 0;   // the first between-frames press not yet given
+  std::size_t next = 0;          // the first event not yet given
+  std::size_t next_between = 0;  // the first between-frames press not yet given
   bl::Input::Drive drive;
   bool held = false;
 
@@ -88,9 +92,15 @@ struct Playback::State {
       return;
     }
     switch (e.edge) {
-      case bl::ButtonEdge::Down: b->press_down(); break;
-      case bl::ButtonEdge::Up: b->release(); break;
-      case bl::ButtonEdge::Click: b->click(); break;
+      case bl::ButtonEdge::Down:
+        b->press_down();
+        break;
+      case bl::ButtonEdge::Up:
+        b->release();
+        break;
+      case bl::ButtonEdge::Click:
+        b->click();
+        break;
     }
   }
 
@@ -122,13 +132,20 @@ struct Playback::State {
     for (std::size_t i = next; i < events.size() && events[i].frame == f; ++i) {
       const Event& e = events[i];
       switch (e.kind) {
-        case EventKind::Drive: drive = e.drive; break;
-        case EventKind::Back: back = true; break;
+        case EventKind::Drive:
+          drive = e.drive;
+          break;
+        case EventKind::Back:
+          back = true;
+          break;
         case EventKind::Button:
           if (!e.between_frames) press(e);
           break;
-        case EventKind::Hold: held = e.on; break;
-        case EventKind::Check: break;
+        case EventKind::Hold:
+          held = e.on;
+          break;
+        case EventKind::Check:
+          break;
       }
     }
     world.input().set_drive(drive);
@@ -152,9 +169,10 @@ struct Playback::State {
     const auto& events = replay.events;
     for (std::size_t i = next; i < events.size() && events[i].frame == f; ++i)
       if (events[i].kind == EventKind::Check && events[i].check != state_check(world, watch, start_flicks))
-        part(f, "the game's state is not the recording's" +
-                    (f > kCheckInterval ? " (it still was at frame " + std::to_string(f - kCheckInterval) + ")"
-                                        : std::string()));
+        part(f,
+             "the game's state is not the recording's" +
+                 (f > kCheckInterval ? " (it still was at frame " + std::to_string(f - kCheckInterval) + ")"
+                                     : std::string()));
     const LevelPhase phase = watch.phase ? watch.phase() : LevelPhase::Running;
     const bool ended = phase != LevelPhase::Running;
     if (ended || f >= replay.result.frames) {
@@ -177,9 +195,10 @@ struct Playback::State {
     r.time_left = static_cast<std::int32_t>(r.time_remaining);
     r.cash_after = progress::cash();
     const Result& want = replay.result;
-    const bool same = r.outcome == want.outcome && r.text == want.text && r.frames == want.frames &&
-                      std::bit_cast<std::uint32_t>(r.time_remaining) == std::bit_cast<std::uint32_t>(want.time_remaining) &&
-                      r.cash_before == want.cash_before && r.cash_after == want.cash_after;
+    const bool same =
+        r.outcome == want.outcome && r.text == want.text && r.frames == want.frames &&
+        std::bit_cast<std::uint32_t>(r.time_remaining) == std::bit_cast<std::uint32_t>(want.time_remaining) &&
+        r.cash_before == want.cash_before && r.cash_after == want.cash_after;
     if (!same) {
       const std::string ours = r.outcome == Outcome::Left && phase == LevelPhase::Running
                                    ? "the run reached the recording's last frame, " + describe(r)
@@ -195,8 +214,10 @@ struct Playback::State {
     world.input().set_drive({});
     world.app().set_focused(true);
     if (attached) {
-      if (previous_store) progress::attach(*previous_store);
-      else progress::detach();
+      if (previous_store)
+        progress::attach(*previous_store);
+      else
+        progress::detach();
       attached = false;
     }
   }
@@ -226,10 +247,17 @@ bool Playback::start(bool now, std::string& why_not) {
   }
   for (const SavedValue& v : r.saved) {
     switch (v.kind) {
-      case bl::Store::Kind::Int: s.store.set_int(v.key, v.i); break;
-      case bl::Store::Kind::Float: s.store.set_float(v.key, v.f); break;
-      case bl::Store::Kind::String: s.store.set_string(v.key, v.s); break;
-      case bl::Store::Kind::Absent: break;
+      case bl::Store::Kind::Int:
+        s.store.set_int(v.key, v.i);
+        break;
+      case bl::Store::Kind::Float:
+        s.store.set_float(v.key, v.f);
+        break;
+      case bl::Store::Kind::String:
+        s.store.set_string(v.key, v.s);
+        break;
+      case bl::Store::Kind::Absent:
+        break;
     }
   }
   s.previous_store = progress::store();
@@ -267,12 +295,26 @@ void Playback::before_frame() {
   s.give_between(s.level_frame() + 1);
 }
 
-Playback::Status Playback::status() const { return state_->status; }
-const std::string& Playback::parting() const { return state_->parting; }
-std::uint32_t Playback::parted_at() const { return state_->parted_at; }
-std::uint32_t Playback::frame() const { return state_->last_frame; }
-const Result& Playback::result() const { return state_->result; }
-const Replay& Playback::replay() const { return state_->replay; }
-bool Playback::viewer_pressed_back() const { return state_->viewer_back; }
+Playback::Status Playback::status() const {
+  return state_->status;
+}
+const std::string& Playback::parting() const {
+  return state_->parting;
+}
+std::uint32_t Playback::parted_at() const {
+  return state_->parted_at;
+}
+std::uint32_t Playback::frame() const {
+  return state_->last_frame;
+}
+const Result& Playback::result() const {
+  return state_->result;
+}
+const Replay& Playback::replay() const {
+  return state_->replay;
+}
+bool Playback::viewer_pressed_back() const {
+  return state_->viewer_back;
+}
 
 }  // namespace replay

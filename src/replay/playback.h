@@ -38,7 +38,8 @@ class Playback {
   };
 
   Playback(bl::World& world, LevelWatch watch, Replay replay, Options options);
-  Playback(bl::World& world, LevelWatch watch, Replay replay) : Playback(world, std::move(watch), std::move(replay), Options{}) {}
+  Playback(bl::World& world, LevelWatch watch, Replay replay)
+      : Playback(world, std::move(watch), std::move(replay), Options{}) {}
   // Lets go of the world: its store, its focus and its frame hooks are as they were.
   ~Playback();
   Playback(const Playback&) = delete;

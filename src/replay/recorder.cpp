@@ -41,10 +41,17 @@ std::vector<SavedValue> saved_values() {
     v.key = key;
     v.kind = store->kind_of(key);
     switch (v.kind) {
-      case bl::Store::Kind::Int: v.i = store->get_int(key); break;
-      case bl::Store::Kind::Float: v.f = store->get_float(key); break;
-      case bl::Store::Kind::String: v.s = store->get_string(key); break;
-      case bl::Store::Kind::Absent: continue;
+      case bl::Store::Kind::Int:
+        v.i = store->get_int(key);
+        break;
+      case bl::Store::Kind::Float:
+        v.f = store->get_float(key);
+        break;
+      case bl::Store::Kind::String:
+        v.s = store->get_string(key);
+        break;
+      case bl::Store::Kind::Absent:
+        continue;
     }
     out.push_back(std::move(v));
   }
@@ -100,7 +107,8 @@ struct Recorder::State : bl::InputTap {
   void begin_run() {
     Replay r;
     r.game_version = version;
-    for (std::size_t i = 0; i < world.scenes().size(); ++i) r.build_order.push_back(world.scenes().name_at(static_cast<int>(i)));
+    for (std::size_t i = 0; i < world.scenes().size(); ++i)
+      r.build_order.push_back(world.scenes().name_at(static_cast<int>(i)));
     r.scene = world.scene_name();
     r.recorded_at = local_time_now();
     r.driver = driver;
@@ -212,9 +220,12 @@ struct Recorder::State : bl::InputTap {
     while (static_cast<bl::Flicks>(run->ghost.size()) * run->ghost_interval * bl::kFrameFlicks <= since)
       run->ghost.push_back(bus_pose(watch));
     const LevelPhase phase = watch.phase ? watch.phase() : LevelPhase::Running;
-    if (phase == LevelPhase::Completed) end_run(Outcome::Completed, f);
-    else if (phase == LevelPhase::Failed) end_run(Outcome::Failed, f);
-    else if (phase == LevelPhase::Left) end_run(Outcome::Left, f);
+    if (phase == LevelPhase::Completed)
+      end_run(Outcome::Completed, f);
+    else if (phase == LevelPhase::Failed)
+      end_run(Outcome::Failed, f);
+    else if (phase == LevelPhase::Left)
+      end_run(Outcome::Left, f);
   }
 };
 
@@ -233,8 +244,12 @@ Recorder::~Recorder() {
   state_->world.remove_system(state_->systems[1]);
 }
 
-void Recorder::set_driver(Driver driver) { state_->driver = driver; }
-void Recorder::set_on_finished(std::function<void(Replay)> on_finished) { state_->on_finished = std::move(on_finished); }
+void Recorder::set_driver(Driver driver) {
+  state_->driver = driver;
+}
+void Recorder::set_on_finished(std::function<void(Replay)> on_finished) {
+  state_->on_finished = std::move(on_finished);
+}
 
 void Recorder::set_paused(bool paused) {
   State& s = *state_;
@@ -244,7 +259,9 @@ void Recorder::set_paused(bool paused) {
   s.seen_loads = s.world.scenes_loaded();
 }
 
-bool Recorder::recording() const { return state_->run.has_value(); }
+bool Recorder::recording() const {
+  return state_->run.has_value();
+}
 
 void Recorder::finish() {
   State& s = *state_;

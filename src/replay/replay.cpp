@@ -5,7 +5,9 @@
 namespace replay {
 
 namespace {
-bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool same(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 }  // namespace
 
 bool Event::operator==(const Event& o) const {
@@ -16,18 +18,24 @@ bool Event::operator==(const Event& o) const {
 
 std::string_view to_string(Driver driver) {
   switch (driver) {
-    case Driver::Player: return "player";
-    case Driver::Autopilot: return "autopilot";
-    case Driver::Script: return "script";
+    case Driver::Player:
+      return "player";
+    case Driver::Autopilot:
+      return "autopilot";
+    case Driver::Script:
+      return "script";
   }
   return "";
 }
 
 std::string_view to_string(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Completed: return "completed";
-    case Outcome::Failed: return "failed";
-    case Outcome::Left: return "left";
+    case Outcome::Completed:
+      return "completed";
+    case Outcome::Failed:
+      return "failed";
+    case Outcome::Left:
+      return "left";
   }
   return "";
 }

@@ -41,12 +41,12 @@ enum class EventKind : std::uint8_t { Drive, Back, Button, Hold, Check };
 struct Event {
   std::uint32_t frame = 0;  // the level's frame, from 1
   EventKind kind = EventKind::Drive;
-  bl::Input::Drive drive;          // Drive: from this frame on
-  std::uint32_t button = 0;        // Button: index into Replay::buttons
+  bl::Input::Drive drive;    // Drive: from this frame on
+  std::uint32_t button = 0;  // Button: index into Replay::buttons
   bl::ButtonEdge edge = bl::ButtonEdge::Down;
-  bool between_frames = false;     // Button: made before the frame began (a script's), not in it
-  bool on = false;                 // Hold: from this frame on, at its end
-  std::uint32_t check = 0;         // Check: the state's hash at the end of the frame
+  bool between_frames = false;  // Button: made before the frame began (a script's), not in it
+  bool on = false;              // Hold: from this frame on, at its end
+  std::uint32_t check = 0;      // Check: the state's hash at the end of the frame
   bool operator==(const Event& o) const;
 };
 
@@ -59,11 +59,11 @@ struct Pose {
 
 struct Result {
   Outcome outcome = Outcome::Left;
-  std::string text;               // "completed", the failure's text, or "left"
-  std::int32_t time_left = 0;     // whole seconds on the level clock
-  float time_remaining = 0;       // the clock as it was, exactly
+  std::string text;            // "completed", the failure's text, or "left"
+  std::int32_t time_left = 0;  // whole seconds on the level clock
+  float time_remaining = 0;    // the clock as it was, exactly
   std::int32_t cash_before = 0, cash_after = 0;
-  std::uint32_t frames = 0;       // the level's last frame
+  std::uint32_t frames = 0;  // the level's last frame
   bool operator==(const Result&) const = default;
 };
 
@@ -75,10 +75,10 @@ struct Replay {
   Driver driver = Driver::Player;
   std::int32_t level = 1, bus = 1;
   std::int32_t control_mode = 0;
-  bl::GameClock::State clock;  // at the frame boundary before the level's first frame
+  bl::GameClock::State clock;     // at the frame boundary before the level's first frame
   std::vector<SavedValue> saved;  // the whole saved store as the level began
   std::vector<ButtonPath> buttons;
-  std::vector<Event> events;      // in frame order
+  std::vector<Event> events;          // in frame order
   std::uint32_t ghost_interval = 10;  // game time between poses, in sixtieths of a second
   std::vector<Pose> ghost;            // the bus at game time 0, 1, 2, ... intervals into the level
   Result result;

@@ -18,8 +18,12 @@ namespace {
 ReplayHost* g_host = nullptr;
 }  // namespace
 
-ReplayHost* host() { return g_host; }
-void set_host(ReplayHost* h) { g_host = h; }
+ReplayHost* host() {
+  return g_host;
+}
+void set_host(ReplayHost* h) {
+  g_host = h;
+}
 
 int stars_in_level(bl::World& world, int time_left) {
   const LevelStars* level = world.find_component<LevelStars>();
@@ -144,11 +148,15 @@ void GhostBus::place() {
 }
 
 void register_replay_types(bl::TypeRegistry& registry) {
-  registry.add<LevelStars>("LevelStars").field("twoStars", &LevelStars::twoStars).field("threeStars", &LevelStars::threeStars);
+  registry.add<LevelStars>("LevelStars")
+      .field("twoStars", &LevelStars::twoStars)
+      .field("threeStars", &LevelStars::threeStars);
   registry.add<RunStars>("RunStars").field("newBest", &RunStars::newBest);
   registry.add<ReplayButton>("ReplayButton").operation("Play", &ReplayButton::Play);
   registry.add<LevelSelectionStars>("LevelSelectionStars");
-  registry.add<GhostSwitch>("GhostSwitch").field("label", &GhostSwitch::label).operation("Toggle", &GhostSwitch::Toggle);
+  registry.add<GhostSwitch>("GhostSwitch")
+      .field("label", &GhostSwitch::label)
+      .operation("Toggle", &GhostSwitch::Toggle);
   registry.add<GhostBus>("GhostBus").field("following", &GhostBus::following);
 }
 

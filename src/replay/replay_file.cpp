@@ -64,16 +64,22 @@ class Writer {
 
 std::uint8_t kind_code(bl::Store::Kind k) {
   switch (k) {
-    case bl::Store::Kind::Int: return 1;
-    case bl::Store::Kind::Float: return 2;
-    case bl::Store::Kind::String: return 3;
-    case bl::Store::Kind::Absent: break;
+    case bl::Store::Kind::Int:
+      return 1;
+    case bl::Store::Kind::Float:
+      return 2;
+    case bl::Store::Kind::String:
+      return 3;
+    case bl::Store::Kind::Absent:
+      break;
   }
   return 0;
 }
 
 // Ghost poses in centimetres and hundredths of a degree, each from the one before.
-std::int64_t centi(float v) { return std::llround(static_cast<double>(v) * 100.0); }
+std::int64_t centi(float v) {
+  return std::llround(static_cast<double>(v) * 100.0);
+}
 
 std::vector<std::uint8_t> encode_body(const Replay& r) {
   Writer out;
@@ -101,9 +107,12 @@ std::vector<std::uint8_t> encode_body(const Replay& r) {
     for (const SavedValue& v : r.saved) {
       s.text(v.key);
       s.u8(kind_code(v.kind));
-      if (v.kind == bl::Store::Kind::Int) s.zigzag(v.i);
-      else if (v.kind == bl::Store::Kind::Float) s.f32(v.f);
-      else s.text(v.s);
+      if (v.kind == bl::Store::Kind::Int)
+        s.zigzag(v.i);
+      else if (v.kind == bl::Store::Kind::Float)
+        s.f32(v.f);
+      else
+        s.text(v.s);
     }
     out.section(kSaved, s);
   }
@@ -131,9 +140,12 @@ std::vector<std::uint8_t> encode_body(const Replay& r) {
       switch (ev.kind) {
         case EventKind::Drive: {
           // Only the axes that changed.
-          const bool t = std::bit_cast<std::uint32_t>(ev.drive.throttle) != std::bit_cast<std::uint32_t>(drive.throttle);
-          const bool s = std::bit_cast<std::uint32_t>(ev.drive.steer) != std::bit_cast<std::uint32_t>(drive.steer);
-          const bool b = std::bit_cast<std::uint32_t>(ev.drive.brake) != std::bit_cast<std::uint32_t>(drive.brake);
+          const bool t =
+              std::bit_cast<std::uint32_t>(ev.drive.throttle) != std::bit_cast<std::uint32_t>(drive.throttle);
+          const bool s =
+              std::bit_cast<std::uint32_t>(ev.drive.steer) != std::bit_cast<std::uint32_t>(drive.steer);
+          const bool b =
+              std::bit_cast<std::uint32_t>(ev.drive.brake) != std::bit_cast<std::uint32_t>(drive.brake);
           e.u8(static_cast<std::uint8_t>(code | (t ? 0x10 : 0) | (s ? 0x20 : 0) | (b ? 0x40 : 0)));
           if (t) e.f32(ev.drive.throttle);
           if (s) e.f32(ev.drive.steer);
@@ -141,12 +153,17 @@ std::vector<std::uint8_t> encode_body(const Replay& r) {
           drive = ev.drive;
           break;
         }
-        case EventKind::Back: e.u8(code); break;
+        case EventKind::Back:
+          e.u8(code);
+          break;
         case EventKind::Button:
-          e.u8(static_cast<std::uint8_t>(code | (static_cast<std::uint8_t>(ev.edge) << 4) | (ev.between_frames ? 0x80 : 0)));
+          e.u8(static_cast<std::uint8_t>(code | (static_cast<std::uint8_t>(ev.edge) << 4) |
+                                         (ev.between_frames ? 0x80 : 0)));
           e.varint(ev.button);
           break;
-        case EventKind::Hold: e.u8(static_cast<std::uint8_t>(code | (ev.on ? 0x10 : 0))); break;
+        case EventKind::Hold:
+          e.u8(static_cast<std::uint8_t>(code | (ev.on ? 0x10 : 0)));
+          break;
         case EventKind::Check:
           e.u8(code);
           e.u32(ev.check);
@@ -191,12 +208,15 @@ struct BadFile {
 
 class Reader {
  public:
-  Reader(const std::uint8_t* data, std::size_t size, std::string_view where) : p_(data), end_(data + size), where_(where) {}
+  Reader(const std::uint8_t* data, std::size_t size, std::string_view where)
+      : p_(data), end_(data + size), where_(where) {}
 
   bool done() const { return p_ == end_; }
   std::size_t left() const { return static_cast<std::size_t>(end_ - p_); }
 
-  [[noreturn]] void fail(const std::string& what) const { throw BadFile{what + " (" + std::string(where_) + ")"}; }
+  [[noreturn]] void fail(const std::string& what) const {
+    throw BadFile{what + " (" + std::string(where_) + ")"};
+  }
 
   std::uint8_t u8() {
     if (p_ == end_) fail("it ends too soon");
@@ -296,10 +316,17 @@ void read_saved(Reader in, Replay& r) {
     SavedValue v;
     v.key = in.text("a saved key");
     switch (in.u8()) {
-      case 1: v.kind = bl::Store::Kind::Int, v.i = in.int32("a saved value"); break;
-      case 2: v.kind = bl::Store::Kind::Float, v.f = in.f32(); break;
-      case 3: v.kind = bl::Store::Kind::String, v.s = in.text("a saved value"); break;
-      default: in.fail("a saved value's type is unknown");
+      case 1:
+        v.kind = bl::Store::Kind::Int, v.i = in.int32("a saved value");
+        break;
+      case 2:
+        v.kind = bl::Store::Kind::Float, v.f = in.f32();
+        break;
+      case 3:
+        v.kind = bl::Store::Kind::String, v.s = in.text("a saved value");
+        break;
+      default:
+        in.fail("a saved value's type is unknown");
     }
     r.saved.push_back(std::move(v));
   }
@@ -370,7 +397,8 @@ void read_events(Reader in, Replay& r) {
         ev.kind = EventKind::Check;
         ev.check = in.u32();
         break;
-      default: in.fail("an event of an unknown kind");
+      default:
+        in.fail("an event of an unknown kind");
     }
     r.events.push_back(ev);
   }
@@ -387,10 +415,13 @@ void read_ghost(Reader in, Replay& r) {
   constexpr std::int64_t kFar = 100'000'000;  // a kilometre a hundred times over, in centimetres
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::int64_t dx = in.zigzag(), dz = in.zigzag(), dyaw = in.zigzag();
-    if (std::abs(dx) > kFar || std::abs(dz) > kFar || std::abs(dyaw) > kFar) in.fail("a ghost pose is out of range");
+    if (std::abs(dx) > kFar || std::abs(dz) > kFar || std::abs(dyaw) > kFar)
+      in.fail("a ghost pose is out of range");
     x += dx, z += dz, yaw += dyaw;
-    if (std::abs(x) > kFar || std::abs(z) > kFar || std::abs(yaw) > kFar) in.fail("a ghost pose is out of range");
-    r.ghost.push_back({static_cast<float>(x) / 100.0f, static_cast<float>(z) / 100.0f, static_cast<float>(yaw) / 100.0f});
+    if (std::abs(x) > kFar || std::abs(z) > kFar || std::abs(yaw) > kFar)
+      in.fail("a ghost pose is out of range");
+    r.ghost.push_back(
+        {static_cast<float>(x) / 100.0f, static_cast<float>(z) / 100.0f, static_cast<float>(yaw) / 100.0f});
   }
   in.expect_done();
 }
@@ -417,19 +448,32 @@ Decoded decode_body(const std::uint8_t* data, std::size_t size) {
   try {
     Replay r;
     Reader in(data, size, "in the replay");
-    const char* names[] = {"in its header", "in its saved values", "in its buttons", "in its events",
-                           "in its ghost", "in its result"};
+    const char* names[] = {"in its header", "in its saved values", "in its buttons",
+                           "in its events", "in its ghost",        "in its result"};
     const Section order[] = {kHeader, kSaved, kButtons, kEvents, kGhost, kResult};
     for (std::size_t i = 0; i < std::size(order); ++i) {
-      if (in.u8() != order[i]) in.fail(std::string("a part is missing or out of place: expected the one ") + names[i]);
+      if (in.u8() != order[i])
+        in.fail(std::string("a part is missing or out of place: expected the one ") + names[i]);
       Reader part = in.section(names[i]);
       switch (order[i]) {
-        case kHeader: read_header(part, r); break;
-        case kSaved: read_saved(part, r); break;
-        case kButtons: read_buttons(part, r); break;
-        case kEvents: read_events(part, r); break;
-        case kGhost: read_ghost(part, r); break;
-        case kResult: read_result(part, r); break;
+        case kHeader:
+          read_header(part, r);
+          break;
+        case kSaved:
+          read_saved(part, r);
+          break;
+        case kButtons:
+          read_buttons(part, r);
+          break;
+        case kEvents:
+          read_events(part, r);
+          break;
+        case kGhost:
+          read_ghost(part, r);
+          break;
+        case kResult:
+          read_result(part, r);
+          break;
       }
     }
     in.expect_done();
@@ -453,7 +497,8 @@ std::vector<std::uint8_t> encode(const Replay& replay) {
   out.varint(body.size());
   out.varint(packed_size);
   out.u32(static_cast<std::uint32_t>(crc32(0L, body.data(), static_cast<uInt>(body.size()))));
-  out.bytes.insert(out.bytes.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed_size));
+  out.bytes.insert(out.bytes.end(), packed.begin(),
+                   packed.begin() + static_cast<std::ptrdiff_t>(packed_size));
   return std::move(out.bytes);
 }
 
@@ -494,7 +539,9 @@ Decoded decode(const std::uint8_t* data, std::size_t size) {
       in.fail("its checksum does not match");
     return decode_body(body.data(), body.size());
   } catch (const BadFile& e) {
-    out.error = (e.what.starts_with("it ends too soon") ? "the replay is cut short: " : "the replay is damaged: ") + e.what;
+    out.error =
+        (e.what.starts_with("it ends too soon") ? "the replay is cut short: " : "the replay is damaged: ") +
+        e.what;
     return out;
   }
 }

@@ -25,7 +25,9 @@ struct Decoded {
   std::string error;  // set when there is no replay
 };
 Decoded decode(const std::uint8_t* data, std::size_t size);
-inline Decoded decode(const std::vector<std::uint8_t>& bytes) { return decode(bytes.data(), bytes.size()); }
+inline Decoded decode(const std::vector<std::uint8_t>& bytes) {
+  return decode(bytes.data(), bytes.size());
+}
 // The contents once unpacked, with no checksum: what decode reads after the checks (and what the fuzzer
 // reaches without a checksum in its way).
 Decoded decode_body(const std::uint8_t* data, std::size_t size);

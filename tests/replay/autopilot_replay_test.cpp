@@ -11,9 +11,9 @@
 #include "autopilot/autopilot.h"
 #include "busline/version.h"
 #include "content/levels.h"
-#include "replay/replay_components.h"
 #include "replay/playback.h"
 #include "replay/recorder.h"
+#include "replay/replay_components.h"
 #include "replay/replay_file.h"
 #include "support/shipped_game.h"
 
@@ -88,7 +88,8 @@ TEST_P(AutopilotRuns, ReplayFromTheFileToTheSameEnd) {
     game.world().step();
   }
   EXPECT_EQ(playback.status(), replay::Playback::Status::Matched) << playback.parting();
-  EXPECT_EQ(replay::result_line(decoded.replay->level, decoded.replay->bus, playback.result()), recorded.line);
+  EXPECT_EQ(replay::result_line(decoded.replay->level, decoded.replay->bus, playback.result()),
+            recorded.line);
 }
 
 // Every level with bus 1, a level with each other bus, and a level after two others in the same game.

@@ -27,7 +27,7 @@ TEST(BestRuns, OnlyMoreTimeLeftIsANewBestAndStarsOnlyGoUp) {
   EXPECT_TRUE(note_completed(store, 3, 1, 100, 2, "a"));
   EXPECT_FALSE(note_completed(store, 3, 1, 100, 2, "b"));  // a tie keeps the first
   EXPECT_FALSE(note_completed(store, 3, 1, 90, 1, "c"));
-  EXPECT_TRUE(note_completed(store, 3, 2, 150, 3, "d"));   // another bus has its own best
+  EXPECT_TRUE(note_completed(store, 3, 2, 150, 3, "d"));  // another bus has its own best
   EXPECT_TRUE(note_completed(store, 3, 1, 120, 2, "e"));
   EXPECT_EQ(best_run(store, 3, 1)->file, "e");
   EXPECT_EQ(best_run(store, 3, 1)->time_left, 120);
@@ -39,7 +39,8 @@ TEST(BestRuns, OnlyMoreTimeLeftIsANewBestAndStarsOnlyGoUp) {
 }
 
 TEST(ReplaysFolder, KeepsTheNewestAndEveryBestRun) {
-  const auto folder = std::filesystem::temp_directory_path() / ("busline-replays-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("busline-replays-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   bl::Store store = bl::Store::open_in_memory();
@@ -51,7 +52,8 @@ TEST(ReplaysFolder, KeepsTheNewestAndEveryBestRun) {
     const std::filesystem::path p = new_replay_path(folder, run);
     std::ofstream(p) << "x";
     // Files of one second are told apart by their writing time.
-    std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(i));
+    std::filesystem::last_write_time(p,
+                                     std::filesystem::file_time_type::clock::now() + std::chrono::seconds(i));
     names.push_back(p.filename().string());
   }
   EXPECT_EQ(names[0], "20250301-170455-level01-bus1.blreplay");

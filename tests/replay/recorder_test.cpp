@@ -60,7 +60,9 @@ void register_probe() {
       .operation("PressOther", &ReplayProbe::PressOther);
 }
 
-bl::EventBinding call(bl::Object& target, const char* op) { return {target.handle(), "ReplayProbe", op, {}}; }
+bl::EventBinding call(bl::Object& target, const char* op) {
+  return {target.handle(), "ReplayProbe", op, {}};
+}
 
 bl::SceneBuild build_level() {
   bl::SceneBuild b;
@@ -198,7 +200,8 @@ Replayed play_back(const replay::Replay& run) {
     level.world.input().press_back();
     level.world.step();
   }
-  return {playback.status(), playback.parting(), playback.parted_at(), level.probe() ? level.probe()->score() : -1};
+  return {playback.status(), playback.parting(), playback.parted_at(),
+          level.probe() ? level.probe()->score() : -1};
 }
 
 TEST(Recording, ChangesNothingAndPlaysBackToTheSameEnd) {
@@ -213,15 +216,17 @@ TEST(Recording, ChangesNothingAndPlaysBackToTheSameEnd) {
 
   // Every kind of input is there, and the click the chain made is not: the chain's click makes it.
   auto count = [&](replay::EventKind kind) {
-    return std::count_if(run.events.begin(), run.events.end(), [&](const replay::Event& e) { return e.kind == kind; });
+    return std::count_if(run.events.begin(), run.events.end(),
+                         [&](const replay::Event& e) { return e.kind == kind; });
   };
   EXPECT_EQ(count(replay::EventKind::Drive), 2);
   EXPECT_EQ(count(replay::EventKind::Back), 1);
   EXPECT_EQ(count(replay::EventKind::Hold), 2);
   EXPECT_GE(count(replay::EventKind::Check), 1);
   EXPECT_EQ(run.buttons.size(), 3u);  // Button, Button[1], Chain
-  const auto between = std::count_if(run.events.begin(), run.events.end(),
-                                     [](const replay::Event& e) { return e.kind == replay::EventKind::Button && e.between_frames; });
+  const auto between = std::count_if(run.events.begin(), run.events.end(), [](const replay::Event& e) {
+    return e.kind == replay::EventKind::Button && e.between_frames;
+  });
   EXPECT_EQ(between, 5);  // frame 5's press and release, frame 60's click, frame 90's press and release
 
   const Replayed back = play_back(run);
@@ -248,17 +253,20 @@ TEST(Recording, ATamperedRunIsCaughtWhereItParts) {
     std::function<void(replay::Replay&)> change;
     std::uint32_t parts_by;  // at this frame at the latest
   };
-  const std::size_t drive = first_of([](const replay::Event& e) { return e.kind == replay::EventKind::Drive; });
+  const std::size_t drive =
+      first_of([](const replay::Event& e) { return e.kind == replay::EventKind::Drive; });
   const std::size_t between = first_of([](const replay::Event& e) { return e.between_frames; });
   const std::size_t back = first_of([](const replay::Event& e) { return e.kind == replay::EventKind::Back; });
   const std::size_t hold = first_of([](const replay::Event& e) { return e.kind == replay::EventKind::Hold; });
   const std::uint32_t end = run.result.frames;
   const Tamper cases[] = {
-      {"a drive input", [&](replay::Replay& r) { r.events[drive].drive.steer += 0.01f; }, run.events[drive].frame + 30},
+      {"a drive input", [&](replay::Replay& r) { r.events[drive].drive.steer += 0.01f; },
+       run.events[drive].frame + 30},
       // Given in the frame, the press that speeds the game up comes after the frame's time was counted.
-      {"a script's press moved into its frame", [&](replay::Replay& r) { r.events[between].between_frames = false; },
-       run.events[between].frame + 30},
-      {"the back key", [&](replay::Replay& r) { r.events.erase(r.events.begin() + static_cast<long>(back)); }, end},
+      {"a script's press moved into its frame",
+       [&](replay::Replay& r) { r.events[between].between_frames = false; }, run.events[between].frame + 30},
+      {"the back key", [&](replay::Replay& r) { r.events.erase(r.events.begin() + static_cast<long>(back)); },
+       end},
       {"a hold", [&](replay::Replay& r) { r.events.erase(r.events.begin() + static_cast<long>(hold)); }, end},
       {"the cash at the end", [](replay::Replay& r) { r.result.cash_after += 1; }, end},
       {"the last frame", [](replay::Replay& r) { r.result.frames += 5; }, end},

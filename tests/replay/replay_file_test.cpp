@@ -109,13 +109,15 @@ TEST(ReplayFile, BadFilesAreRefusedWithWhatIsWrong) {
   const Case cases[] = {
       {"empty", {}, "not a Busline replay"},
       {"another file", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0}, "not a Busline replay"},
-      {"another format version", with([&](auto& b) { b[header] = 2; }), "in format 2, and this Busline reads format 1"},
+      {"another format version", with([&](auto& b) { b[header] = 2; }),
+       "in format 2, and this Busline reads format 1"},
       {"cut after the header", with([&](auto& b) { b.resize(header + 3); }), "cut short"},
       {"cut in the middle", with([&](auto& b) { b.resize(b.size() / 2); }), "cut short"},
       {"cut by a byte", with([&](auto& b) { b.pop_back(); }), "cut short"},
       {"a byte too many", with([&](auto& b) { b.push_back(0); }), "damaged"},
       {"a byte flipped inside", with([&](auto& b) { b[b.size() / 2] ^= 0x10; }), "damaged"},
-      {"a size too large", with([&](auto& b) { b[header + 1] = 0xff, b[header + 2] = 0xff, b[header + 3] = 0x7f; }), "damaged"},
+      {"a size too large",
+       with([&](auto& b) { b[header + 1] = 0xff, b[header + 2] = 0xff, b[header + 3] = 0x7f; }), "damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,11 +153,14 @@ TEST(ReplayFile, ValuesTheGameCannotTakeAreRefused) {
     const char* says;
   };
   const Case cases[] = {
-      {"a drive that is not a number", [](Replay& r) { r.events[0].drive.throttle = std::nanf(""); }, "throttle is not a number"},
-      {"a button not in the file", [](Replay& r) { r.events[3].button = 9; }, "names a button that is not in the file"},
+      {"a drive that is not a number", [](Replay& r) { r.events[0].drive.throttle = std::nanf(""); },
+       "throttle is not a number"},
+      {"a button not in the file", [](Replay& r) { r.events[3].button = 9; },
+       "names a button that is not in the file"},
       {"an event after the end", [](Replay& r) { r.result.frames = 10; }, "after the last frame"},
       {"a negative time scale", [](Replay& r) { r.clock.time_scale = -1; }, "time scale is out of range"},
-      {"a fixed step's remainder too large", [](Replay& r) { r.clock.fixed_pending = bl::kFixedStepFlicks; }, "clock is out of range"},
+      {"a fixed step's remainder too large", [](Replay& r) { r.clock.fixed_pending = bl::kFixedStepFlicks; },
+       "clock is out of range"},
       {"a text far too long", [](Replay& r) { r.result.text.assign(10000, 'x'); }, "too long"},
   };
   for (const Case& c : cases) {
