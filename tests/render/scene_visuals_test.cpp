@@ -102,6 +102,26 @@ TEST(SceneVisuals, AShapeSaysHowItsObjectLooks) {
   EXPECT_NEAR(item.model.at(0, 0), 2, 1e-4);
 }
 
+// A ghost bus: a see-through solid that the minimap leaves out, and that is never merged into the still
+// city (whose chunks the minimap draws whole).
+TEST(SceneVisuals, AShapeOffTheMinimapIsNeitherOnItNorStill) {
+  World world;
+  Object& ghost = world.create_object("Ghost");
+  Shape& shape = ghost.add_component<Shape>();
+  shape.opacity = 0.45f;
+  shape.onMinimap = false;
+  Object& block = world.create_object("Block");
+  block.add_component<Shape>();
+
+  Motions spin;
+  SceneVisuals v = collect_scene_visuals(world, spin, 0);
+  ASSERT_EQ(v.items.size(), 3u);
+  EXPECT_FALSE(v.items[1].on_map);
+  EXPECT_FALSE(v.items[1].still);
+  EXPECT_TRUE(v.items[2].on_map);
+  EXPECT_TRUE(v.items[2].still);
+}
+
 TEST(SceneVisuals, TheLevelsRouteIsAFaintLineOnTheRoadAndOtherPathsAreNotDrawn) {
   World world;
   auto path = [&](const char* name, std::vector<Vec3> points) {

@@ -307,3 +307,34 @@ TEST(Recording, ALevelLeftAndTheGameStoppedEndTheirRuns) {
 }
 
 }  // namespace
+
+TEST(Recording, OnlyPlaysInTheGameThatRecordedIt) {
+  const Played recorded = play(true);
+  ASSERT_TRUE(recorded.run);
+  struct Case {
+    const char* what;
+    std::function<void(replay::Replay&)> change;
+    const char* says;  // "" for playable
+  };
+  const Case cases[] = {
+      {"as recorded", [](replay::Replay&) {}, ""},
+      {"another version", [](replay::Replay& r) { r.game_version = "0.0.9"; },
+       "recorded by Busline 0.0.9, and this is Busline test"},
+      {"other scenes", [](replay::Replay& r) { r.build_order.push_back("Extra"); }, "other scenes in the build order"},
+      {"a scene not there", [](replay::Replay& r) { r.scene = "Nowhere"; }, "\"Nowhere\" is not in the build order"},
+      {"a level not ours", [](replay::Replay& r) { r.level = 11; }, "level 11 is not one of ours"},
+      {"a bus not ours", [](replay::Replay& r) { r.bus = 0; }, "bus 0 is not one of ours"},
+      {"a control mode not known", [](replay::Replay& r) { r.control_mode = 7; }, "control mode 7 is unknown"},
+  };
+  Level level;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    replay::Replay r = *recorded.run;
+    c.change(r);
+    const std::string why = replay::why_not_playable(level.world, r, "test");
+    if (*c.says == 0)
+      EXPECT_EQ(why, "");
+    else
+      EXPECT_NE(why.find(c.says), std::string::npos) << why;
+  }
+}
