@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config clang
+  build-essential cmake ninja-build ccache pkg-config clang clang-format
   # engine and game libraries
   libbox2d-dev librecast-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev zlib1g-dev
   # window, input, audio, text, OpenGL, screenshots
