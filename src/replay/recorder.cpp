@@ -79,6 +79,8 @@ struct Recorder::State : bl::InputTap {
   bl::Input::Drive drive;
   bool held = false;
   std::vector<bl::Handle<bl::Object>> level_roots;
+  float last_time_remaining = 0;
+  std::int32_t last_cash = 0;
 
   State(bl::World& w, LevelWatch lw, std::string v) : world(w), watch(std::move(lw)), version(std::move(v)) {
     seen_loads = world.scenes_loaded();
@@ -94,7 +96,7 @@ struct Recorder::State : bl::InputTap {
     const int loads = world.scenes_loaded();
     if (loads == seen_loads) return;
     seen_loads = loads;
-    if (run) end_run(Outcome::Left, last_frame());
+    if (run) end_run(Outcome::Left, last_frame(), /*gone=*/true);
     if (watch.in_level && watch.in_level()) begin_run();
   }
 
@@ -121,6 +123,8 @@ struct Recorder::State : bl::InputTap {
     r.clock = in_frame() ? world.clock().state_before_frame() : world.clock().state();
     r.saved = saved_values();
     r.result.cash_before = progress::cash();
+    last_cash = r.result.cash_before;
+    last_time_remaining = watch.time_remaining ? watch.time_remaining() : 0.0f;
     first_frame = r.clock.frame_count + 1;
     drive = {};
     held = false;
@@ -130,14 +134,15 @@ struct Recorder::State : bl::InputTap {
     run = std::move(r);
   }
 
-  void end_run(Outcome outcome, std::uint32_t frame) {
+  // `gone`: the next scene came in already, and the run ended as its last frame left it.
+  void end_run(Outcome outcome, std::uint32_t frame, bool gone = false) {
     Replay r = std::move(*run);
     run.reset();
     r.result.outcome = outcome;
     r.result.frames = frame;
-    r.result.time_remaining = watch.time_remaining ? watch.time_remaining() : 0.0f;
+    r.result.time_remaining = gone || !watch.time_remaining ? last_time_remaining : watch.time_remaining();
     r.result.time_left = static_cast<std::int32_t>(r.result.time_remaining);
-    r.result.cash_after = progress::cash();
+    r.result.cash_after = gone ? last_cash : progress::cash();
     r.result.text = outcome == Outcome::Completed ? "completed"
                     : outcome == Outcome::Failed  ? (watch.failure_text ? watch.failure_text() : "failed")
                                                   : "left";
@@ -219,6 +224,8 @@ struct Recorder::State : bl::InputTap {
     const bl::Flicks since = world.clock().game_flicks() - run->clock.game_time;
     while (static_cast<bl::Flicks>(run->ghost.size()) * run->ghost_interval * bl::kFrameFlicks <= since)
       run->ghost.push_back(bus_pose(watch));
+    last_time_remaining = watch.time_remaining ? watch.time_remaining() : 0.0f;
+    last_cash = progress::cash();
     const LevelPhase phase = watch.phase ? watch.phase() : LevelPhase::Running;
     if (phase == LevelPhase::Completed)
       end_run(Outcome::Completed, f);

@@ -289,12 +289,18 @@ TEST(Recording, ALevelLeftAndTheGameStoppedEndTheirRuns) {
   replay::Recorder recorder(level.world, level.watch(), "test");
   recorder.set_on_finished([&](replay::Replay r) { runs.push_back(std::move(r)); });
   level.world.load_scene("Level");
+  level.world.input().set_drive({1, 0, 0});
   level.world.step_frames(10);
+  const float score = level.probe()->score();
   level.world.load_scene("Menu");  // left without an end
   level.world.step_frames(3);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].result.outcome, replay::Outcome::Left);
   EXPECT_EQ(runs[0].result.frames, 10u);
+  // Found gone in the menu's first frame, it ended as its last frame (the one that asked for the menu)
+  // left it, not as nothing.
+  EXPECT_GT(score, 0);
+  EXPECT_GT(runs[0].result.time_remaining, score);
   level.world.load_scene("Level");
   level.world.step_frames(4);
   EXPECT_TRUE(recorder.recording());
@@ -320,11 +326,14 @@ TEST(Recording, OnlyPlaysInTheGameThatRecordedIt) {
       {"as recorded", [](replay::Replay&) {}, ""},
       {"another version", [](replay::Replay& r) { r.game_version = "0.0.9"; },
        "recorded by Busline 0.0.9, and this is Busline test"},
-      {"other scenes", [](replay::Replay& r) { r.build_order.push_back("Extra"); }, "other scenes in the build order"},
-      {"a scene not there", [](replay::Replay& r) { r.scene = "Nowhere"; }, "\"Nowhere\" is not in the build order"},
+      {"other scenes", [](replay::Replay& r) { r.build_order.push_back("Extra"); },
+       "other scenes in the build order"},
+      {"a scene not there", [](replay::Replay& r) { r.scene = "Nowhere"; },
+       "\"Nowhere\" is not in the build order"},
       {"a level not ours", [](replay::Replay& r) { r.level = 11; }, "level 11 is not one of ours"},
       {"a bus not ours", [](replay::Replay& r) { r.bus = 0; }, "bus 0 is not one of ours"},
-      {"a control mode not known", [](replay::Replay& r) { r.control_mode = 7; }, "control mode 7 is unknown"},
+      {"a control mode not known", [](replay::Replay& r) { r.control_mode = 7; },
+       "control mode 7 is unknown"},
   };
   Level level;
   for (const Case& c : cases) {
