@@ -81,6 +81,9 @@ struct Playback::State {
     if (parted_at) return;
     parted_at = frame;
     parting = "at frame " + std::to_string(frame) + ": " + what;
+    // What a script does by hand is not an input: the likeliest reason a script's run parts.
+    if (replay.driver == Driver::Script)
+      parting += " (a script's call, set, place and prefs are not recorded)";
     bl::log::warning("Replay: " + parting);
   }
 
