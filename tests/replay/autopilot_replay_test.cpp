@@ -30,6 +30,8 @@ std::string name_of(const Case& c) {
   return n;
 }
 
+void PrintTo(const Case& c, std::ostream* os) { *os << name_of(c); }
+
 struct Recorded {
   std::vector<std::uint8_t> file;
   std::string line;  // the autopilot's line for the last level
