@@ -22,7 +22,8 @@ bl::PathContainer& loop_path(bl::World& world, const std::string& name, bl::Vec3
   path.transform().set_position(at);
   auto& container = path.add_component<bl::PathContainer>();
   const bl::Vec3 corners[] = {{0, 0, 0}, {0, 0, size}, {size, 0, size}, {size, 0, 0}};
-  for (int i = 0; i < 4; ++i) path.create_child("P" + std::to_string(i)).transform().set_local_position(corners[i]);
+  for (int i = 0; i < 4; ++i)
+    path.create_child("P" + std::to_string(i)).transform().set_local_position(corners[i]);
   return container;
 }
 
@@ -50,11 +51,14 @@ std::unique_ptr<bl::World> crowd(int walkers, int cars) {
   auto world = std::make_unique<bl::World>();
   busline::install_systems(*world);
   for (int i = 0; i < walkers; ++i) {
-    auto& path = loop_path(*world, "Walk" + std::to_string(i), {static_cast<float>(i % 20) * 15, 0, static_cast<float>(i / 20) * 15}, 8);
+    auto& path = loop_path(*world, "Walk" + std::to_string(i),
+                           {static_cast<float>(i % 20) * 15, 0, static_cast<float>(i / 20) * 15}, 8);
     add_mover(*world, path, "Walker" + std::to_string(i), 1.4f, false);
   }
   for (int i = 0; i < cars; ++i) {
-    auto& path = loop_path(*world, "Street" + std::to_string(i), {static_cast<float>(i % 10) * 40 - 200, 0, static_cast<float>(i / 10) * 40 - 200}, 30);
+    auto& path =
+        loop_path(*world, "Street" + std::to_string(i),
+                  {static_cast<float>(i % 10) * 40 - 200, 0, static_cast<float>(i / 10) * 40 - 200}, 30);
     add_mover(*world, path, "Car" + std::to_string(i), 8, true);
   }
   world->step_frames(2);

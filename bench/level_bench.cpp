@@ -59,8 +59,8 @@ struct Box2dDump {
       body.def.fixedRotation = b->IsFixedRotation();
       b->GetMassData(&body.mass);
       for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-        Fixture fixture{b2CircleShape{}, f->GetDensity(), f->GetFriction(), f->GetRestitution(), f->IsSensor(),
-                        f->GetFilterData()};
+        Fixture fixture{b2CircleShape{},     f->GetDensity(), f->GetFriction(),
+                        f->GetRestitution(), f->IsSensor(),   f->GetFilterData()};
         if (f->GetType() == b2Shape::e_circle)
           fixture.shape = *static_cast<const b2CircleShape*>(f->GetShape());
         else

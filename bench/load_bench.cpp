@@ -19,11 +19,13 @@ class Marker : public bl::Component {
   bl::Handle<bl::Object> next;
 };
 
-std::string object_json(const std::string& name, int index, const std::string& next, const std::string& children) {
+std::string object_json(const std::string& name, int index, const std::string& next,
+                        const std::string& children) {
   std::string j = R"({"name":")" + name + R"(","position":[)" + std::to_string(index % 17) + R"(,0,)" +
                   std::to_string(index % 5) + R"(],"components":[{"type":"Marker","fields":{"index":)" +
-                  std::to_string(index) + R"(,"speed":)" + std::to_string(index % 30) + R"(.5,"label":"marker )" +
-                  std::to_string(index) + R"(","offset":[1,2.5,-3],"next":")" + next + R"("}}])";
+                  std::to_string(index) + R"(,"speed":)" + std::to_string(index % 30) +
+                  R"(.5,"label":"marker )" + std::to_string(index) + R"(","offset":[1,2.5,-3],"next":")" +
+                  next + R"("}}])";
   if (!children.empty()) j += R"(,"children":[)" + children + "]";
   return j + "}";
 }

@@ -94,8 +94,9 @@ void BM_LoadGamePlay(benchmark::State& state) {
     if (bl::Object* holder = world.find("LevelManager"))
       for (const auto& c : holder->children()) levels += c->name().starts_with("Level") ? 1 : 0;
     const auto t1 = Clock::now();
-    for (const std::string& file : {std::string("scenes/GamePlay.json"), std::string("city/city.json"),
-                                   "levels/level" + std::to_string(level) + ".json", std::string("buses/bus1.json")}) {
+    for (const std::string& file :
+         {std::string("scenes/GamePlay.json"), std::string("city/city.json"),
+          "levels/level" + std::to_string(level) + ".json", std::string("buses/bus1.json")}) {
       std::ifstream in(BUSLINE_ASSETS_DIR "/" + file, std::ios::binary);
       std::ostringstream text;
       text << in.rdbuf();

@@ -35,8 +35,8 @@ std::vector<NavBox> town() {
   for (int i = 0; i < 16; ++i) {
     const float x = -160.0f + 80.0f * static_cast<float>(i % 4) + 20.0f;
     const float z = -160.0f + 80.0f * static_cast<float>(i / 4) + 20.0f;
-    boxes.push_back(NavBox::flat({x, 0, z}, 24, 24, i % 2 ? 30.0f : 0.0f,
-                                 i % 3 ? NavArea::Drivable : NavArea::Walkable));
+    boxes.push_back(
+        NavBox::flat({x, 0, z}, 24, 24, i % 2 ? 30.0f : 0.0f, i % 3 ? NavArea::Drivable : NavArea::Walkable));
   }
   return boxes;  // 20 + 24 + 16 = 60
 }

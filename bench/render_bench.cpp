@@ -49,8 +49,8 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     }
     world.step_frames(2);
     std::ostringstream out, err;
-    if (bl::script::run_script(world, store, "press @GamePlayUIManager.OnClickOkObjectiveBtn\nframes 2\n", "bench.txt",
-                               out, err) != 0) {
+    if (bl::script::run_script(world, store, "press @GamePlayUIManager.OnClickOkObjectiveBtn\nframes 2\n",
+                               "bench.txt", out, err) != 0) {
       state.SkipWithError(("the objective did not close: " + err.str()).c_str());
       progress::detach();
       return;
@@ -70,7 +70,8 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     constexpr int kBare = 30;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kBare; ++i) window->draw_now(empty);
-    const double bare_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kBare;
+    const double bare_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kBare;
     state.counters["baseline_ms"] = bare_ms;
     state.counters["ratio"] = frame_ms / bare_ms;
   }

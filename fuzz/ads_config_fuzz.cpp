@@ -13,7 +13,9 @@
 
 namespace {
 
-bool sane_seconds(double s) { return s >= 0 && s <= bl::ads::kMaxAdSeconds; }
+bool sane_seconds(double s) {
+  return s >= 0 && s <= bl::ads::kMaxAdSeconds;
+}
 
 }  // namespace
 
@@ -34,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const bl::ads::AdConfig& c = load.config;
-  if (!sane_seconds(c.headless_close_seconds) || !sane_seconds(c.rewarded_countdown_seconds)) __builtin_trap();
+  if (!sane_seconds(c.headless_close_seconds) || !sane_seconds(c.rewarded_countdown_seconds))
+    __builtin_trap();
   for (const auto& network : c.behaviour)
     for (const bl::ads::FormatBehaviour& b : network)
       if (!sane_seconds(b.latency_seconds)) __builtin_trap();

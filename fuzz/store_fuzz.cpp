@@ -17,16 +17,23 @@ namespace {
 namespace fs = std::filesystem;
 
 // The keys the game saves and the seeds hold, of every type.
-const char* const kKeys[] = {"Cash",  "LevelNo", "CurrentLevelNo", "CurrentBus", "Quality", "Music",
-                             "soundSlider", "GDPRPolicy", "Bus2", "Unknown", ""};
+const char* const kKeys[] = {"Cash",        "LevelNo",    "CurrentLevelNo", "CurrentBus", "Quality", "Music",
+                             "soundSlider", "GDPRPolicy", "Bus2",           "Unknown",    ""};
 
 void read_everything(const bl::Store& store) {
   for (const char* key : kKeys) {
     switch (store.kind_of(key)) {
-      case bl::Store::Kind::Int: (void)store.get_int(key); break;
-      case bl::Store::Kind::Float: (void)store.get_float(key); break;
-      case bl::Store::Kind::String: (void)store.get_string(key); break;
-      case bl::Store::Kind::Absent: break;
+      case bl::Store::Kind::Int:
+        (void)store.get_int(key);
+        break;
+      case bl::Store::Kind::Float:
+        (void)store.get_float(key);
+        break;
+      case bl::Store::Kind::String:
+        (void)store.get_string(key);
+        break;
+      case bl::Store::Kind::Absent:
+        break;
     }
     // Reads of another type than the key holds answer the zero value.
     (void)store.get_int(key);
@@ -70,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (saved) {
     bl::Store again = bl::Store::open(file);
     read_everything(again);
-    if (again.get_int("Cash") != cash || again.get_string("Music") != "On" || again.get_float("soundSlider") != 0.25f)
+    if (again.get_int("Cash") != cash || again.get_string("Music") != "On" ||
+        again.get_float("soundSlider") != 0.25f)
       __builtin_trap();
   }
   fs::remove_all(dir);

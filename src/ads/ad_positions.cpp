@@ -1,6 +1,8 @@
 #include "ads/ad_positions.h"
 
-std::vector<std::string> enum_names(FBBannerPosition) { return {"custom", "top", "bottom"}; }
+std::vector<std::string> enum_names(FBBannerPosition) {
+  return {"custom", "top", "bottom"};
+}
 std::vector<std::string> enum_names(AdmobBannerPosition) {
   return {"Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center"};
 }
@@ -9,8 +11,12 @@ std::vector<std::string> enum_names(KestrelBannerPosition) {
 }
 
 // Both sides list the places in the same order.
-bl::ads::AudienceAdPosition to_network(FBBannerPosition p) { return static_cast<bl::ads::AudienceAdPosition>(p); }
-bl::ads::AdmobAdPosition to_network(AdmobBannerPosition p) { return static_cast<bl::ads::AdmobAdPosition>(p); }
+bl::ads::AudienceAdPosition to_network(FBBannerPosition p) {
+  return static_cast<bl::ads::AudienceAdPosition>(p);
+}
+bl::ads::AdmobAdPosition to_network(AdmobBannerPosition p) {
+  return static_cast<bl::ads::AdmobAdPosition>(p);
+}
 bl::ads::KestrelBannerPosition to_network(KestrelBannerPosition p) {
   return static_cast<bl::ads::KestrelBannerPosition>(p);
 }

@@ -11,7 +11,15 @@
 
 enum class FBBannerPosition { custom = 0, top = 1, bottom = 2 };
 enum class AdmobBannerPosition { Top = 0, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
-enum class KestrelBannerPosition { TOP_LEFT = 0, TOP_CENTER, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_CENTER, BOTTOM_RIGHT, CENTER };
+enum class KestrelBannerPosition {
+  TOP_LEFT = 0,
+  TOP_CENTER,
+  TOP_RIGHT,
+  BOTTOM_LEFT,
+  BOTTOM_CENTER,
+  BOTTOM_RIGHT,
+  CENTER
+};
 
 std::vector<std::string> enum_names(FBBannerPosition);
 std::vector<std::string> enum_names(AdmobBannerPosition);

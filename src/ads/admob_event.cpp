@@ -24,8 +24,8 @@ std::string decimal(double value) {
 // A scene that brings a second manager brings a second adapter with it, which goes with that manager at
 // the end of the frame: the live adapter keeps serving, so AdMob's events are not lost.
 void AdmobEvent::on_create() {
-  if (AdmobEvent* current = instance.get(); current && !current->destroy_pending() &&
-                                            !current->object().destroy_pending())
+  if (AdmobEvent* current = instance.get();
+      current && !current->destroy_pending() && !current->object().destroy_pending())
     return;
   instance = handle_as<AdmobEvent>();
 }
@@ -69,7 +69,9 @@ void AdmobEvent::RegisterAdmob_RewardAdEvent() {
 
 // --- banner ---
 
-void AdmobEvent::HandleOnAdLoaded() { event_log("HandleAdLoaded event received"); }
+void AdmobEvent::HandleOnAdLoaded() {
+  event_log("HandleAdLoaded event received");
+}
 
 void AdmobEvent::HandleOnAdFailedToLoad(std::string message) {
   event_log("HandleFailedToReceiveAd event received with message: " + message);
@@ -77,31 +79,51 @@ void AdmobEvent::HandleOnAdFailedToLoad(std::string message) {
   if (AdsManager* m = AdsManager::instance.get()) start_routine(m->Show_Kestrel_BannerWhenReady());
 }
 
-void AdmobEvent::HandleOnAdOpened() { event_log("HandleAdOpened event received"); }
-void AdmobEvent::HandleOnAdClosed() { event_log("HandleAdClosed event received"); }
-void AdmobEvent::HandleOnAdLeavingApplication() { event_log("HandleAdLeavingApplication event received"); }
+void AdmobEvent::HandleOnAdOpened() {
+  event_log("HandleAdOpened event received");
+}
+void AdmobEvent::HandleOnAdClosed() {
+  event_log("HandleAdClosed event received");
+}
+void AdmobEvent::HandleOnAdLeavingApplication() {
+  event_log("HandleAdLeavingApplication event received");
+}
 
 // --- interstitial: the same lines as the banner's ---
 
-void AdmobEvent::HandleInterstitialLoaded() { event_log("HandleAdLoaded event received"); }
+void AdmobEvent::HandleInterstitialLoaded() {
+  event_log("HandleAdLoaded event received");
+}
 void AdmobEvent::HandleInterstitialFailedToLoad(std::string message) {
   event_log("HandleFailedToReceiveAd event received with message: " + message);
 }
-void AdmobEvent::HandleInterstitialOpened() { event_log("HandleAdOpened event received"); }
-void AdmobEvent::HandleInterstitialClosed() { event_log("HandleAdClosed event received"); }
-void AdmobEvent::HandleInterstitialLeftApplication() { event_log("HandleAdLeavingApplication event received"); }
+void AdmobEvent::HandleInterstitialOpened() {
+  event_log("HandleAdOpened event received");
+}
+void AdmobEvent::HandleInterstitialClosed() {
+  event_log("HandleAdClosed event received");
+}
+void AdmobEvent::HandleInterstitialLeftApplication() {
+  event_log("HandleAdLeavingApplication event received");
+}
 
 // --- rewarded ---
 
-void AdmobEvent::HandleRewardedAdLoaded() { event_log("HandleRewardedAdLoaded event received"); }
+void AdmobEvent::HandleRewardedAdLoaded() {
+  event_log("HandleRewardedAdLoaded event received");
+}
 void AdmobEvent::HandleRewardedAdFailedToLoad(std::string message) {
   event_log("HandleRewardedAdFailedToLoad event received with message: " + message);
 }
-void AdmobEvent::HandleRewardedAdOpening() { event_log("HandleRewardedAdOpening event received"); }
+void AdmobEvent::HandleRewardedAdOpening() {
+  event_log("HandleRewardedAdOpening event received");
+}
 void AdmobEvent::HandleRewardedAdFailedToShow(std::string message) {
   event_log("HandleRewardedAdFailedToShow event received with message: " + message);
 }
 void AdmobEvent::HandleUserEarnedReward(double amount, const std::string& type) {
   event_log("HandleRewardedAdRewarded event received for " + decimal(amount) + " " + type);
 }
-void AdmobEvent::HandleRewardedAdClosed() { event_log("HandleRewardedAdClosed event received"); }
+void AdmobEvent::HandleRewardedAdClosed() {
+  event_log("HandleRewardedAdClosed event received");
+}

@@ -37,7 +37,9 @@ bl::Routine kestrel_banner_when_ready() {
 
 }  // namespace
 
-bl::Routine AdsManager::Show_Kestrel_BannerWhenReady() { return kestrel_banner_when_ready(); }
+bl::Routine AdsManager::Show_Kestrel_BannerWhenReady() {
+  return kestrel_banner_when_ready();
+}
 
 bool AdsManager::banners_held() const {
   return bannerless_scene_ != 0 && bannerless_scene_ == world().scenes_loaded();
@@ -88,7 +90,8 @@ void AdsManager::LoadBanner_FB() {
   debug_log("Loading Banner At Adsmanager");
   bl::ads::AdNetworks* n = networks();
   if (!n) return;
-  adView_FBbanner = n->audience().create_ad_view(FB_Banner_AndroidID, bl::ads::AudienceAdSize::BannerHeight50);
+  adView_FBbanner =
+      n->audience().create_ad_view(FB_Banner_AndroidID, bl::ads::AudienceAdSize::BannerHeight50);
   adView_FBbanner->register_host(object().handle());
 
   bl::ads::AudienceHandlers h;
@@ -133,8 +136,8 @@ void AdsManager::RequestBanner_Admob() {
   if (!n) return;
   const std::string unit = TestAdsEnable ? kTestBannerUnit : AdmobBanner_Android_Id;
   if (admob_BannerView) admob_BannerView->destroy();
-  admob_BannerView =
-      n->admob().create_banner_view(unit, bl::ads::AdmobAdSize::SmartBanner, to_network(Admob_BannerPosition));
+  admob_BannerView = n->admob().create_banner_view(unit, bl::ads::AdmobAdSize::SmartBanner,
+                                                   to_network(Admob_BannerPosition));
   const bl::ads::AdRequest request = admob_request();
   if (AdmobEvent* events = AdmobEvent::instance.get()) events->RegisterAdmobBannerEvent();
   admob_BannerView->load(request);

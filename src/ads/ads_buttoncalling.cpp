@@ -13,25 +13,49 @@ void with_manager(Fn&& fn) {
 
 }  // namespace
 
-void AdsButtoncalling::ShowBanner() { with_manager([](AdsManager& m) { m.ShowBanner(); }); }
-void AdsButtoncalling::HideBanner() { with_manager([](AdsManager& m) { m.HideBanner(); }); }
-void AdsButtoncalling::ShowFBBanner() { with_manager([](AdsManager& m) { m.LoadBanner_FB(); }); }
-void AdsButtoncalling::ShowAdmobBanner() { with_manager([](AdsManager& m) { m.ShowAdmob_Banner(); }); }
+void AdsButtoncalling::ShowBanner() {
+  with_manager([](AdsManager& m) { m.ShowBanner(); });
+}
+void AdsButtoncalling::HideBanner() {
+  with_manager([](AdsManager& m) { m.HideBanner(); });
+}
+void AdsButtoncalling::ShowFBBanner() {
+  with_manager([](AdsManager& m) { m.LoadBanner_FB(); });
+}
+void AdsButtoncalling::ShowAdmobBanner() {
+  with_manager([](AdsManager& m) { m.ShowAdmob_Banner(); });
+}
 // The routine runs on the panel: leaving the panel's scene stops it.
 void AdsButtoncalling::ShowKestrelBanner() {
   with_manager([this](AdsManager& m) { start_routine(m.Show_Kestrel_BannerWhenReady()); });
 }
-void AdsButtoncalling::ShowInterstitial() { with_manager([](AdsManager& m) { m.ShowInterstitial_Admob(); }); }
-void AdsButtoncalling::showfbinterstitial() { with_manager([](AdsManager& m) { m.ShowInterstitial_FB(); }); }
-void AdsButtoncalling::ShowChartBoost() { with_manager([](AdsManager& m) { m.ShowChartBoost(); }); }
-void AdsButtoncalling::ShowKestrelAd() { with_manager([](AdsManager& m) { m.ShowKestrelAd(); }); }
-void AdsButtoncalling::ShowApplovin() { with_manager([](AdsManager& m) { m.ShowAppLovin(); }); }
-void AdsButtoncalling::ShowRewardeAd() { with_manager([](AdsManager& m) { m.ShowAdmob_RewardAd(); }); }
-void AdsButtoncalling::ShowFB_RewardedVideo() { with_manager([](AdsManager& m) { m.Show_FB_RewardedVideo(); }); }
+void AdsButtoncalling::ShowInterstitial() {
+  with_manager([](AdsManager& m) { m.ShowInterstitial_Admob(); });
+}
+void AdsButtoncalling::showfbinterstitial() {
+  with_manager([](AdsManager& m) { m.ShowInterstitial_FB(); });
+}
+void AdsButtoncalling::ShowChartBoost() {
+  with_manager([](AdsManager& m) { m.ShowChartBoost(); });
+}
+void AdsButtoncalling::ShowKestrelAd() {
+  with_manager([](AdsManager& m) { m.ShowKestrelAd(); });
+}
+void AdsButtoncalling::ShowApplovin() {
+  with_manager([](AdsManager& m) { m.ShowAppLovin(); });
+}
+void AdsButtoncalling::ShowRewardeAd() {
+  with_manager([](AdsManager& m) { m.ShowAdmob_RewardAd(); });
+}
+void AdsButtoncalling::ShowFB_RewardedVideo() {
+  with_manager([](AdsManager& m) { m.Show_FB_RewardedVideo(); });
+}
 void AdsButtoncalling::ShowApplovinRewardeAd() {
   with_manager([](AdsManager& m) { m.ShowApplovinRewardedVideo(); });
 }
-void AdsButtoncalling::ShowKestrelRewardeAd() { with_manager([](AdsManager& m) { m.ShowKestrel_RewardAd(); }); }
+void AdsButtoncalling::ShowKestrelRewardeAd() {
+  with_manager([](AdsManager& m) { m.ShowKestrel_RewardAd(); });
+}
 
 void AdsButtoncalling::OnAdmobToggle() {
   with_manager([](AdsManager& m) { m.Enable_AdmobAdNetwork = !m.Enable_AdmobAdNetwork; });

@@ -19,7 +19,9 @@ void show_object(const bl::Handle<bl::Object>& object, bool shown) {
 
 }  // namespace
 
-bl::ads::AdNetworks* AdsManager::networks() { return bl::ads::networks(); }
+bl::ads::AdNetworks* AdsManager::networks() {
+  return bl::ads::networks();
+}
 
 void AdsManager::debug_log(std::string_view line) const {
   if (debugLogEnable) bl::log::info(line);
@@ -62,7 +64,9 @@ void AdsManager::on_create() {
   }
 }
 
-void AdsManager::on_enable() { debug_log("Adsmanager Enabled"); }
+void AdsManager::on_enable() {
+  debug_log("Adsmanager Enabled");
+}
 
 void AdsManager::start() {
   debug_log("Adsmanager Started");
@@ -79,7 +83,9 @@ void AdsManager::on_destroy() {
   if (instance == this) instance.reset();
 }
 
-void AdsManager::update() { frame_scene_ = world().scenes_loaded(); }
+void AdsManager::update() {
+  frame_scene_ = world().scenes_loaded();
+}
 
 void AdsManager::schedule_splash_and_banner() {
   invoke("SplashDeActive", splashDeactiveTime);
@@ -185,6 +191,12 @@ void open_link(bl::World& world, const std::string& link) {
 
 }  // namespace
 
-void AdsManager::RateUs() { open_link(world(), rateUsLink); }
-void AdsManager::MoreApps() { open_link(world(), moreAppsLink); }
-void AdsManager::PrivacyPolicy() { open_link(world(), PrivacyPloicyURL); }
+void AdsManager::RateUs() {
+  open_link(world(), rateUsLink);
+}
+void AdsManager::MoreApps() {
+  open_link(world(), moreAppsLink);
+}
+void AdsManager::PrivacyPolicy() {
+  open_link(world(), PrivacyPloicyURL);
+}

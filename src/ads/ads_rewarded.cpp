@@ -148,7 +148,8 @@ void AdsManager::LoadRewardedVideo_FB() {
     // The validity answer is only asked for the line.
     if (debugLogEnable) {
       const bool valid = rewardedVideoAd_FB && rewardedVideoAd_FB->is_valid();
-      debug_log(std::string("Ad loaded and is ") + (valid ? "valid" : "invalid") + ". Click show to present!");
+      debug_log(std::string("Ad loaded and is ") + (valid ? "valid" : "invalid") +
+                ". Click show to present!");
     }
   };
   h.failed = [this, current](const std::string& error) {

@@ -35,4 +35,6 @@ bl::Routine destroy_all_ads() {
 
 }  // namespace
 
-bl::Routine AdsManager::DestroyAllAds() { return destroy_all_ads(); }
+bl::Routine AdsManager::DestroyAllAds() {
+  return destroy_all_ads();
+}

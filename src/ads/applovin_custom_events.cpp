@@ -10,7 +10,9 @@ void event_log(const char* line) {
   if (AdsManager::logging()) bl::log::info(line);
 }
 
-bool has(const std::string& text, const char* marker) { return text.find(marker) != std::string::npos; }
+bool has(const std::string& text, const char* marker) {
+  return text.find(marker) != std::string::npos;
+}
 
 }  // namespace
 

@@ -10,11 +10,15 @@ void event_log(const std::string& line) {
   if (AdsManager::logging()) bl::log::info(line);
 }
 
-const char* true_false(bool b) { return b ? "True" : "False"; }
+const char* true_false(bool b) {
+  return b ? "True" : "False";
+}
 
 }  // namespace
 
-void ChartboostEvent::on_create() { instance = handle_as<ChartboostEvent>(); }
+void ChartboostEvent::on_create() {
+  instance = handle_as<ChartboostEvent>();
+}
 
 void ChartboostEvent::on_enable() {
   bl::ads::AdNetworks* n = bl::ads::networks();
@@ -22,15 +26,21 @@ void ChartboostEvent::on_enable() {
   bl::ads::ChartboostListener l;
   l.owner = handle();
   l.didInitialize = [this](bool s) { didInitialize(s); };
-  l.didFailToLoadInterstitial = [this](const std::string& loc, const std::string& e) { didFailToLoadInterstitial(loc, e); };
+  l.didFailToLoadInterstitial = [this](const std::string& loc, const std::string& e) {
+    didFailToLoadInterstitial(loc, e);
+  };
   l.didDismissInterstitial = [this](const std::string& loc) { didDismissInterstitial(loc); };
   l.didCloseInterstitial = [this](const std::string& loc) { didCloseInterstitial(loc); };
   l.didClickInterstitial = [this](const std::string& loc) { didClickInterstitial(loc); };
   l.didCacheInterstitial = [this](const std::string& loc) { didCacheInterstitial(loc); };
   l.shouldDisplayInterstitial = [this](const std::string& loc) { return shouldDisplayInterstitial(loc); };
   l.didDisplayInterstitial = [this](const std::string& loc) { didDisplayInterstitial(loc); };
-  l.didFailToRecordClick = [this](const std::string& loc, const std::string& e) { didFailToRecordClick(loc, e); };
-  l.didFailToLoadRewardedVideo = [this](const std::string& loc, const std::string& e) { didFailToLoadRewardedVideo(loc, e); };
+  l.didFailToRecordClick = [this](const std::string& loc, const std::string& e) {
+    didFailToRecordClick(loc, e);
+  };
+  l.didFailToLoadRewardedVideo = [this](const std::string& loc, const std::string& e) {
+    didFailToLoadRewardedVideo(loc, e);
+  };
   l.didDismissRewardedVideo = [this](const std::string& loc) { didDismissRewardedVideo(loc); };
   l.didCloseRewardedVideo = [this](const std::string& loc) { didCloseRewardedVideo(loc); };
   l.didClickRewardedVideo = [this](const std::string& loc) { didClickRewardedVideo(loc); };
@@ -49,16 +59,24 @@ void ChartboostEvent::on_disable() {
   subscription_ = 0;
 }
 
-void ChartboostEvent::didInitialize(bool status) { event_log(std::string("didInitialize: ") + true_false(status)); }
+void ChartboostEvent::didInitialize(bool status) {
+  event_log(std::string("didInitialize: ") + true_false(status));
+}
 void ChartboostEvent::didFailToLoadInterstitial(const std::string& location, const std::string& error) {
   event_log("didFailToLoadInterstitial: " + error + " at location " + location);
 }
 void ChartboostEvent::didDismissInterstitial(const std::string& location) {
   event_log("didDismissInterstitial: " + location);
 }
-void ChartboostEvent::didCloseInterstitial(const std::string& location) { event_log("didCloseInterstitial: " + location); }
-void ChartboostEvent::didClickInterstitial(const std::string& location) { event_log("didClickInterstitial: " + location); }
-void ChartboostEvent::didCacheInterstitial(const std::string& location) { event_log("didCacheInterstitial: " + location); }
+void ChartboostEvent::didCloseInterstitial(const std::string& location) {
+  event_log("didCloseInterstitial: " + location);
+}
+void ChartboostEvent::didClickInterstitial(const std::string& location) {
+  event_log("didClickInterstitial: " + location);
+}
+void ChartboostEvent::didCacheInterstitial(const std::string& location) {
+  event_log("didCacheInterstitial: " + location);
+}
 bool ChartboostEvent::shouldDisplayInterstitial(const std::string& location) {
   event_log("shouldDisplayInterstitial @" + location + " : " + true_false(true));
   return true;
@@ -95,4 +113,6 @@ void ChartboostEvent::didDisplayRewardedVideo(const std::string& location) {
   event_log("didDisplayRewardedVideo: " + location);
 }
 void ChartboostEvent::didPauseClickForConfirmation() {}
-void ChartboostEvent::willDisplayVideo(const std::string& location) { event_log("willDisplayVideo: " + location); }
+void ChartboostEvent::willDisplayVideo(const std::string& location) {
+  event_log("willDisplayVideo: " + location);
+}

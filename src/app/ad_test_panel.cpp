@@ -37,7 +37,9 @@ AdTestPanel::AdTestPanel(bl::World& world, std::filesystem::path file)
   state_->system = world.add_system(bl::SystemPhase::PlatformEvents, [s = state_.get()] { s->frame(); });
 }
 
-AdTestPanel::~AdTestPanel() { state_->world.remove_system(state_->system); }
+AdTestPanel::~AdTestPanel() {
+  state_->world.remove_system(state_->system);
+}
 
 void AdTestPanel::set_shown(bool shown) {
   state_->shown = shown;
@@ -47,19 +49,26 @@ void AdTestPanel::set_shown(bool shown) {
   }
 }
 
-bool AdTestPanel::shown() const { return state_->shown; }
+bool AdTestPanel::shown() const {
+  return state_->shown;
+}
 
 namespace {
 AdTestPanel* g_panel = nullptr;
 }
 
-AdTestPanel* ad_test_panel() { return g_panel; }
-void set_ad_test_panel(AdTestPanel* panel) { g_panel = panel; }
+AdTestPanel* ad_test_panel() {
+  return g_panel;
+}
+void set_ad_test_panel(AdTestPanel* panel) {
+  g_panel = panel;
+}
 
 void register_ad_test_panel_command() {
   bl::script::add_command("ad-test-panel", [](bl::script::ScriptContext&, bl::script::Args& args) {
     const std::string word = args.take("on or off").text;
-    if (word != "on" && word != "off") throw bl::script::ScriptError("ad-test-panel takes on or off, got " + word);
+    if (word != "on" && word != "off")
+      throw bl::script::ScriptError("ad-test-panel takes on or off, got " + word);
     AdTestPanel* panel = ad_test_panel();
     if (!panel) throw bl::script::ScriptError("this run has no ad test panel");
     panel->set_shown(word == "on");

@@ -24,7 +24,8 @@ std::vector<int> parse_level_list(const std::string& text) {
 
 namespace {
 
-LevelResult play_level(bl::World& world, autopilot::Autopilot& pilot, int level, int bus, const AutopilotRun& run) {
+LevelResult play_level(bl::World& world, autopilot::Autopilot& pilot, int level, int bus,
+                       const AutopilotRun& run) {
   progress::choose_level(level);
   progress::choose_bus(bus);
   pilot.set_enabled(true);
@@ -83,8 +84,8 @@ std::vector<LevelResult> play_levels(bl::World& world, autopilot::Autopilot& pil
     LevelResult r = play_level(world, pilot, level, run.bus, run);
     r.cash_before = cash_before;
     r.cash_after = progress::cash();
-    out << "level " << level << " bus " << run.bus << ": " << r.text << ", " << r.time_left << " s left, cash "
-        << r.cash_before << " -> " << r.cash_after << std::endl;
+    out << "level " << level << " bus " << run.bus << ": " << r.text << ", " << r.time_left
+        << " s left, cash " << r.cash_before << " -> " << r.cash_after << std::endl;
     results.push_back(r);
     if (r.text == "stopped") break;
   }
@@ -101,7 +102,8 @@ int run_autopilot(bl::World& world, autopilot::Autopilot& pilot, const Autopilot
 void register_autopilot_command() {
   bl::script::add_command("autopilot", [](bl::script::ScriptContext&, bl::script::Args& args) {
     const std::string word = args.take("on or off").text;
-    if (word != "on" && word != "off") throw bl::script::ScriptError("autopilot takes on or off, got " + word);
+    if (word != "on" && word != "off")
+      throw bl::script::ScriptError("autopilot takes on or off, got " + word);
     autopilot::Autopilot* pilot = autopilot::current();
     if (!pilot) throw bl::script::ScriptError("this run has no autopilot");
     pilot->set_enabled(word == "on");

@@ -31,7 +31,7 @@ struct AutopilotRun {
 struct LevelResult {
   int level = 0;
   bool completed = false;
-  std::string text;  // "completed" or the failure text
+  std::string text;   // "completed" or the failure text
   int time_left = 0;  // seconds on the level clock when it ended
   int cash_before = 0, cash_after = 0;
 };

@@ -33,10 +33,12 @@ int main(int argc, char** argv) {
   content::JsonOptions options;
   bool check = false;
   bool no_shapes = false;
-  CLI::App app{"Writes the city and the ten levels into the assets folder, and prints the levels' difficulty table."};
+  CLI::App app{
+      "Writes the city and the ten levels into the assets folder, and prints the levels' difficulty table."};
   app.add_option("--assets", assets_text, "The assets folder to write into")->capture_default_str();
   app.add_flag("--no-shapes", no_shapes, "Leave out the shapes the window draws the city with");
-  app.add_flag("--check", check, "Write nothing; exit 1 when a file on disk differs from what would be written");
+  app.add_flag("--check", check,
+               "Write nothing; exit 1 when a file on disk differs from what would be written");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -10,9 +10,9 @@
 #include "app/ad_test_panel.h"
 #include "app/autopilot_run.h"
 #include "app/game_services.h"
-#include "autopilot/autopilot.h"
 #include "app/register_types.h"
 #include "app/replays.h"
+#include "autopilot/autopilot.h"
 #include "busline/version.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/audio/audio_backend.h"
@@ -31,7 +31,9 @@ namespace {
 
 std::atomic<bool> g_stop{false};
 
-extern "C" void on_stop_signal(int) { g_stop.store(true); }
+extern "C" void on_stop_signal(int) {
+  g_stop.store(true);
+}
 
 // Headless play: frames as fast as the machine goes, but paced to the wall clock while a background load
 // runs, so the loader's worker gets the time it would have in play.
@@ -79,8 +81,9 @@ int run_game(const AppOptions& options) {
     std::string why;
     window = bl::render::FrontEnd::open(window_options, why);
     if (!window)
-      bl::log::warning("No window can be opened (" + why + "); " +
-                       (options.script.empty() ? "the autopilot plays the levels headless instead" : "running headless"));
+      bl::log::warning(
+          "No window can be opened (" + why + "); " +
+          (options.script.empty() ? "the autopilot plays the levels headless instead" : "running headless"));
   }
   const RunKind kind = run_kind(options, window != nullptr);
   bl::ads::AdConfigLoad ads = bl::ads::load_ad_config(options.ads_config);
@@ -95,8 +98,9 @@ int run_game(const AppOptions& options) {
   bl::Store store = on_copy ? bl::Store::open_copy(options.data_dir / "progress.db")
                             : bl::Store::open(options.data_dir / "progress.db");
   if (on_copy && kind != RunKind::Replay)
-    bl::log::info("The autopilot plays on a copy of the saved progress; nothing it does is saved (--data-dir "
-                  "DIR plays on DIR's store)");
+    bl::log::info(
+        "The autopilot plays on a copy of the saved progress; nothing it does is saved (--data-dir "
+        "DIR plays on DIR's store)");
   if (store.persistent()) bl::log::info("Saved progress: " + store.file().string());
 
   int exit_code = 0;
@@ -117,22 +121,21 @@ int run_game(const AppOptions& options) {
     GameServices world_services(std::move(sound), networks, panel, pilot);
     // Every level played is recorded; the player's own store keeps the runs in DATA_DIR/replays.
     Replays replays(world, store, store.persistent() ? options.data_dir / "replays" : std::filesystem::path(),
-                    kind == RunKind::Script                                     ? replay::Driver::Script
+                    kind == RunKind::Script                                    ? replay::Driver::Script
                     : kind == RunKind::AutopilotLines || kind == RunKind::Demo ? replay::Driver::Autopilot
-                                                                                : replay::Driver::Player);
+                                                                               : replay::Driver::Player);
     bl::ServiceScope replay_service;
     replay_service.set(set_replays, &replays);
     if (window) replays.attach_window(*window, kind != RunKind::Script);
     panel.set_shown(options.ad_test_panel);
     if (window) {
       // F9 in the window shows or hides the ad test panel, as --ad-test-panel does from the start.
-      window->on_action(
-          "adTestPanel",
-          [&panel](bool down) {
-            if (down) panel.set_shown(!panel.shown());
-            return true;
-          },
-          {"F9"});
+      window->on_action("adTestPanel",
+                        [&panel](bool down) {
+                          if (down) panel.set_shown(!panel.shown());
+                          return true;
+                        },
+                        {"F9"});
     }
     std::signal(SIGINT, on_stop_signal);
     std::signal(SIGTERM, on_stop_signal);
@@ -149,7 +152,8 @@ int run_game(const AppOptions& options) {
     } else if (kind == RunKind::Script) {
       bl::script::FrameHook draw;
       if (window) draw = [&] { window->show_frame(world); };
-      exit_code = bl::script::run_script_file(world, store, options.script, std::cout, std::cerr, std::move(draw));
+      exit_code =
+          bl::script::run_script_file(world, store, options.script, std::cout, std::cerr, std::move(draw));
     } else {
       if (world.scenes().size() == 0) {
         bl::log::warning("The build order holds no scene yet: running empty frames");
@@ -164,8 +168,10 @@ int run_game(const AppOptions& options) {
         exit_code = 1;
       }
       // The window plays until closed; headless runs stop after their seconds.
-      if (exit_code == 0 && window) window->play(world, g_stop);
-      else if (exit_code == 0) play(world, options.seconds);
+      if (exit_code == 0 && window)
+        window->play(world, g_stop);
+      else if (exit_code == 0)
+        play(world, options.seconds);
     }
     bl::log::info("Busline stops after " + std::to_string(world.clock().frame_count()) + " frames");
   }

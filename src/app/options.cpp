@@ -16,18 +16,20 @@
 namespace busline {
 
 ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
-  CLI::App app{"Busline: drive a city bus, park it in the stop zones, get the passengers on and off in time."};
+  CLI::App app{
+      "Busline: drive a city bus, park it in the stop zones, get the passengers on and off in time."};
   app.name(args.empty() ? "busline" : args.front());
   app.set_version_flag("--version", std::string("busline ") + BUSLINE_VERSION);
-  app.footer("Keys in the window (" + bl::render::bindings_file().string() + " changes them; docs/render.md):\n" +
-             bl::render::default_keys_text());
+  app.footer("Keys in the window (" + bl::render::bindings_file().string() +
+             " changes them; docs/render.md):\n" + bl::render::default_keys_text());
 
   AppOptions options;
   std::string data_dir;
   std::string assets_dir;
   std::string script;
   app.add_flag("--headless", options.headless, "Run without a window (tests, scripts, servers)");
-  app.add_option("--quality", options.quality, "Graphics quality from 0 (fastest) to 3 (shadows); default: the saved setting")
+  app.add_option("--quality", options.quality,
+                 "Graphics quality from 0 (fastest) to 3 (shadows); default: the saved setting")
       ->type_name("LEVEL")
       ->check(CLI::Range(0, 3));
   auto* data_dir_option =
@@ -35,11 +37,15 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                      "Directory of the saved progress (default: " + bl::default_data_dir().string() +
                          "); with the autopilot, the store it plays on and saves to")
           ->type_name("DIR");
-  app.add_option("--assets", assets_dir, "Directory of the game's data (default: " + default_assets_dir().string() + ")")
+  app.add_option("--assets", assets_dir,
+                 "Directory of the game's data (default: " + default_assets_dir().string() + ")")
       ->type_name("DIR");
-  app.add_option("--script", script, "Run a script (see docs/scripting.md), in the window unless --headless; exits 0 when every check holds")
+  app.add_option("--script", script,
+                 "Run a script (see docs/scripting.md), in the window unless --headless; exits 0 when every "
+                 "check holds")
       ->type_name("FILE");
-  app.add_option("--seconds", options.seconds, "Headless: stop after this many seconds of frames (default 10)")
+  app.add_option("--seconds", options.seconds,
+                 "Headless: stop after this many seconds of frames (default 10)")
       ->type_name("SECONDS")
       ->check(CLI::PositiveNumber)
       ->check([](const std::string& text) {
@@ -65,22 +71,26 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   auto* level_option =
       app.add_option("--level", level_text, "With --autopilot: the level to play, 1 to 10, or all (default)")
           ->type_name("N|all");
-  auto* bus_option = app.add_option("--bus", options.bus, "With --autopilot: the bus to drive, 1 to 6 (default 1)")
-                         ->type_name("B")
-                         ->check(CLI::Range(1, 6));
+  auto* bus_option =
+      app.add_option("--bus", options.bus, "With --autopilot: the bus to drive, 1 to 6 (default 1)")
+          ->type_name("B")
+          ->check(CLI::Range(1, 6));
 
   std::string replay_file;
-  app.add_option("--replay", replay_file,
-                 "Play back a recorded run (files in DATA_DIR/replays): in the window, P pauses and 1, 2, 4 set "
-                 "the speed; headless, as fast as it goes, printing the autopilot's result line")
+  app.add_option(
+         "--replay", replay_file,
+         "Play back a recorded run (files in DATA_DIR/replays): in the window, P pauses and 1, 2, 4 set "
+         "the speed; headless, as fast as it goes, printing the autopilot's result line")
       ->type_name("FILE");
-  app.add_flag("--check", options.check,
-               "With --replay: headless; exit 0 only when the run ends as recorded, else 1 with the first frame "
-               "where it parted");
+  app.add_flag(
+      "--check", options.check,
+      "With --replay: headless; exit 0 only when the run ends as recorded, else 1 with the first frame "
+      "where it parted");
 
   std::string ads_config;
   app.add_flag("--ad-test-panel", options.ad_test_panel, "Show the ad test panel over every scene");
-  app.add_option("--ads-config", ads_config, "How the simulated ad networks behave (default: ASSETS/ads.json)")
+  app.add_option("--ads-config", ads_config,
+                 "How the simulated ad networks behave (default: ASSETS/ads.json)")
       ->type_name("FILE");
 
   ParsedCommandLine result;
@@ -120,13 +130,16 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     return result;
   }
   if (!options.replay.empty() && (options.autopilot || !options.script.empty())) {
-    result.err = "--replay plays a run by itself: not with --autopilot or --script\nRun with --help for more information.\n";
+    result.err =
+        "--replay plays a run by itself: not with --autopilot or --script\nRun with --help for more "
+        "information.\n";
     result.exit_code = 2;
     return result;
   }
   if (options.check) options.headless = true;
   if (window_size.size() == 2) options.window_width = window_size[0], options.window_height = window_size[1];
-  options.ads_config = ads_config.empty() ? options.assets_dir / "ads.json" : std::filesystem::path(ads_config);
+  options.ads_config =
+      ads_config.empty() ? options.assets_dir / "ads.json" : std::filesystem::path(ads_config);
   result.options = options;
   return result;
 }

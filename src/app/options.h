@@ -10,8 +10,8 @@ namespace busline {
 
 struct AppOptions {
   bool headless = false;
-  std::filesystem::path data_dir;  // where progress.db lives
-  bool data_dir_given = false;     // --data-dir named it: the autopilot then plays on that store too
+  std::filesystem::path data_dir;    // where progress.db lives
+  bool data_dir_given = false;       // --data-dir named it: the autopilot then plays on that store too
   std::filesystem::path assets_dir;  // where build.json and the scenes are
   std::filesystem::path script;      // a script to run instead of playing
   double seconds = 10;               // headless play without a script stops after this many seconds
@@ -19,11 +19,11 @@ struct AppOptions {
   std::filesystem::path ads_config;  // how the simulated ad networks behave (default: ASSETS/ads.json)
   int quality = -1;                  // graphics quality 0..3 for the window; -1: what the game sets
   int window_width = 1280, window_height = 720;
-  bool autopilot = false;            // the autopilot plays `levels` with `bus`
-  std::vector<int> levels;           // 1..10
+  bool autopilot = false;   // the autopilot plays `levels` with `bus`
+  std::vector<int> levels;  // 1..10
   int bus = 1;
-  std::filesystem::path replay;      // a replay to play back (docs/replay.md)
-  bool check = false;                // with `replay`: headless, exit 0 only when it ends as recorded
+  std::filesystem::path replay;  // a replay to play back (docs/replay.md)
+  bool check = false;            // with `replay`: headless, exit 0 only when it ends as recorded
 };
 
 // Either options to run with, or an exit code with what to print (help, version, or an error).

@@ -30,15 +30,15 @@ constexpr float kCruiseKmh = 28;       // a careful town speed
 constexpr float kLateralAccel = 1.6f;  // m/s² in a bend
 constexpr float kComfortDecel = 1.4f;  // m/s² when stopping for a zone
 constexpr float kObstacleDecel = 2.2f;
-constexpr float kObstacleGap = 3.0f;    // metres left in front of a car or a waiting passenger
-constexpr float kPedestrianGap = 7.0f;  // and in front of a pedestrian
-constexpr float kStopTolerance = 0.35f;  // metres either side of the zone's centre
-constexpr float kTurnSwing = 2.2f;       // how far the front swings out past the lane coming out of a turn
-constexpr float kSwingReach = 14.0f;     // metres past a turn it still swings
-constexpr float kPinnedSeconds = 1.5f;   // stuck this long, the bus backs off
-constexpr float kBackingSeconds = 5.0f;  // for at most this long
+constexpr float kObstacleGap = 3.0f;      // metres left in front of a car or a waiting passenger
+constexpr float kPedestrianGap = 7.0f;    // and in front of a pedestrian
+constexpr float kStopTolerance = 0.35f;   // metres either side of the zone's centre
+constexpr float kTurnSwing = 2.2f;        // how far the front swings out past the lane coming out of a turn
+constexpr float kSwingReach = 14.0f;      // metres past a turn it still swings
+constexpr float kPinnedSeconds = 1.5f;    // stuck this long, the bus backs off
+constexpr float kBackingSeconds = 5.0f;   // for at most this long
 constexpr float kBackingDistance = 2.5f;  // or this far
-constexpr float kYieldSeconds = 2.5f;    // then holds still for this long
+constexpr float kYieldSeconds = 2.5f;     // then holds still for this long
 
 float wrap(float a) {
   while (a > 3.14159265f) a -= 6.2831853f;
@@ -46,7 +46,9 @@ float wrap(float a) {
   return a;
 }
 
-float heading(bl::Vec3 d) { return std::atan2(d.x, d.z); }
+float heading(bl::Vec3 d) {
+  return std::atan2(d.x, d.z);
+}
 
 // A button a player could press now: shown, interactable and not covered by anything (an ad, a panel).
 bool pressable(const bl::World& world, const bl::Button* b) {
@@ -91,9 +93,9 @@ struct Autopilot::State {
   int movers_age = 0;
   int stuck_frames = 0;
   bl::Handle<bl::Object> blocker;  // what the bus last waited for
-  float pinned = 0;    // seconds stuck against something that will not move away
-  float backing = 0;   // seconds of backing off left
-  float yielding = 0;  // then seconds of holding still
+  float pinned = 0;                // seconds stuck against something that will not move away
+  float backing = 0;               // seconds of backing off left
+  float yielding = 0;              // then seconds of holding still
   bl::Vec3 backed_from;
 
   explicit State(bl::World& w) : world(w) {}
@@ -164,7 +166,8 @@ struct Autopilot::State {
       const bool standing = !body || body->velocity().length() < 0.1f;
       // Coming out of a turn the bus's front swings wide, into the other lane: what stands or drives
       // there just past a turn is in the way too.
-      const float swing = route.turn_between(std::max(0.0f, s - kSwingReach), kSwingReach) > 0.6f ? kTurnSwing : 0;
+      const float swing =
+          route.turn_between(std::max(0.0f, s - kSwingReach), kSwingReach) > 0.6f ? kTurnSwing : 0;
       // Someone standing at the kerb (a passenger waiting at the stop) is passed close by; someone moving
       // gets room, and is watched for stepping into the way.
       if (standing && lateral > half_width + 0.6f + swing) continue;
@@ -199,7 +202,8 @@ struct Autopilot::State {
     const int next = stops.currntParkingPointCounter;
     if (next >= 0 && static_cast<std::size_t>(next) < stops.object().child_count()) {
       const bl::Object& zone = stops.object().child(static_cast<std::size_t>(next));
-      if (zone.active_self()) stop_at = route.project(zone.transform().position(), std::max(0.0f, progress - 20), 400);
+      if (zone.active_self())
+        stop_at = route.project(zone.transform().position(), std::max(0.0f, progress - 20), 400);
     }
     const bool serving = stops.doorOpenForPickPassangers || stops.dooropenForDropPassangers;
 
@@ -285,7 +289,8 @@ struct Autopilot::State {
     const bl::Vec3 pos = b.transform().position();
     if (backing > 0) {
       backing -= dt;
-      if (backing > 0 && bl::distance(pos, backed_from) < kBackingDistance && !someone_behind(b, half_length)) {
+      if (backing > 0 && bl::distance(pos, backed_from) < kBackingDistance &&
+          !someone_behind(b, half_length)) {
         d = {};
         d.throttle = -0.5f;
         return;
@@ -307,9 +312,10 @@ struct Autopilot::State {
         pinned = 0;
         backing = kBackingSeconds;
         backed_from = pos;
-        bl::log::info("Autopilot: backing off " +
-                      (pushing ? std::string("from what the bus is pressed against") : "for " + blocker->path()) +
-                      " at (" + std::to_string(pos.x) + ", " + std::to_string(pos.z) + ")");
+        bl::log::info(
+            "Autopilot: backing off " +
+            (pushing ? std::string("from what the bus is pressed against") : "for " + blocker->path()) +
+            " at (" + std::to_string(pos.x) + ", " + std::to_string(pos.z) + ")");
       }
     } else {
       pinned = 0;
@@ -347,7 +353,8 @@ struct Autopilot::State {
 
   void press_what_is_due(GamePlayUIManager& ui) {
     if (bl::Object* objective = ui.objectivePenal.get(); objective && objective->active_in_hierarchy()) {
-      if (bl::Button* ok = find_button_calling(*objective, "OnClickOkObjectiveBtn"); pressable(world, ok)) press(*ok);
+      if (bl::Button* ok = find_button_calling(*objective, "OnClickOkObjectiveBtn"); pressable(world, ok))
+        press(*ok);
     }
     if (pressable(world, ui.doorBtn.get())) press(*ui.doorBtn);
   }
@@ -394,7 +401,9 @@ Autopilot::Autopilot(bl::World& world) : state_(std::make_unique<State>(world)) 
   state_->system = world.add_system(bl::SystemPhase::PlatformEvents, [s = state_.get()] { s->frame(); });
 }
 
-Autopilot::~Autopilot() { state_->world.remove_system(state_->system); }
+Autopilot::~Autopilot() {
+  state_->world.remove_system(state_->system);
+}
 
 void Autopilot::set_enabled(bool on) {
   if (state_->enabled == on) return;
@@ -403,7 +412,9 @@ void Autopilot::set_enabled(bool on) {
   if (!on) state_->release_controls();
 }
 
-bool Autopilot::enabled() const { return state_->enabled; }
+bool Autopilot::enabled() const {
+  return state_->enabled;
+}
 
 void Autopilot::begin_level() {
   state_->have_level = false;
@@ -411,14 +422,22 @@ void Autopilot::begin_level() {
   state_->failure.clear();
   state_->scene_seen = state_->world.scenes_loaded();
 }
-Outcome Autopilot::outcome() const { return state_->outcome; }
-const std::string& Autopilot::failure_text() const { return state_->failure; }
+Outcome Autopilot::outcome() const {
+  return state_->outcome;
+}
+const std::string& Autopilot::failure_text() const {
+  return state_->failure;
+}
 
 namespace {
 Autopilot* g_current = nullptr;
 }
 
-Autopilot* current() { return g_current; }
-void set_current(Autopilot* autopilot) { g_current = autopilot; }
+Autopilot* current() {
+  return g_current;
+}
+void set_current(Autopilot* autopilot) {
+  g_current = autopilot;
+}
 
 }  // namespace autopilot

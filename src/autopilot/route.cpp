@@ -7,9 +7,13 @@ namespace autopilot {
 
 namespace {
 
-bl::Vec3 flat(bl::Vec3 v) { return {v.x, 0, v.z}; }
+bl::Vec3 flat(bl::Vec3 v) {
+  return {v.x, 0, v.z};
+}
 
-float heading(bl::Vec3 d) { return std::atan2(d.x, d.z); }
+float heading(bl::Vec3 d) {
+  return std::atan2(d.x, d.z);
+}
 
 float wrap(float a) {
   while (a > 3.14159265f) a -= 6.2831853f;
@@ -78,7 +82,8 @@ float Route::turn_between(float s, float ahead) const {
   if (empty()) return 0;
   const float h0 = heading(direction_at(s));
   float most = 0;
-  for (float d = 2; d <= ahead; d += 2) most = std::max(most, std::fabs(wrap(heading(direction_at(s + d)) - h0)));
+  for (float d = 2; d <= ahead; d += 2)
+    most = std::max(most, std::fabs(wrap(heading(direction_at(s + d)) - h0)));
   return most;
 }
 

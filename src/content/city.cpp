@@ -214,7 +214,9 @@ void City::lay_buildings() {
 
 namespace {
 
-constexpr Rgb rgb(bl::palette::Colour c) { return {c.r, c.g, c.b}; }
+constexpr Rgb rgb(bl::palette::Colour c) {
+  return {c.r, c.g, c.b};
+}
 
 const Rgb kAsphalt = rgb(bl::palette::kAsphalt);
 const Rgb kPaving = rgb(bl::palette::kPaving);

@@ -17,11 +17,11 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/tween/path_container.h"
 #include "platform/visual/shape.h"
-#include "traffic/city_traffic_controller.h"
 #include "stops/drop_parking.h"
-#include "traffic/off_road_traffic_controller.h"
 #include "stops/parking_controller.h"
 #include "stops/pick_parking.h"
+#include "traffic/city_traffic_controller.h"
+#include "traffic/off_road_traffic_controller.h"
 #include "traffic/spline_move.h"
 
 namespace content {

@@ -24,7 +24,7 @@ constexpr double kGentleGap = 25;     // and this far from a gentle level's rout
 constexpr double kMarkerHalfX = 20, kMarkerHalfZ = 40;  // the off-road cars' round in a park
 constexpr double kPassengerSide = 4.5;                  // waiting passengers, right of the zone's centre
 constexpr double kCrossingEnd = City::kCrossingFromCentre + City::kCrossingWidth / 2 + 1;
-constexpr double kBumperReach = 3;     // how far ahead of its nose a car sees the bus
+constexpr double kBumperReach = 3;  // how far ahead of its nose a car sees the bus
 
 Lane north(int i, int j) {
   return {{i, j}, Heading::North};
@@ -318,34 +318,32 @@ const std::vector<LevelPlan>& level_plans() {
   static const std::vector<LevelPlan> plans = [] {
     std::vector<LevelPlan> p(10);
     // Level 1: up avenue 2 from the origin to the quay, three stops on one straight.
-    p[0] = {
-        .number = 1,
-        .start = north(2, 2),
-        .start_d = 25,
-        .stops = {pick(north(2, 2), 60), pick(north(2, 2), 100), drop(north(2, 2), 140)},
-        .turns_between_stops = 0,
-        .city_cars = 1,
-        .pedestrians = 1,
-        .off_road_cars = 0,
-        .share = 2,
-        .end_slack = 2.5,
-        .side_slack = 0.85,
-        .gentle = true,
-        .autopilot_seconds = 38};
-    p[1] = {
-        .number = 2,
-        .start = north(3, 2),
-        .start_d = 30,
-        .stops = {pick(north(3, 2), 80), pick(west(3, 3), 46), drop(south(2, 3), 75)},
-        .turns_between_stops = 0,
-        .city_cars = 1,
-        .pedestrians = 1,
-        .off_road_cars = 0,
-        .share = 2,
-        .end_slack = 2.3,
-        .side_slack = 0.85,
-        .gentle = true,
-        .autopilot_seconds = 74};
+    p[0] = {.number = 1,
+            .start = north(2, 2),
+            .start_d = 25,
+            .stops = {pick(north(2, 2), 60), pick(north(2, 2), 100), drop(north(2, 2), 140)},
+            .turns_between_stops = 0,
+            .city_cars = 1,
+            .pedestrians = 1,
+            .off_road_cars = 0,
+            .share = 2,
+            .end_slack = 2.5,
+            .side_slack = 0.85,
+            .gentle = true,
+            .autopilot_seconds = 38};
+    p[1] = {.number = 2,
+            .start = north(3, 2),
+            .start_d = 30,
+            .stops = {pick(north(3, 2), 80), pick(west(3, 3), 46), drop(south(2, 3), 75)},
+            .turns_between_stops = 0,
+            .city_cars = 1,
+            .pedestrians = 1,
+            .off_road_cars = 0,
+            .share = 2,
+            .end_slack = 2.3,
+            .side_slack = 0.85,
+            .gentle = true,
+            .autopilot_seconds = 74};
     // From level 3 on, each stop is two turns from the last: round a corner and back (an S-bend), or
     // round a block and back down the next road.
     p[2] = {
@@ -362,53 +360,54 @@ const std::vector<LevelPlan>& level_plans() {
         .side_slack = 0.85,
         .gentle = false,
         .autopilot_seconds = 174};
-    p[3] = {
-        .number = 4,
-        .start = south(3, 3),
-        .start_d = 30,
-        .stops = {pick(south(3, 3), 100), pick(south(2, 2), 70), drop(north(1, 1), 100), pick(north(2, 2), 120), drop(south(1, 3), 80)},
-        .turns_between_stops = 2,
-        .city_cars = 2,
-        .pedestrians = 3,
-        .off_road_cars = 1,
-        .share = 1,
-        .end_slack = 1.9,
-        .side_slack = 0.85,
-        .gentle = false,
-        .autopilot_seconds = 226};
-    p[4] = {
-        .number = 5,
-        .start = north(3, 0),
-        .start_d = 30,
-        .stops = {pick(north(3, 0), 70), drop(north(2, 1), 80), pick(south(3, 2), 100), pick(south(4, 1), 60), drop(north(5, 0), 90)},
-        .turns_between_stops = 2,
-        .city_cars = 3,
-        .pedestrians = 3,
-        .off_road_cars = 1,
-        .share = 1,
-        .end_slack = 1.7,
-        .side_slack = 0.8,
-        .gentle = false,
-        .autopilot_seconds = 237};
-    p[5] = {
-        .number = 6,
-        .start = south(5, 3),
-        .start_d = 40,
-        .stops = {pick(south(5, 3), 100), pick(south(4, 2), 70), drop(south(3, 1), 90), pick(north(2, 0), 80), pick(north(1, 1), 70), drop(south(0, 2), 80)},
-        .turns_between_stops = 2,
-        .city_cars = 3,
-        .pedestrians = 4,
-        .off_road_cars = 2,
-        .share = 1,
-        .end_slack = 1.5,
-        .side_slack = 0.8,
-        .gentle = false,
-        .autopilot_seconds = 290};
+    p[3] = {.number = 4,
+            .start = south(3, 3),
+            .start_d = 30,
+            .stops = {pick(south(3, 3), 100), pick(south(2, 2), 70), drop(north(1, 1), 100),
+                      pick(north(2, 2), 120), drop(south(1, 3), 80)},
+            .turns_between_stops = 2,
+            .city_cars = 2,
+            .pedestrians = 3,
+            .off_road_cars = 1,
+            .share = 1,
+            .end_slack = 1.9,
+            .side_slack = 0.85,
+            .gentle = false,
+            .autopilot_seconds = 226};
+    p[4] = {.number = 5,
+            .start = north(3, 0),
+            .start_d = 30,
+            .stops = {pick(north(3, 0), 70), drop(north(2, 1), 80), pick(south(3, 2), 100),
+                      pick(south(4, 1), 60), drop(north(5, 0), 90)},
+            .turns_between_stops = 2,
+            .city_cars = 3,
+            .pedestrians = 3,
+            .off_road_cars = 1,
+            .share = 1,
+            .end_slack = 1.7,
+            .side_slack = 0.8,
+            .gentle = false,
+            .autopilot_seconds = 237};
+    p[5] = {.number = 6,
+            .start = south(5, 3),
+            .start_d = 40,
+            .stops = {pick(south(5, 3), 100), pick(south(4, 2), 70), drop(south(3, 1), 90),
+                      pick(north(2, 0), 80), pick(north(1, 1), 70), drop(south(0, 2), 80)},
+            .turns_between_stops = 2,
+            .city_cars = 3,
+            .pedestrians = 4,
+            .off_road_cars = 2,
+            .share = 1,
+            .end_slack = 1.5,
+            .side_slack = 0.8,
+            .gentle = false,
+            .autopilot_seconds = 290};
     p[6] = {
         .number = 7,
         .start = north(0, 0),
         .start_d = 30,
-        .stops = {pick(north(0, 0), 90), drop(north(1, 1), 110), pick(north(2, 2), 80), drop(south(3, 3), 90), pick(south(4, 2), 100), pick(south(5, 1), 70), drop(north(4, 0), 90)},
+        .stops = {pick(north(0, 0), 90), drop(north(1, 1), 110), pick(north(2, 2), 80), drop(south(3, 3), 90),
+                  pick(south(4, 2), 100), pick(south(5, 1), 70), drop(north(4, 0), 90)},
         .turns_between_stops = 2,
         .city_cars = 4,
         .pedestrians = 4,
@@ -422,7 +421,8 @@ const std::vector<LevelPlan>& level_plans() {
         .number = 8,
         .start = north(5, 0),
         .start_d = 30,
-        .stops = {pick(north(5, 0), 90), pick(south(4, 1), 80), drop(north(3, 0), 100), pick(north(2, 1), 70), drop(north(1, 2), 90), pick(south(2, 3), 110), drop(south(1, 2), 110)},
+        .stops = {pick(north(5, 0), 90), pick(south(4, 1), 80), drop(north(3, 0), 100), pick(north(2, 1), 70),
+                  drop(north(1, 2), 90), pick(south(2, 3), 110), drop(south(1, 2), 110)},
         .turns_between_stops = 2,
         .city_cars = 5,
         .pedestrians = 5,
@@ -432,34 +432,36 @@ const std::vector<LevelPlan>& level_plans() {
         .side_slack = 0.8,
         .gentle = false,
         .autopilot_seconds = 348};
-    p[8] = {
-        .number = 9,
-        .start = south(0, 3),
-        .start_d = 30,
-        .stops = {pick(south(0, 3), 100), pick(north(1, 2), 100), drop(south(2, 3), 70), pick(south(3, 2), 70), pick(south(4, 1), 100), drop(north(5, 0), 80), pick(north(4, 1), 110), drop(north(3, 2), 100)},
-        .turns_between_stops = 2,
-        .city_cars = 5,
-        .pedestrians = 6,
-        .off_road_cars = 3,
-        .share = 1,
-        .end_slack = 0.9,
-        .side_slack = 0.75,
-        .gentle = false,
-        .autopilot_seconds = 394};
-    p[9] = {
-        .number = 10,
-        .start = north(1, 0),
-        .start_d = 30,
-        .stops = {pick(north(1, 0), 110), pick(south(2, 1), 80), drop(north(3, 0), 120), pick(north(4, 1), 60), drop(north(5, 2), 90), pick(south(4, 3), 80), pick(south(3, 2), 110), drop(north(2, 1), 120)},
-        .turns_between_stops = 2,
-        .city_cars = 6,
-        .pedestrians = 6,
-        .off_road_cars = 4,
-        .share = 1,
-        .end_slack = 0.75,
-        .side_slack = 0.75,
-        .gentle = false,
-        .autopilot_seconds = 412};
+    p[8] = {.number = 9,
+            .start = south(0, 3),
+            .start_d = 30,
+            .stops = {pick(south(0, 3), 100), pick(north(1, 2), 100), drop(south(2, 3), 70),
+                      pick(south(3, 2), 70), pick(south(4, 1), 100), drop(north(5, 0), 80),
+                      pick(north(4, 1), 110), drop(north(3, 2), 100)},
+            .turns_between_stops = 2,
+            .city_cars = 5,
+            .pedestrians = 6,
+            .off_road_cars = 3,
+            .share = 1,
+            .end_slack = 0.9,
+            .side_slack = 0.75,
+            .gentle = false,
+            .autopilot_seconds = 394};
+    p[9] = {.number = 10,
+            .start = north(1, 0),
+            .start_d = 30,
+            .stops = {pick(north(1, 0), 110), pick(south(2, 1), 80), drop(north(3, 0), 120),
+                      pick(north(4, 1), 60), drop(north(5, 2), 90), pick(south(4, 3), 80),
+                      pick(south(3, 2), 110), drop(north(2, 1), 120)},
+            .turns_between_stops = 2,
+            .city_cars = 6,
+            .pedestrians = 6,
+            .off_road_cars = 4,
+            .share = 1,
+            .end_slack = 0.75,
+            .side_slack = 0.75,
+            .gentle = false,
+            .autopilot_seconds = 412};
     return p;
   }();
   return plans;
@@ -522,9 +524,7 @@ Node stop_zones(LevelLayout& layout) {
         Node p("Passenger" + std::to_string(q + 1));
         p.tag = "Passangers";
         p.at({kPassengerSide, (q - (waiting - 1) / 2.0) * spacing});
-        p.add("RigidBody", body(70))
-            .add("CircleCollider", circle(0.3))
-            .add("splineMove", passenger_walker());
+        p.add("RigidBody", body(70)).add("CircleCollider", circle(0.3)).add("splineMove", passenger_walker());
         p.add("MoveAnimator").add("Animator", animator());
         holder.add(std::move(p));
       }
@@ -559,9 +559,10 @@ void add_pedestrians(const LevelLayout& layout, std::vector<Node>& top) {
   if (static_cast<int>(walks.size()) < plan.pedestrians)
     throw std::runtime_error("too few pedestrian rounds");
   for (int k = 0; k < plan.pedestrians; ++k) {
-    const Walk& w = plan.gentle ? walks[static_cast<std::size_t>(k)]
-                                : walks[static_cast<std::size_t>(k) * walks.size() /
-                                        static_cast<std::size_t>(plan.pedestrians)];
+    const Walk& w =
+        plan.gentle
+            ? walks[static_cast<std::size_t>(k)]
+            : walks[static_cast<std::size_t>(k) * walks.size() / static_cast<std::size_t>(plan.pedestrians)];
     std::string path = numbered("PedestrianPath", k + 1);
     top.push_back(path_node(path, w.points, true));
     Node ped(numbered("Pedestrian", k + 1));
@@ -582,7 +583,6 @@ void add_pedestrians(const LevelLayout& layout, std::vector<Node>& top) {
     ped.add(std::move(reach));
     top.push_back(std::move(ped));
   }
-
 }
 
 // Off-road cars go round the park nearest the route. Returns whether the level needs a navigation mesh.
@@ -642,8 +642,7 @@ void add_city_cars(const LevelLayout& layout, std::vector<Node>& top) {
   const Vec2 start = layout.start;
   const std::vector<Box2>& zones = layout.zones;
   std::vector<JunctionId> route_junctions;
-  for (const Lane& l : route.lanes)
-    route_junctions.push_back(l.from), route_junctions.push_back(city.end(l));
+  for (const Lane& l : route.lanes) route_junctions.push_back(l.from), route_junctions.push_back(city.end(l));
   auto on_route = [&](JunctionId id) {
     return std::find(route_junctions.begin(), route_junctions.end(), id) != route_junctions.end();
   };
@@ -694,7 +693,6 @@ void add_city_cars(const LevelLayout& layout, std::vector<Node>& top) {
     car.add("CityTrafficController");
     top.push_back(std::move(car));
   }
-
 }
 
 LevelFigures figures_of(const LevelLayout& layout) {
@@ -707,8 +705,7 @@ LevelFigures figures_of(const LevelLayout& layout) {
   f.stops = static_cast<int>(plan.stops.size());
   f.picks = picks;
   f.waiting = waiting;
-  f.zone_width = zone_w, f.zone_length = zone_l, f.end_slack = plan.end_slack,
-  f.side_slack = plan.side_slack;
+  f.zone_width = zone_w, f.zone_length = zone_l, f.end_slack = plan.end_slack, f.side_slack = plan.side_slack;
   f.city_cars = plan.city_cars, f.pedestrians = plan.pedestrians, f.off_road_cars = plan.off_road_cars;
   f.fewest_turns = route.fewest_turns;
   f.route_length = length_of(route.points);
@@ -768,8 +765,10 @@ GeneratedLevel generate_level(const City& city, const LevelPlan& plan, const Jso
       const double clock = 180.0 * plan.number;
       Json stars = Json::object();
       stars["type"] = "LevelStars";
-      stars["fields"]["twoStars"] = static_cast<int>(std::floor(clock - kTwoStarsPace * plan.autopilot_seconds));
-      stars["fields"]["threeStars"] = static_cast<int>(std::floor(clock - kThreeStarsPace * plan.autopilot_seconds));
+      stars["fields"]["twoStars"] =
+          static_cast<int>(std::floor(clock - kTwoStarsPace * plan.autopilot_seconds));
+      stars["fields"]["threeStars"] =
+          static_cast<int>(std::floor(clock - kThreeStarsPace * plan.autopilot_seconds));
       components.push_back(stars);
     }
     if (!components.empty()) file["components"] = std::move(components);

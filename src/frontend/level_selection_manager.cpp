@@ -2,13 +2,13 @@
 
 #include "ads/ads_manager.h"
 #include "frontend/main_menu_ui_manager.h"
-#include "platform/ui/shown.h"
 #include "platform/core/async_load.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/shown.h"
 #include "platform/ui/text.h"
 #include "progress/progress.h"
 

@@ -4,9 +4,9 @@
 
 #include "ads/ads_manager.h"
 #include "frontend/vehicle_manager.h"
-#include "platform/ui/shown.h"
 #include "platform/core/world.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/shown.h"
 #include "platform/ui/text.h"
 #include "progress/progress.h"
 
@@ -79,10 +79,18 @@ void MainMenuUIManager::LevelSelectionBackToBusSelection() {
   show_current_vehicle();
 }
 
-void MainMenuUIManager::onClickExitBtn() { bl::set_shown(exitPenal, true); }
-void MainMenuUIManager::onClickConfirmExit() { world().app().quit(); }
-void MainMenuUIManager::onClcikCancelExit() { bl::set_shown(exitPenal, false); }
-void MainMenuUIManager::onClickSettingBtn() { bl::set_shown(settingPenal, true); }
+void MainMenuUIManager::onClickExitBtn() {
+  bl::set_shown(exitPenal, true);
+}
+void MainMenuUIManager::onClickConfirmExit() {
+  world().app().quit();
+}
+void MainMenuUIManager::onClcikCancelExit() {
+  bl::set_shown(exitPenal, false);
+}
+void MainMenuUIManager::onClickSettingBtn() {
+  bl::set_shown(settingPenal, true);
+}
 
 void MainMenuUIManager::onClickSettingPenalBackBtn() {
   bl::set_shown(settingPenal, false);

@@ -1,12 +1,12 @@
 #include "frontend/sound_manager.h"
 
 #include "frontend/main_menu_ui_manager.h"
-#include "platform/ui/shown.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/shown.h"
 #include "platform/ui/slider.h"
 #include "progress/progress.h"
 
@@ -14,10 +14,13 @@ namespace {
 constexpr const char* kOn = "On";
 }
 
-void SoundManager::on_create() { progress::init_menu_sound_first_run(); }
+void SoundManager::on_create() {
+  progress::init_menu_sound_first_run();
+}
 
 void SoundManager::start() {
-  if (bl::AudioSource* own = object().get_component<bl::AudioSource>()) _sound = own->handle_as<bl::AudioSource>();
+  if (bl::AudioSource* own = object().get_component<bl::AudioSource>())
+    _sound = own->handle_as<bl::AudioSource>();
   _music = progress::music();
   show_music(_music == kOn);
   const float volume = progress::sound_slider();
@@ -37,7 +40,9 @@ void SoundManager::update() {
   progress::set_sound_slider(slider->value);
 }
 
-void SoundManager::onClickMusicOn() { show_music(progress::toggle_music()); }
+void SoundManager::onClickMusicOn() {
+  show_music(progress::toggle_music());
+}
 
 void SoundManager::_clickSound() {
   if (bl::AudioSource* click = clickSound.get()) click->Play();

@@ -6,12 +6,12 @@
 
 #include "frontend/main_menu_ui_manager.h"
 #include "level/bus_properties.h"
-#include "platform/ui/shown.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/shown.h"
 #include "platform/ui/text.h"
 #include "progress/progress.h"
 
@@ -109,7 +109,8 @@ void VehicleManager::show_name_and_price() {
     std::string info;
     if (const auto* body = model ? model->get_component<bl::BoxCollider>() : nullptr) {
       const long decimetres = std::lround(body->size.z * 10);
-      info = std::to_string(decimetres / 10) + (decimetres % 10 ? "." + std::to_string(decimetres % 10) : "") + " m \u00B7 ";
+      info = std::to_string(decimetres / 10) +
+             (decimetres % 10 ? "." + std::to_string(decimetres % 10) : "") + " m \u00B7 ";
     }
     const bool owned = vehicleCounter < 2 || progress::bus_unlocked(vehicleCounter);
     info += owned ? std::string("Owned") : "Price " + std::to_string(progress::bus_price(vehicleCounter));

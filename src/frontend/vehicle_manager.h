@@ -13,7 +13,7 @@ class Text;
 
 class VehicleManager : public bl::Component, public bl::SceneSingleton<VehicleManager> {
  public:
-  bl::Handle<bl::Object> vehicles;      // child k is bus k + 1, each with BusProperties
+  bl::Handle<bl::Object> vehicles;       // child k is bus k + 1, each with BusProperties
   bl::Handle<bl::Object> currntVehicle;  // the bus shown
   int totalVehicles = 0;
   int vehicleCounter = 0;  // the shown bus, from 1

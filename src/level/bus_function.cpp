@@ -7,9 +7,13 @@
 
 namespace {
 
-bool is_walker_tag(const bl::Object& o) { return o.compare_tag("Civilian") || o.compare_tag("Passangers"); }
+bool is_walker_tag(const bl::Object& o) {
+  return o.compare_tag("Civilian") || o.compare_tag("Passangers");
+}
 
-splineMove* walker_of(const bl::Object& o) { return o.get_component_in_parent<splineMove>(); }
+splineMove* walker_of(const bl::Object& o) {
+  return o.get_component_in_parent<splineMove>();
+}
 
 // What is counted: the object that walks, whichever of its colliders touched.
 bl::Object& walking_object(bl::Object& o) {
@@ -24,7 +28,8 @@ void BusFunction::start() {
     bl::Object& seats = object().child(0);
     totalwaupoints = static_cast<int>(seats.child_count());
     for (const auto& seat : seats.children())
-      if (auto* path = seat->get_component<bl::PathContainer>()) waypoints.push_back(path->handle_as<bl::PathContainer>());
+      if (auto* path = seat->get_component<bl::PathContainer>())
+        waypoints.push_back(path->handle_as<bl::PathContainer>());
   }
   if (bl::Object* d = world().find(object().name() + "/door")) door = d->handle();
 }

@@ -27,7 +27,8 @@ void GamePlayController::on_create() {
     return;
   }
   if (static_cast<std::size_t>(bus) > container->child_count()) {
-    bl::log::warning("GamePlayController: bus " + std::to_string(bus) + " is not in the level; driving bus 1");
+    bl::log::warning("GamePlayController: bus " + std::to_string(bus) +
+                     " is not in the level; driving bus 1");
     bus = 1;
   }
   bl::Object& chosen = container->child(static_cast<std::size_t>(bus - 1));
@@ -53,7 +54,8 @@ void GamePlayController::update() {
   minuts = std::floor(timeRemaining / 60);
   seconds = std::round(std::fmod(timeRemaining, 60.0f));
   if (GamePlayUIManager* ui = GamePlayUIManager::Instance())
-    if (bl::Text* timer = ui->timerText.get()) timer->text = bl::format_float(minuts) + " : " + bl::format_float(seconds);
+    if (bl::Text* timer = ui->timerText.get())
+      timer->text = bl::format_float(minuts) + " : " + bl::format_float(seconds);
 }
 
 // Home leaves the time scale as it is: the main menu sets it when it is created.

@@ -4,7 +4,9 @@
 #include "platform/audio/audio_source.h"
 #include "progress/progress.h"
 
-void GamePlaySoundManager::start() { bl::audio::set_listener_volume(progress::music_on() ? 1.0f : 0.0f); }
+void GamePlaySoundManager::start() {
+  bl::audio::set_listener_volume(progress::music_on() ? 1.0f : 0.0f);
+}
 
 void GamePlaySoundManager::onClickhornBtn() {
   if (bl::AudioSource* horn = hornSound.get()) horn->Play();

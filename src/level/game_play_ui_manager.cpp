@@ -31,9 +31,14 @@ void GamePlayUIManager::update() {
   LevelState* state = level_state();
   if (!state) return;
   switch (state->back_key()) {
-    case LevelState::BackKey::Paused: set_shown(pausePenal, true); break;  // no ad, unlike the button
-    case LevelState::BackKey::Resumed: set_shown(pausePenal, false); break;
-    case LevelState::BackKey::Ignored: break;
+    case LevelState::BackKey::Paused:
+      set_shown(pausePenal, true);
+      break;  // no ad, unlike the button
+    case LevelState::BackKey::Resumed:
+      set_shown(pausePenal, false);
+      break;
+    case LevelState::BackKey::Ignored:
+      break;
   }
 }
 
@@ -113,4 +118,6 @@ void GamePlayUIManager::stop_closed() {
     if (bl::AudioSource* door = sound->doorSound.get()) door->Play();
 }
 
-void GamePlayUIManager::last_stop_served() { complete_level(); }
+void GamePlayUIManager::last_stop_served() {
+  complete_level();
+}

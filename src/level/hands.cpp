@@ -67,14 +67,18 @@ void hands::on_animator_ik(int) {
   using bl::AvatarIKHint;
   a->SetIKHintPositionWeight(AvatarIKHint::LeftElbow, ikWeightLeft1);
   a->SetIKHintPositionWeight(AvatarIKHint::RightElbow, ikWeightRight1);
-  if (bl::Object* h = hintLeft.get()) a->SetIKHintPosition(AvatarIKHint::LeftElbow, h->transform().position());
-  if (bl::Object* h = hintRight.get()) a->SetIKHintPosition(AvatarIKHint::RightElbow, h->transform().position());
+  if (bl::Object* h = hintLeft.get())
+    a->SetIKHintPosition(AvatarIKHint::LeftElbow, h->transform().position());
+  if (bl::Object* h = hintRight.get())
+    a->SetIKHintPosition(AvatarIKHint::RightElbow, h->transform().position());
   a->SetIKPositionWeight(AvatarIKGoal::LeftHand, ikWeightLeft1);
   a->SetIKPositionWeight(AvatarIKGoal::RightHand, ikWeightRight1);
   if (bl::Object* t = leftIkTarget.get()) a->SetIKPosition(AvatarIKGoal::LeftHand, t->transform().position());
-  if (bl::Object* t = rightIkTarget.get()) a->SetIKPosition(AvatarIKGoal::RightHand, t->transform().position());
+  if (bl::Object* t = rightIkTarget.get())
+    a->SetIKPosition(AvatarIKGoal::RightHand, t->transform().position());
   a->SetIKRotationWeight(AvatarIKGoal::LeftHand, ikWeightLeft1);
   a->SetIKRotationWeight(AvatarIKGoal::RightHand, ikWeightRight1);
   if (bl::Object* t = leftIkTarget.get()) a->SetIKRotation(AvatarIKGoal::LeftHand, t->transform().rotation());
-  if (bl::Object* t = rightIkTarget.get()) a->SetIKRotation(AvatarIKGoal::RightHand, t->transform().rotation());
+  if (bl::Object* t = rightIkTarget.get())
+    a->SetIKRotation(AvatarIKGoal::RightHand, t->transform().rotation());
 }

@@ -41,7 +41,8 @@ bool door_button_up() {
 
 std::string stop_line(int index, int count, bool pick_up, float metres) {
   return "Stop " + std::to_string(index + 1) + " of " + std::to_string(count) + " \u00B7 " +
-         (pick_up ? "Pick-up" : "Drop-off") + " \u00B7 " + std::to_string(std::lround(std::max(0.0f, metres))) + " m";
+         (pick_up ? "Pick-up" : "Drop-off") + " \u00B7 " +
+         std::to_string(std::lround(std::max(0.0f, metres))) + " m";
 }
 
 std::string speed_line(float kmh) {

@@ -6,20 +6,29 @@
 
 std::string_view to_string(LevelPhase phase) {
   switch (phase) {
-    case LevelPhase::Objective: return "Objective";
-    case LevelPhase::Playing: return "Playing";
-    case LevelPhase::Paused: return "Paused";
-    case LevelPhase::ChoosingSteering: return "ChoosingSteering";
-    case LevelPhase::Failed: return "Failed";
-    case LevelPhase::Completed: return "Completed";
-    case LevelPhase::Left: return "Left";
+    case LevelPhase::Objective:
+      return "Objective";
+    case LevelPhase::Playing:
+      return "Playing";
+    case LevelPhase::Paused:
+      return "Paused";
+    case LevelPhase::ChoosingSteering:
+      return "ChoosingSteering";
+    case LevelPhase::Failed:
+      return "Failed";
+    case LevelPhase::Completed:
+      return "Completed";
+    case LevelPhase::Left:
+      return "Left";
   }
   return "?";
 }
 
 namespace {
 
-bool running(LevelPhase p) { return p == LevelPhase::Objective || p == LevelPhase::Playing; }
+bool running(LevelPhase p) {
+  return p == LevelPhase::Objective || p == LevelPhase::Playing;
+}
 
 }  // namespace
 
@@ -61,7 +70,9 @@ float LevelState::time_scale() const {
   return speed_up_ ? 2.0f : 1.0f;
 }
 
-void LevelState::apply() { world().clock().set_time_scale(time_scale()); }
+void LevelState::apply() {
+  world().clock().set_time_scale(time_scale());
+}
 
 bool LevelState::objective_done() {
   if (phase_ == LevelPhase::Objective) {

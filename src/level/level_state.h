@@ -84,4 +84,6 @@ class LevelState : public bl::Component, public bl::SceneSingleton<LevelState> {
 };
 
 // The level's state owner, or nullptr outside a level scene.
-inline LevelState* level_state() { return LevelState::Instance(); }
+inline LevelState* level_state() {
+  return LevelState::Instance();
+}

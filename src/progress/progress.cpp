@@ -30,9 +30,13 @@ constexpr std::string_view kUnlocked = "Unlock";
 constexpr std::string_view kOn = "On";
 constexpr std::string_view kOff = "Off";
 
-std::string bus_key(int bus) { return "Bus" + std::to_string(bus); }
+std::string bus_key(int bus) {
+  return "Bus" + std::to_string(bus);
+}
 
-bool is_bus_with_key(int bus) { return bus >= 2 && bus <= kBusCount; }
+bool is_bus_with_key(int bus) {
+  return bus >= 2 && bus <= kBusCount;
+}
 
 bl::Store* attached = nullptr;
 // Out-of-range values already reported, so that a reader called every frame warns once.
@@ -96,11 +100,19 @@ void attach(bl::ServiceScope& scope, bl::Store& store) {
   scope.add([&] { attach(store); }, [] { detach(); });
 }
 
-bl::Store* store() { return attached; }
+bl::Store* store() {
+  return attached;
+}
 
-int cash() { return active().get_int(kCash); }
-int unlocked_levels() { return in_range(kLevelNo, kLevelCount); }
-int current_level() { return in_range(kCurrentLevelNo, kLevelCount); }
+int cash() {
+  return active().get_int(kCash);
+}
+int unlocked_levels() {
+  return in_range(kLevelNo, kLevelCount);
+}
+int current_level() {
+  return in_range(kCurrentLevelNo, kLevelCount);
+}
 
 int selectable_levels() {
   bl::Store& s = active();
@@ -113,8 +125,12 @@ int selectable_levels() {
   return kLevelCount;
 }
 // Out of range, the nearest bus may not be the player's to drive: then the one every player has.
-int current_bus() { return in_range(kCurrentBus, kBusCount, &bus_unlocked); }
-bool has_current_bus() { return active().has_key(kCurrentBus); }
+int current_bus() {
+  return in_range(kCurrentBus, kBusCount, &bus_unlocked);
+}
+bool has_current_bus() {
+  return active().has_key(kCurrentBus);
+}
 
 bool bus_unlocked(int bus) {
   if (bus == 1) return true;
@@ -126,15 +142,33 @@ std::string bus_lock_state(int bus) {
   return active().get_string(bus_key(bus));
 }
 
-int quality() { return active().get_int(kQuality); }
-bool quality_is_high() { return quality() != 0; }
-bool ghost_on() { return active().get_string(kGhost) != kOff; }
-bool music_on() { return active().get_string(kMusic) == kOn; }
-std::string music() { return active().get_string(kMusic); }
-float sound_slider() { return active().get_float(kSoundSlider); }
-int gdpr_policy() { return active().get_int(kGdprPolicy); }
-bool has_gdpr_policy() { return active().has_key(kGdprPolicy); }
-std::string npa() { return gdpr_policy() == 1 ? "0" : "1"; }
+int quality() {
+  return active().get_int(kQuality);
+}
+bool quality_is_high() {
+  return quality() != 0;
+}
+bool ghost_on() {
+  return active().get_string(kGhost) != kOff;
+}
+bool music_on() {
+  return active().get_string(kMusic) == kOn;
+}
+std::string music() {
+  return active().get_string(kMusic);
+}
+float sound_slider() {
+  return active().get_float(kSoundSlider);
+}
+int gdpr_policy() {
+  return active().get_int(kGdprPolicy);
+}
+bool has_gdpr_policy() {
+  return active().has_key(kGdprPolicy);
+}
+std::string npa() {
+  return gdpr_policy() == 1 ? "0" : "1";
+}
 
 void init_ads_first_run() {
   bl::Store& s = active();
@@ -209,7 +243,9 @@ void choose_level(int level) {
   });
 }
 
-int bus_price(int bus) { return 1000 * (bus - 1); }
+int bus_price(int bus) {
+  return 1000 * (bus - 1);
+}
 
 bool buy_bus(int bus) {
   // Bus 1 is free and has no key; other numbers are no bus at all.
@@ -235,7 +271,9 @@ void choose_bus(int bus) {
   active().set_int(kCurrentBus, bus);
 }
 
-void save_quality(int dropdown_entry) { active().set_int(kQuality, dropdown_entry == 0 ? 0 : 1); }
+void save_quality(int dropdown_entry) {
+  active().set_int(kQuality, dropdown_entry == 0 ? 0 : 1);
+}
 
 bool toggle_music() {
   const bool on = !music_on();
@@ -243,8 +281,12 @@ bool toggle_music() {
   return on;
 }
 
-void set_sound_slider(float volume) { active().set_float(kSoundSlider, volume); }
-void set_gdpr(bool agreed) { active().set_int(kGdprPolicy, agreed ? 1 : 0); }
+void set_sound_slider(float volume) {
+  active().set_float(kSoundSlider, volume);
+}
+void set_gdpr(bool agreed) {
+  active().set_int(kGdprPolicy, agreed ? 1 : 0);
+}
 
 bool toggle_ghost() {
   const bool on = !ghost_on();

@@ -13,7 +13,7 @@
 namespace bl {
 class ServiceScope;
 class Store;
-}
+}  // namespace bl
 
 namespace progress {
 

@@ -108,9 +108,12 @@ std::string default_keys_text() {
 std::filesystem::path bindings_file() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   std::filesystem::path base;
-  if (xdg && *xdg) base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home) base = std::filesystem::path(home) / ".config";
-  else base = ".";
+  if (xdg && *xdg)
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = std::filesystem::path(home) / ".config";
+  else
+    base = ".";
   return base / "busline" / "controls.ini";
 }
 
@@ -122,8 +125,10 @@ Bindings load_bindings(const std::filesystem::path& file, const std::vector<Extr
     std::vector<int> codes;
     for (const std::string& name : x.default_keys) {
       const SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
-      if (code == SDL_SCANCODE_UNKNOWN) log::warning("No key \"" + name + "\" for " + x.action);
-      else codes.push_back(static_cast<int>(code));
+      if (code == SDL_SCANCODE_UNKNOWN)
+        log::warning("No key \"" + name + "\" for " + x.action);
+      else
+        codes.push_back(static_cast<int>(code));
     }
     if (!codes.empty()) b.keys[x.action] = codes;
   }
@@ -149,8 +154,10 @@ Bindings load_bindings(const std::filesystem::path& file, const std::vector<Extr
     if (action == "deadzone") {
       char* end = nullptr;
       const float v = std::strtof(value.c_str(), &end);
-      if (end == value.c_str() || *end || !(v >= 0 && v <= 0.9f)) log::warning(where + "the dead zone goes from 0 to 0.9");
-      else b.dead_zone = v;
+      if (end == value.c_str() || *end || !(v >= 0 && v <= 0.9f))
+        log::warning(where + "the dead zone goes from 0 to 0.9");
+      else
+        b.dead_zone = v;
       continue;
     }
     if (std::find(actions.begin(), actions.end(), action) == actions.end()) {

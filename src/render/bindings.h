@@ -15,8 +15,8 @@ namespace bl::render {
 // other meaning).
 inline const std::vector<std::string>& binding_actions() {
   static const std::vector<std::string> actions{
-      "accelerate", "reverse",  "left",    "right", "brake", "back",    "horn",    "door",    "speed_up",
-      "mode",       "confirm",  "camera",  "fullscreen",     "frame_times",     "zoom_in", "zoom_out"};
+      "accelerate", "reverse", "left",    "right",  "brake",      "back",        "horn",    "door",
+      "speed_up",   "mode",    "confirm", "camera", "fullscreen", "frame_times", "zoom_in", "zoom_out"};
   return actions;
 }
 

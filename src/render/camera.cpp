@@ -19,7 +19,8 @@ Mat4 view_projection(const View& v, float aspect, float far_z) {
     const float h = v.ortho_half * widen, w = h * aspect;
     return orthographic(-w, w, -h, h, 0.5f, far_z) * view_matrix(v);
   }
-  const float fov = widen == 1 ? v.fov_y : 2 * std::atan(std::tan(v.fov_y * kDegToRad / 2) * widen) * kRadToDeg;
+  const float fov =
+      widen == 1 ? v.fov_y : 2 * std::atan(std::tan(v.fov_y * kDegToRad / 2) * widen) * kRadToDeg;
   return perspective(fov, aspect, 0.2f, far_z) * view_matrix(v);
 }
 
@@ -39,7 +40,8 @@ View CameraRig::update(const World& world, std::optional<Vec3> showroom, Vec3 sh
       // arrows' gap. On a screen narrower than 16:9 the menu shrinks to keep its width, and the lens
       // widens to match, so the bus stays between the arrows.
       const float yaw = 35 + kShowroomTurn * orbit_;
-      const Vec3 side = Quat::axis_angle({0, 1, 0}, yaw).rotate(Vec3{showroom_forward.x, 0, showroom_forward.z}.normalized());
+      const Vec3 side = Quat::axis_angle({0, 1, 0}, yaw)
+                            .rotate(Vec3{showroom_forward.x, 0, showroom_forward.z}.normalized());
       view.fov_y = 40;
       view.fit_aspect = kDefaultScreenWidth / kDefaultScreenHeight;
       const float across = std::hypot(showroom_length, 2.6f);  // the bus end to end, seen from a corner
@@ -85,7 +87,8 @@ View CameraRig::update(const World& world, std::optional<Vec3> showroom, Vec3 sh
       view.fov_y = 50;
       snap_ = true;
       return view;
-    case CameraMode::Chase: break;
+    case CameraMode::Chase:
+      break;
   }
   const Vec3 want_eye = pos - fwd * 13 + Vec3{0, 5.5f, 0};
   const Vec3 want_target = pos + fwd * 3 + Vec3{0, 1.5f, 0};

@@ -59,7 +59,9 @@ Vec3 elbow_between(Vec3 shoulder, Vec3 hand, Vec3 hint, float upper, float lower
 }
 
 void person_figure(const Mat4& pose, const PersonLook& look, std::vector<FigureSolid>& out) {
-  auto put = [&](MeshKind mesh, const Mat4& local, Vec3 color) { out.push_back({mesh, pose * local, color}); };
+  auto put = [&](MeshKind mesh, const Mat4& local, Vec3 color) {
+    out.push_back({mesh, pose * local, color});
+  };
   const float r = std::clamp(look.radius, 0.15f, 0.5f);
   const float hip_x = r * 0.38f;
   const float shoulder_x = r * 0.9f + 0.06f;
@@ -73,7 +75,8 @@ void person_figure(const Mat4& pose, const PersonLook& look, std::vector<FigureS
       const Vec3 shoulder{sx * shoulder_x, hip + 0.5f, 0.02f};
       put(MeshKind::Cylinder, limb(shoulder, {sx * (hip_x + 0.08f), hip + 0.1f, 0.3f}, 0.11f), look.shirt);
     }
-    put(MeshKind::Cylinder, translation({0, hip + 0.3f, 0}) * scaling({r * 1.8f, 0.6f, r * 1.5f}), look.shirt);
+    put(MeshKind::Cylinder, translation({0, hip + 0.3f, 0}) * scaling({r * 1.8f, 0.6f, r * 1.5f}),
+        look.shirt);
     put(MeshKind::Sphere, translation({0, hip + 0.78f, 0.02f}) * scaling({0.34f, 0.38f, 0.34f}), kSkin);
     return;
   }
@@ -94,7 +97,9 @@ void person_figure(const Mat4& pose, const PersonLook& look, std::vector<FigureS
 
 void driver_figure(const Mat4& pose, const DriverArms& arms, std::vector<FigureSolid>& body,
                    std::vector<FigureSolid>& out) {
-  auto put_local = [&](MeshKind mesh, const Mat4& local, Vec3 color) { body.push_back({mesh, pose * local, color}); };
+  auto put_local = [&](MeshKind mesh, const Mat4& local, Vec3 color) {
+    body.push_back({mesh, pose * local, color});
+  };
   // Seated with the hips at the driver's origin.
   for (float sx : {-1.0f, 1.0f}) {
     const Vec3 h{sx * 0.11f, 0, 0}, knee{sx * 0.13f, 0.02f, 0.45f}, foot{sx * 0.13f, -0.45f, 0.55f};
@@ -118,17 +123,25 @@ void driver_figure(const Mat4& pose, const DriverArms& arms, std::vector<FigureS
 void steering_wheel_figure(const Mat4& pose, std::vector<FigureSolid>& out) {
   out.push_back({MeshKind::Cylinder, pose * scaling({0.46f, 0.035f, 0.46f}), kWheel});
   // A spoke across and a light mark at the top of the rim show it turning.
-  out.push_back({MeshKind::Box, pose * translation({0, 0.03f, 0}) * scaling({0.44f, 0.03f, 0.05f}), {0.3f, 0.3f, 0.32f}});
-  out.push_back({MeshKind::Box, pose * translation({0, 0.03f, 0.2f}) * scaling({0.06f, 0.035f, 0.05f}), {0.9f, 0.85f, 0.3f}});
+  out.push_back({MeshKind::Box,
+                 pose * translation({0, 0.03f, 0}) * scaling({0.44f, 0.03f, 0.05f}),
+                 {0.3f, 0.3f, 0.32f}});
+  out.push_back({MeshKind::Box,
+                 pose * translation({0, 0.03f, 0.2f}) * scaling({0.06f, 0.035f, 0.05f}),
+                 {0.9f, 0.85f, 0.3f}});
 }
 
-void door_figure(const Mat4& pose, float width, float height, float open, Vec3 glass, std::vector<FigureSolid>& out) {
+void door_figure(const Mat4& pose, float width, float height, float open, Vec3 glass,
+                 std::vector<FigureSolid>& out) {
   open = std::clamp(open, 0.0f, 1.0f);
-  if (open > 0.02f) out.push_back({MeshKind::Box, pose * translation({-0.01f, 0, 0}) * scaling({0.02f, height, width}), kDoorway});
+  if (open > 0.02f)
+    out.push_back(
+        {MeshKind::Box, pose * translation({-0.01f, 0, 0}) * scaling({0.02f, height, width}), kDoorway});
   const float turn = 80 * open;
   for (float s : {-1.0f, 1.0f}) {
-    const Mat4 leaf = pose * translation({0, 0, s * width / 2}) * rotation(Quat::axis_angle({0, 1, 0}, s * turn)) *
-                      translation({0, 0, -s * width / 4}) * scaling({0.05f, height, width / 2 - 0.02f});
+    const Mat4 leaf = pose * translation({0, 0, s * width / 2}) *
+                      rotation(Quat::axis_angle({0, 1, 0}, s * turn)) * translation({0, 0, -s * width / 4}) *
+                      scaling({0.05f, height, width / 2 - 0.02f});
     out.push_back({MeshKind::Box, leaf, glass});
   }
 }

@@ -20,8 +20,8 @@ struct FigureSolid {
 struct PersonLook {
   float radius = 0.3f;  // of the body, from the person's collider
   Vec3 shirt{0.5f, 0.5f, 0.5f};
-  float phase = 0;    // the walk cycle, radians
-  float stride = 0;   // 0 standing to 1 a full stride, from the walking speed
+  float phase = 0;   // the walk cycle, radians
+  float stride = 0;  // 0 standing to 1 a full stride, from the walking speed
   bool seated = false;
 };
 
@@ -42,7 +42,8 @@ void steering_wheel_figure(const Mat4& pose, std::vector<FigureSolid>& out);
 
 // The two leaves of a door in a bus's right side, centred at `pose` (+z along the bus, +x out of it),
 // `width` long and `height` tall, folded inward as `open` goes from 0 (shut) to 1.
-void door_figure(const Mat4& pose, float width, float height, float open, Vec3 glass, std::vector<FigureSolid>& out);
+void door_figure(const Mat4& pose, float width, float height, float open, Vec3 glass,
+                 std::vector<FigureSolid>& out);
 
 // Where the elbow of an arm goes: the two bones meet on the side of the hint, or straight when the hand is
 // out of reach.

@@ -65,8 +65,9 @@ std::unique_ptr<FrontEnd> FrontEnd::open(const FrontEndOptions& options, std::st
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   std::unique_ptr<FrontEnd> fe(new FrontEnd());
   fe->options_ = options;
-  fe->window_ = SDL_CreateWindow("Busline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                 options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  fe->window_ =
+      SDL_CreateWindow("Busline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                       options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!fe->window_) {
     error = SDL_GetError();
     SDL_Quit();
@@ -147,9 +148,12 @@ bool FrontEnd::press_shortcut(World& world, const std::string& action, bool down
   return true;
 }
 
-void FrontEnd::on_action(const std::string& action, ActionHandler handler, std::vector<std::string> default_keys) {
-  if (handler) handlers_[action] = std::move(handler);
-  else handlers_.erase(action);
+void FrontEnd::on_action(const std::string& action, ActionHandler handler,
+                         std::vector<std::string> default_keys) {
+  if (handler)
+    handlers_[action] = std::move(handler);
+  else
+    handlers_.erase(action);
   const auto& own = binding_actions();
   if (std::find(own.begin(), own.end(), action) != own.end()) return;
   std::erase_if(extra_actions_, [&](const ExtraAction& x) { return x.action == action; });
@@ -176,11 +180,16 @@ void FrontEnd::run_action(World& world, const std::string& action, bool down) {
   const bool by_shortcut = press_shortcut(world, action, down);
   if (action == "horn" && !by_shortcut) press_named_button(world, "Horn", down);
   if (!down) return;
-  if (action == "back") world.input().press_back();
-  else if (action == "camera") renderer_->camera().cycle();
-  else if (action == "frame_times") show_times_ = !show_times_;
-  else if (action == "zoom_in") zoom_minimap(world, 1);
-  else if (action == "zoom_out") zoom_minimap(world, -1);
+  if (action == "back")
+    world.input().press_back();
+  else if (action == "camera")
+    renderer_->camera().cycle();
+  else if (action == "frame_times")
+    show_times_ = !show_times_;
+  else if (action == "zoom_in")
+    zoom_minimap(world, 1);
+  else if (action == "zoom_out")
+    zoom_minimap(world, -1);
 }
 
 void FrontEnd::zoom_minimap(World& world, float steps) {
@@ -245,19 +254,30 @@ void FrontEnd::handle_events(World& world, bool player_input) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
-      case SDL_QUIT: closed_ = true; break;
+      case SDL_QUIT:
+        closed_ = true;
+        break;
       case SDL_WINDOWEVENT:
         switch (ev.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-          case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
           case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+          case SDL_WINDOWEVENT_SHOWN:
+            minimised_ = false;
+            break;
           case SDL_WINDOWEVENT_LEAVE:
             touch_.mouse_left();
             mouse_x_ = mouse_y_ = -1;
             break;
-          default: break;
+          default:
+            break;
         }
         break;
       case SDL_KEYDOWN:
@@ -289,7 +309,8 @@ void FrontEnd::handle_events(World& world, bool player_input) {
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        if (!player_input || ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+        if (!player_input || ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT)
+          break;
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
         auto [w, h] = size();
@@ -319,7 +340,8 @@ void FrontEnd::handle_events(World& world, bool player_input) {
           // Its motion sensor, if it has one, tilts in the tilt mode.
           if (SDL_GameControllerHasSensor(pad, SDL_SENSOR_ACCEL))
             SDL_GameControllerSetSensorEnabled(pad, SDL_SENSOR_ACCEL, SDL_TRUE);
-          log::info(std::string("Game controller: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+          log::info(std::string("Game controller: ") +
+                    (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
         }
         break;
       case SDL_CONTROLLERDEVICEREMOVED:
@@ -338,9 +360,11 @@ void FrontEnd::handle_events(World& world, bool player_input) {
         if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) run_action(world, "horn", true);
         break;
       case SDL_CONTROLLERBUTTONUP:
-        if (player_input && ev.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) run_action(world, "horn", false);
+        if (player_input && ev.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER)
+          run_action(world, "horn", false);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }
@@ -360,9 +384,12 @@ Input::Drive FrontEnd::device_drive() {
   const float zone = bindings_.dead_zone;
   std::optional<float> tilt;
   for (SDL_GameController* pad : pads_) {
-    auto axis = [&](SDL_GameControllerAxis a) { return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f; };
+    auto axis = [&](SDL_GameControllerAxis a) {
+      return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
+    };
     steer += dead(axis(SDL_CONTROLLER_AXIS_LEFTX), zone);
-    throttle += dead(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), zone) - dead(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), zone);
+    throttle += dead(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), zone) -
+                dead(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), zone);
     if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A)) brake = 1;
     float g[3] = {0, 0, 0};
     if (!tilt && SDL_GameControllerIsSensorEnabled(pad, SDL_SENSOR_ACCEL) &&
@@ -399,9 +426,11 @@ void FrontEnd::draw(World& world, float dt) {
     float sum = 0, worst = 0;
     for (float ms : draw_ms_) sum += ms, worst = std::max(worst, ms);
     char line[128];
-    std::snprintf(line, sizeof line, "draw %.2f ms avg, %.2f ms worst", sum / static_cast<float>(draw_ms_.size()), worst);
+    std::snprintf(line, sizeof line, "draw %.2f ms avg, %.2f ms worst",
+                  sum / static_cast<float>(draw_ms_.size()), worst);
     overlay.emplace_back(line);
-    std::snprintf(line, sizeof line, "%.0f%% of a 16.7 ms frame", sum / static_cast<float>(draw_ms_.size()) / 16.67f * 100);
+    std::snprintf(line, sizeof line, "%.0f%% of a 16.7 ms frame",
+                  sum / static_cast<float>(draw_ms_.size()) / 16.67f * 100);
     overlay.emplace_back(line);
     std::snprintf(line, sizeof line, "game frames %d/s, quality %d, %dx%d", steps_per_second_, quality, w, h);
     overlay.emplace_back(line);
@@ -409,7 +438,8 @@ void FrontEnd::draw(World& world, float dt) {
   renderer_->draw(world, w, h, quality, ui_, dt, overlay);
   renderer_->present();
   glFinish();
-  draw_ms_.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count());
+  draw_ms_.push_back(
+      std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count());
   if (draw_ms_.size() > 120) draw_ms_.pop_front();
   SDL_GL_SwapWindow(window_);
 }
@@ -435,7 +465,8 @@ void FrontEnd::play(World& world, const std::atomic<bool>& stop) {
   while (!closed_ && !stop.load() && !world.app().quit_requested()) {
     handle_events(world, /*player_input=*/true);
     const auto now = std::chrono::steady_clock::now();
-    const Flicks real = static_cast<Flicks>(std::chrono::duration<double>(now - last).count() * kFlicksPerSecond);
+    const Flicks real =
+        static_cast<Flicks>(std::chrono::duration<double>(now - last).count() * kFlicksPerSecond);
     last = now;
     const bool running = focused_ && !minimised_;
     world.app().set_focused(running);  // the level holds its clock while the player is away
@@ -464,7 +495,9 @@ void FrontEnd::play(World& world, const std::atomic<bool>& stop) {
   playing_ = false;
 }
 
-void set_screenshot_source(FrontEnd* front_end) { screenshot_source() = front_end; }
+void set_screenshot_source(FrontEnd* front_end) {
+  screenshot_source() = front_end;
+}
 
 bool save_png(const Picture& p, const std::filesystem::path& file, std::string& error) {
   if (p.width <= 0 || p.height <= 0) {
@@ -493,10 +526,14 @@ void register_render_commands() {
     const std::string mode = args.take("chase, cockpit or topdown").text;
     FrontEnd* fe = screenshot_source();
     if (!fe) throw script::ScriptError("camera needs a window, and this run is headless");
-    if (mode == "chase") fe->camera().set_mode(CameraMode::Chase);
-    else if (mode == "cockpit") fe->camera().set_mode(CameraMode::Cockpit);
-    else if (mode == "topdown") fe->camera().set_mode(CameraMode::TopDown);
-    else throw script::ScriptError("camera is chase, cockpit or topdown, not \"" + mode + "\"");
+    if (mode == "chase")
+      fe->camera().set_mode(CameraMode::Chase);
+    else if (mode == "cockpit")
+      fe->camera().set_mode(CameraMode::Cockpit);
+    else if (mode == "topdown")
+      fe->camera().set_mode(CameraMode::TopDown);
+    else
+      throw script::ScriptError("camera is chase, cockpit or topdown, not \"" + mode + "\"");
   });
 }
 

@@ -59,7 +59,8 @@ class FrontEnd {
   // bound to `default_keys` (SDL key names, "F9") unless the bindings file binds it. Register before
   // play(): the file is read again for a later one. An empty handler removes the hook.
   using ActionHandler = std::function<bool(bool down)>;
-  void on_action(const std::string& action, ActionHandler handler, std::vector<std::string> default_keys = {});
+  void on_action(const std::string& action, ActionHandler handler,
+                 std::vector<std::string> default_keys = {});
 
   // Runs before each game frame play() runs: a replay gives a script's presses between frames there.
   void set_before_step(std::function<void()> hook) { before_step_ = std::move(hook); }

@@ -27,7 +27,9 @@ constexpr float kMapSpread = 0.6f;
 constexpr float kMarkerPixels = 14;  // a marker of size 1, in layout pixels
 constexpr float kArrowMargin = 56;   // the edge arrow's middle from the screen's edge, at 720 lines
 
-bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool starts_with(std::string_view s, std::string_view p) {
+  return s.substr(0, p.size()) == p;
+}
 
 // The first active and enabled component of a registered type, in hierarchy order.
 const Component* first_live(const World& world, const TypeInfo& type) {
@@ -45,7 +47,9 @@ const Component* first_live(const World& world, const TypeInfo& type) {
   return nullptr;
 }
 
-Vec3 ground(Vec3 v) { return {v.x, 0, v.z}; }
+Vec3 ground(Vec3 v) {
+  return {v.x, 0, v.z};
+}
 
 // Screen pixels per layout pixel of the game's own widgets (the bottom canvas), so the map stays under
 // the level number however that canvas fits the screen; by the height when there is none.
@@ -116,7 +120,7 @@ std::optional<MinimapFrame> minimap_frame(const World& world, int width, int hei
 
 std::pair<float, float> map_point(const MinimapFrame& f, Vec3 p, bool* inside) {
   const Vec3 rel = ground(p - f.center);
-  const Vec3 right{f.forward.z, 0, -f.forward.x};  // x right when looking along +z
+  const Vec3 right{f.forward.z, 0, -f.forward.x};   // x right when looking along +z
   const float u = dot(rel, right) / f.half_extent;  // -1..1 across the box's shorter half
   const float v = dot(rel, f.forward) / f.half_extent;
   const float half = std::min(f.box.w, f.box.h) / 2;
@@ -189,7 +193,8 @@ std::vector<Rect> hud_obstacles(const World& world, int width, int height) {
   return out;
 }
 
-void place_edge_arrow(EdgeArrow& a, float px, float py, int width, int height, const std::vector<Rect>& obstacles) {
+void place_edge_arrow(EdgeArrow& a, float px, float py, int width, int height,
+                      const std::vector<Rect>& obstacles) {
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float s = h / kDefaultScreenHeight;
   const float margin = kArrowMargin * s;
@@ -202,7 +207,8 @@ void place_edge_arrow(EdgeArrow& a, float px, float py, int width, int height, c
   auto put = [&](float d) {
     a.x = w / 2 + ux * d, a.y = h / 2 + uy * d;
     // The drawn triangle's corners, turned as drawn (clockwise, y down), and the box around them.
-    const float tw = kEdgeArrowWidth * s / 2, th = kEdgeArrowHeight * s / 2, c = std::cos(rad), sn = std::sin(rad);
+    const float tw = kEdgeArrowWidth * s / 2, th = kEdgeArrowHeight * s / 2, c = std::cos(rad),
+                sn = std::sin(rad);
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (auto [vx, vy] : {std::pair{0.0f, -th}, std::pair{tw, th}, std::pair{-tw, th}}) {
       const float rx = vx * c - vy * sn, ry = vx * sn + vy * c;
@@ -227,7 +233,8 @@ void place_edge_arrow(EdgeArrow& a, float px, float py, int width, int height, c
 }
 
 std::vector<BannerBox> banner_boxes(const std::vector<ads::VisibleBanner>& banners, int width, int height) {
-  static constexpr const char* kNames[] = {"AdMob", "Audience Network", "Chartboost", "AppLovin", "Kestrel Ads"};
+  static constexpr const char* kNames[] = {"AdMob", "Audience Network", "Chartboost", "AppLovin",
+                                           "Kestrel Ads"};
   const float W = static_cast<float>(width), H = static_cast<float>(height);
   const float s = H / kDefaultScreenHeight;
   std::vector<BannerBox> out;

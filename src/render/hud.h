@@ -36,11 +36,11 @@ std::optional<StopZone> next_stop_zone(const World& world);
 // A marker on the minimap, in screen pixels.
 struct MapIcon {
   float x = 0, y = 0;
-  float size = 0;         // across, pixels
+  float size = 0;  // across, pixels
   std::string sprite;
   Vec3 color{1, 1, 1};
-  bool player = false;    // the followed bus: an arrow pointing up the map
-  bool at_edge = false;   // beyond the map, held at its border
+  bool player = false;   // the followed bus: an arrow pointing up the map
+  bool at_edge = false;  // beyond the map, held at its border
 };
 
 struct MinimapFrame {
@@ -63,12 +63,12 @@ View minimap_view(const MinimapFrame& frame);
 // The arrow towards a stop zone that is off the screen: a triangle this size at 720 lines.
 inline constexpr float kEdgeArrowWidth = 38, kEdgeArrowHeight = 44;
 struct EdgeArrow {
-  float x = 0, y = 0;     // its middle, screen pixels
-  float degrees = 0;      // clockwise from pointing up
-  float metres = 0;       // from the bus to the zone, on the ground
-  bool pick_up = true;    // a pick-up zone (else a drop-off zone)
-  Rect arrow_box;         // what the arrow covers, screen pixels
-  Rect label_box;         // its distance's box, on the arrow's inner side
+  float x = 0, y = 0;   // its middle, screen pixels
+  float degrees = 0;    // clockwise from pointing up
+  float metres = 0;     // from the bus to the zone, on the ground
+  bool pick_up = true;  // a pick-up zone (else a drop-off zone)
+  Rect arrow_box;       // what the arrow covers, screen pixels
+  Rect label_box;       // its distance's box, on the arrow's inner side
 };
 // None when there is no next stop or it is on the screen. The arrow sits at the screen's edge the stop's
 // way, moved in along that way as far as it takes to keep clear of the HUD's widgets and the minimap.
@@ -80,7 +80,8 @@ std::optional<EdgeArrow> stop_arrow(const World& world, const View& view, int wi
 std::vector<Rect> hud_obstacles(const World& world, int width, int height);
 // The arrow's place along the way (px, py) from the screen's middle (pixels, any length): at the edge less
 // the margin, or nearer the middle until its boxes clear every obstacle. `arrow` gets x, y and the boxes.
-void place_edge_arrow(EdgeArrow& arrow, float px, float py, int width, int height, const std::vector<Rect>& obstacles);
+void place_edge_arrow(EdgeArrow& arrow, float px, float py, int width, int height,
+                      const std::vector<Rect>& obstacles);
 
 // A banner's box on a width x height screen and what it says.
 struct BannerBox {

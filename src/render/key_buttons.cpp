@@ -22,7 +22,8 @@ Object* shortcut_button(const World& world, const std::string& action, float scr
     Object& o = *it->object;
     const KeyShortcut* key = o.get_component<KeyShortcut>();
     const Button* button = o.get_component<Button>();
-    if (!key || !key->enabled() || key->action != action || !button || !button->enabled() || !button->interactable)
+    if (!key || !key->enabled() || key->action != action || !button || !button->enabled() ||
+        !button->interactable)
       continue;
     if (is_covered(world, o, screen_w, screen_h)) continue;
     return &o;
@@ -40,11 +41,16 @@ Rect key_badge(Rect b, float scale, std::size_t chars) {
 
 bool drive_lights(DriveControl control, const Input::Drive& d) {
   switch (control) {
-    case DriveControl::Accelerate: return d.throttle > kLit;
-    case DriveControl::Brake: return d.throttle < -kLit || d.brake > kLit;
-    case DriveControl::Left: return d.steer < -kLit;
-    case DriveControl::Right: return d.steer > kLit;
-    default: return false;
+    case DriveControl::Accelerate:
+      return d.throttle > kLit;
+    case DriveControl::Brake:
+      return d.throttle < -kLit || d.brake > kLit;
+    case DriveControl::Left:
+      return d.steer < -kLit;
+    case DriveControl::Right:
+      return d.steer > kLit;
+    default:
+      return false;
   }
 }
 

@@ -65,7 +65,9 @@ inline Mat4 rotation(Quat q) {
   return r;
 }
 
-inline Mat4 trs(Vec3 t, Quat q, Vec3 s) { return translation(t) * rotation(q) * scaling(s); }
+inline Mat4 trs(Vec3 t, Quat q, Vec3 s) {
+  return translation(t) * rotation(q) * scaling(s);
+}
 
 inline Mat4 perspective(float fov_y_degrees, float aspect, float near_z, float far_z) {
   Mat4 r;

@@ -64,16 +64,21 @@ std::vector<Vec3> arrow() {
 
 std::vector<Vec3> make_mesh(MeshKind kind) {
   switch (kind) {
-    case MeshKind::Box: return box();
-    case MeshKind::Cylinder: return cylinder(20);
-    case MeshKind::Sphere: return sphere(8, 12);
+    case MeshKind::Box:
+      return box();
+    case MeshKind::Cylinder:
+      return cylinder(20);
+    case MeshKind::Sphere:
+      return sphere(8, 12);
     case MeshKind::Plane: {
       std::vector<Vec3> v;
       quad(v, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f});
       return v;
     }
-    case MeshKind::Arrow: return arrow();
-    case MeshKind::Count: break;
+    case MeshKind::Arrow:
+      return arrow();
+    case MeshKind::Count:
+      break;
   }
   return {};
 }

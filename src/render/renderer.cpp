@@ -63,7 +63,8 @@ void Renderer::draw(const World& world, int width, int height, int quality, cons
   time_ += dt;
   glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
   SceneVisuals visuals = collect_scene_visuals(world, motions_, dt);
-  const View view = camera_.update(world, visuals.first_bus, visuals.first_bus_forward, dt, visuals.first_bus_length);
+  const View view =
+      camera_.update(world, visuals.first_bus, visuals.first_bus_forward, dt, visuals.first_bus_length);
   scene_->draw(visuals, view, width, height, q, time_);
   // Under the widgets, so the game's own panels (objective, pause, the end screens) cover them; under a
   // panel it is not drawn at all.
@@ -90,23 +91,25 @@ void Renderer::draw(const World& world, int width, int height, int quality, cons
     ui_->picture(map_texture_, map->box);
     draw_minimap_marks(*map, height);
   }
-  if (std::optional<EdgeArrow> arrow = stop_arrow(world, view, width, height)) draw_edge_arrow(*arrow, height);
+  if (std::optional<EdgeArrow> arrow = stop_arrow(world, view, width, height))
+    draw_edge_arrow(*arrow, height);
   ui_->draw(world, width, height, ui, [&] { draw_banners(width, height); });
   if (!overlay.empty()) {
     ui_->begin(width, height);
     const float line = 20;
     ui_->fill({8, 8, 330, line * static_cast<float>(overlay.size()) + 12}, {0, 0, 0}, 0.6f, 6);
     for (std::size_t i = 0; i < overlay.size(); ++i)
-      ui_->text(overlay[i], {16, 14 + line * static_cast<float>(i), 320, line}, 15, {0.9f, 1, 0.9f}, TextAlign::Left, 0,
-                false);
+      ui_->text(overlay[i], {16, 14 + line * static_cast<float>(i), 320, line}, 15, {0.9f, 1, 0.9f},
+                TextAlign::Left, 0, false);
   }
   if (!caption_.empty()) {
     ui_->begin(width, height);
     const float scale = static_cast<float>(height) / 720.0f;
-    const Rect box{static_cast<float>(width) / 2 - 260 * scale, static_cast<float>(height) - 40 * scale, 520 * scale,
-                   30 * scale};
+    const Rect box{static_cast<float>(width) / 2 - 260 * scale, static_cast<float>(height) - 40 * scale,
+                   520 * scale, 30 * scale};
     ui_->fill(box, {0, 0, 0}, 0.6f, 8 * scale);
-    ui_->text(caption_, box, static_cast<int>(std::lround(18 * scale)), {1, 1, 1}, TextAlign::Center, 0, false);
+    ui_->text(caption_, box, static_cast<int>(std::lround(18 * scale)), {1, 1, 1}, TextAlign::Center, 0,
+              false);
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
@@ -150,8 +153,8 @@ void Renderer::draw_minimap_marks(const MinimapFrame& map, int height) {
     const Rect r{icon.x - d / 2, icon.y - d / 2, d, d};
     if (icon.player) {
       // The bus: an arrow up the map, the way it faces.
-      ui_->triangle({icon.x - d * 0.7f, icon.y - d * 0.9f, d * 1.4f, d * 1.8f}, 0, icon.color, 1, std::max(1.0f, 2 * s),
-                    {0.1f, 0.1f, 0.12f});
+      ui_->triangle({icon.x - d * 0.7f, icon.y - d * 0.9f, d * 1.4f, d * 1.8f}, 0, icon.color, 1,
+                    std::max(1.0f, 2 * s), {0.1f, 0.1f, 0.12f});
     } else {
       ui_->sprite(icon.sprite, r, icon.color, icon.at_edge ? 0.8f : 1);
     }
@@ -163,7 +166,8 @@ void Renderer::draw_edge_arrow(const EdgeArrow& a, int height) {
   const float s = static_cast<float>(height) / kDefaultScreenHeight;
   const Vec3 color = a.pick_up ? Vec3{0.25f, 0.9f, 0.35f} : Vec3{1.0f, 0.62f, 0.15f};
   const float w = kEdgeArrowWidth * s, h = kEdgeArrowHeight * s;
-  ui_->triangle({a.x - w / 2, a.y - h / 2, w, h}, a.degrees, color, 0.95f, std::max(1.5f, 2.5f * s), {1, 1, 1});
+  ui_->triangle({a.x - w / 2, a.y - h / 2, w, h}, a.degrees, color, 0.95f, std::max(1.5f, 2.5f * s),
+                {1, 1, 1});
   // The distance, in the box the arrow's place kept clear for it.
   char label[32];
   std::snprintf(label, sizeof label, "%.0f m", a.metres);
@@ -178,9 +182,10 @@ void Renderer::draw_banners(int width, int height) {
     ui_->fill(b.box, {0.97f, 0.97f, 0.95f}, 1, 0, std::max(1.0f, s), {0.55f, 0.57f, 0.62f});
     const Rect badge{b.box.x + 8 * s, b.box.center_y() - 11 * s, 34 * s, 22 * s};
     ui_->fill(badge, {0.98f, 0.78f, 0.2f}, 1, 4 * s);
-    ui_->text("Ad", badge, static_cast<int>(std::lround(15 * s)), {0.15f, 0.12f, 0.05f}, TextAlign::Center, 1, false);
-    ui_->text(b.network, {b.box.x + 48 * s, b.box.y, b.box.w - 56 * s, b.box.h}, static_cast<int>(std::lround(22 * s)),
-              {0.15f, 0.16f, 0.2f}, TextAlign::Center, 1, false, true);
+    ui_->text("Ad", badge, static_cast<int>(std::lround(15 * s)), {0.15f, 0.12f, 0.05f}, TextAlign::Center, 1,
+              false);
+    ui_->text(b.network, {b.box.x + 48 * s, b.box.y, b.box.w - 56 * s, b.box.h},
+              static_cast<int>(std::lround(22 * s)), {0.15f, 0.16f, 0.2f}, TextAlign::Center, 1, false, true);
   }
 }
 

@@ -136,10 +136,14 @@ void draw_indices(std::uint32_t first, std::uint32_t count) {
 
 QualitySettings quality_settings(int level) {
   switch (std::clamp(level, 0, 3)) {
-    case 0: return {0, 140, false};
-    case 1: return {2, 220, false};
-    case 2: return {4, 320, false};
-    default: return {4, 450, true};
+    case 0:
+      return {0, 140, false};
+    case 1:
+      return {2, 220, false};
+    case 2:
+      return {4, 320, false};
+    default:
+      return {4, 450, true};
   }
 }
 

@@ -39,8 +39,8 @@ constexpr Vec3 kRouteHint{0.75f, 0.95f, 1.0f};
 // Lamps. A lit one is over-bright, so the lit shader saturates it and it reads as a lamp in sun or shade.
 constexpr Vec3 kBrakeOn{2.6f, 0.3f, 0.22f}, kBrakeOff{0.5f, 0.07f, 0.06f};
 constexpr Vec3 kReverseOn{2.4f, 2.4f, 2.2f}, kReverseOff{0.5f, 0.52f, 0.55f};
-constexpr float kRolling = 0.3f;   // m/s: slower is standing
-constexpr float kSlowing = 1.0f;   // m/s², a car slowing harder than this is braking
+constexpr float kRolling = 0.3f;  // m/s: slower is standing
+constexpr float kSlowing = 1.0f;  // m/s², a car slowing harder than this is braking
 
 constexpr float kDoorSpeed = 2.0f;        // of the door's opening, a second: half a second to open
 constexpr float kFullStrideSpeed = 1.4f;  // m/s a person walks at with full strides
@@ -49,17 +49,22 @@ constexpr float kStrideRadius = 0.22f;    // one walk cycle, about 1.4 m, as a t
 // Bus liveries by the number in the bus's name, so the showroom tells them apart.
 constexpr Vec3 kBusColors[] = {{0.98f, 0.76f, 0.1f}, {0.85f, 0.2f, 0.18f}, {0.2f, 0.45f, 0.85f},
                                {0.2f, 0.65f, 0.35f}, {0.95f, 0.5f, 0.12f}, {0.92f, 0.92f, 0.9f}};
-constexpr Vec3 kCarColors[] = {{0.75f, 0.15f, 0.15f}, {0.15f, 0.3f, 0.7f}, {0.85f, 0.85f, 0.82f},
-                               {0.2f, 0.2f, 0.22f}, {0.3f, 0.6f, 0.3f}};
+constexpr Vec3 kCarColors[] = {{0.75f, 0.15f, 0.15f},
+                               {0.15f, 0.3f, 0.7f},
+                               {0.85f, 0.85f, 0.82f},
+                               {0.2f, 0.2f, 0.22f},
+                               {0.3f, 0.6f, 0.3f}};
 constexpr Vec3 kShirtColors[] = {{0.85f, 0.25f, 0.25f}, {0.25f, 0.45f, 0.85f}, {0.95f, 0.8f, 0.2f},
-                                 {0.3f, 0.7f, 0.4f},   {0.6f, 0.3f, 0.7f},   {0.95f, 0.55f, 0.2f}};
+                                 {0.3f, 0.7f, 0.4f},    {0.6f, 0.3f, 0.7f},    {0.95f, 0.55f, 0.2f}};
 
 template <std::size_t N>
 Vec3 pick(const Vec3 (&palette)[N], std::size_t key) {
   return palette[key % N];
 }
 
-std::size_t name_key(const Object& o) { return std::hash<std::string>{}(o.path()); }
+std::size_t name_key(const Object& o) {
+  return std::hash<std::string>{}(o.path());
+}
 
 std::size_t bus_number(const Object& o) {
   const std::string& n = o.name();
@@ -69,7 +74,9 @@ std::size_t bus_number(const Object& o) {
   return static_cast<std::size_t>(std::max(1, std::stoi(n.substr(i))) - 1);
 }
 
-bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool starts_with(std::string_view s, std::string_view p) {
+  return s.substr(0, p.size()) == p;
+}
 
 bool is_person_tag(const std::string& tag) {
   return tag == "Passangers" || tag == "Civilian" || tag == "passangersInBus";
@@ -81,14 +88,18 @@ Mat4 world_matrix(const Object& o) {
 }
 
 // The object's place without its scale: sizes from colliders already carry the scale.
-Mat4 world_pose(const Object& o) { return translation(o.transform().position()) * rotation(o.transform().rotation()); }
+Mat4 world_pose(const Object& o) {
+  return translation(o.transform().position()) * rotation(o.transform().rotation());
+}
 
 Vec3 scaled_xz(const Object& o, Vec3 size) {
   Vec3 s = o.transform().lossy_scale();
   return {size.x * std::fabs(s.x), size.y * std::fabs(s.y), size.z * std::fabs(s.z)};
 }
 
-Vec3 flat_center(const Collider& c) { return {c.center.x, 0, c.center.z}; }
+Vec3 flat_center(const Collider& c) {
+  return {c.center.x, 0, c.center.z};
+}
 
 class Collector {
  public:
@@ -121,14 +132,15 @@ class Collector {
       add_default(o);
     }
     // The level's route is a hint on the road; the walkers' and the traffic's paths are nobody's business.
-    if (const auto* path = o.get_component<PathContainer>(); path && path->enabled() && !in_bus && o.name() == "Route")
+    if (const auto* path = o.get_component<PathContainer>();
+        path && path->enabled() && !in_bus && o.name() == "Route")
       add_route(path->positions());
     for (const auto& ch : o.children()) visit(*ch, in_bus || bus_here, moving);
   }
 
  private:
-  void add(MeshKind mesh, const Mat4& model, Vec3 color, VisualRole role, float opacity = 1, bool shadow = true,
-           bool player_body = false) {
+  void add(MeshKind mesh, const Mat4& model, Vec3 color, VisualRole role, float opacity = 1,
+           bool shadow = true, bool player_body = false) {
     VisualItem item;
     item.mesh = mesh;
     item.model = model;
@@ -137,8 +149,8 @@ class Collector {
     item.opacity = opacity;
     item.casts_shadow = shadow && opacity >= 1;
     item.player_body = player_body;
-    item.still = still_ && (role == VisualRole::Solid || role == VisualRole::Ground || role == VisualRole::Water ||
-                            role == VisualRole::Route);
+    item.still = still_ && (role == VisualRole::Solid || role == VisualRole::Ground ||
+                            role == VisualRole::Water || role == VisualRole::Route);
     item.source = source_;
     out_.items.push_back(item);
   }
@@ -160,10 +172,18 @@ class Collector {
   void add_shape(const Object& o, const Shape& s) {
     MeshKind mesh = MeshKind::Box;
     switch (s.kind) {
-      case ShapeKind::Box: mesh = MeshKind::Box; break;
-      case ShapeKind::Cylinder: mesh = MeshKind::Cylinder; break;
-      case ShapeKind::Sphere: mesh = MeshKind::Sphere; break;
-      case ShapeKind::Plane: mesh = MeshKind::Plane; break;
+      case ShapeKind::Box:
+        mesh = MeshKind::Box;
+        break;
+      case ShapeKind::Cylinder:
+        mesh = MeshKind::Cylinder;
+        break;
+      case ShapeKind::Sphere:
+        mesh = MeshKind::Sphere;
+        break;
+      case ShapeKind::Plane:
+        mesh = MeshKind::Plane;
+        break;
     }
     Mat4 model = world_matrix(o) * translation(s.center) * scaling(s.size);
     add(mesh, model, s.color, VisualRole::Solid, std::clamp(s.opacity, 0.0f, 1.0f), s.castsShadow);
@@ -187,7 +207,8 @@ class Collector {
     part({0, clearance + h / 2, 0}, {w, h, l}, livery);
     part({0, clearance + h * 0.64f, -0.1f}, {w + 0.04f, h * 0.3f, l * 0.86f}, kGlass);
     part({0, clearance + h * 0.6f, l / 2 + 0.01f}, {w * 0.88f, h * 0.42f, 0.04f}, kGlass);
-    part({0, clearance + h + 0.05f, 0}, {w * 0.92f, 0.1f, l * 0.94f}, livery * 0.85f + Vec3{0.12f, 0.12f, 0.12f});
+    part({0, clearance + h + 0.05f, 0}, {w * 0.92f, 0.1f, l * 0.94f},
+         livery * 0.85f + Vec3{0.12f, 0.12f, 0.12f});
     part({0, clearance + 0.15f, l / 2 + 0.05f}, {w, 0.3f, 0.12f}, {0.15f, 0.15f, 0.16f});
     part({0, clearance + 0.15f, -l / 2 - 0.05f}, {w, 0.3f, 0.12f}, {0.15f, 0.15f, 0.16f});
     part({-w * 0.36f, clearance + 0.5f, l / 2 + 0.03f}, {0.35f, 0.18f, 0.04f}, {1, 0.97f, 0.8f});
@@ -195,7 +216,8 @@ class Collector {
     part({0, clearance + h * 0.66f, -l / 2 - 0.01f}, {w * 0.8f, h * 0.28f, 0.04f}, kGlass);
     const Lamps lamps = bus_lamps(bus);
     for (float sx : {-1.0f, 1.0f}) {
-      part({sx * w * 0.38f, clearance + 0.55f, -l / 2 - 0.03f}, {0.3f, 0.22f, 0.04f}, lamps.brake ? kBrakeOn : kBrakeOff);
+      part({sx * w * 0.38f, clearance + 0.55f, -l / 2 - 0.03f}, {0.3f, 0.22f, 0.04f},
+           lamps.brake ? kBrakeOn : kBrakeOff);
       part({sx * w * 0.2f, clearance + 0.55f, -l / 2 - 0.03f}, {0.16f, 0.14f, 0.04f},
            lamps.reverse ? kReverseOn : kReverseOff);
     }
@@ -208,13 +230,14 @@ class Collector {
         open = motions_.ease(*door, anim->GetBool("OpenDoor") ? 1.0f : 0.0f, kDoorSpeed, dt_);
     }
     figures_.clear();
-    door_figure(pose * translation({w / 2 + 0.02f, clearance + h * 0.4f, door_z}), 1.1f, h * 0.75f, open, kGlass,
-                figures_);
+    door_figure(pose * translation({w / 2 + 0.02f, clearance + h * 0.4f, door_z}), 1.1f, h * 0.75f, open,
+                kGlass, figures_);
     for (const FigureSolid& f : figures_) add(f.mesh, f.model, f.color, VisualRole::Bus, 1, true, player);
 
     // Wheels where the bus file puts them, spun by the distance driven and steered like the front axle.
     float forward_speed = 0;
-    if (const auto* body = bus.get_component<RigidBody>()) forward_speed = dot(body->velocity(), bus.transform().forward());
+    if (const auto* body = bus.get_component<RigidBody>())
+      forward_speed = dot(body->velocity(), bus.transform().forward());
     float steer = 0;
     if (const auto* vc = bus.get_component<VehicleController>()) steer = vc->wheel_angle();
     struct WheelAt {
@@ -241,7 +264,8 @@ class Collector {
                  rotation(Quat::axis_angle({1, 0, 0}, spin));
       Mat4 axis = rotation(Quat::axis_angle({0, 0, 1}, 90));
       add(MeshKind::Cylinder, hub * axis * scaling({d, 0.34f, d}), kTyre, VisualRole::Wheel, 1, true, player);
-      add(MeshKind::Box, hub * scaling({0.36f, d * 0.55f, d * 0.18f}), kHub, VisualRole::Wheel, 1, false, player);
+      add(MeshKind::Box, hub * scaling({0.36f, d * 0.55f, d * 0.18f}), kHub, VisualRole::Wheel, 1, false,
+          player);
     }
     if (!out_.first_bus) {
       out_.first_bus = bus.transform().position();
@@ -307,14 +331,16 @@ class Collector {
     if (o.compare_tag("water")) {
       Vec3 size{20, 0, 20};
       Vec3 center{};
-      if (const auto* box = o.get_component<BoxCollider>()) size = scaled_xz(o, box->size), center = flat_center(*box);
-      add(MeshKind::Plane, pose * translation(center + Vec3{0, 0.03f, 0}) * scaling({size.x, 1, size.z}), kWater,
-          VisualRole::Water, 1, false);
+      if (const auto* box = o.get_component<BoxCollider>())
+        size = scaled_xz(o, box->size), center = flat_center(*box);
+      add(MeshKind::Plane, pose * translation(center + Vec3{0, 0.03f, 0}) * scaling({size.x, 1, size.z}),
+          kWater, VisualRole::Water, 1, false);
       return;
     }
     if (const auto* area = o.get_component<NavigationArea>(); area && area->enabled()) {
       Vec3 size = scaled_xz(o, area->size);
-      add(MeshKind::Plane, pose * translation(area->center + Vec3{0, 0.015f, 0}) * scaling({size.x, 1, size.z}), kGrass,
+      add(MeshKind::Plane,
+          pose * translation(area->center + Vec3{0, 0.015f, 0}) * scaling({size.x, 1, size.z}), kGrass,
           VisualRole::Ground, 1, false);
     }
     for (const BoxCollider* box : o.get_components<BoxCollider>()) {
@@ -323,7 +349,8 @@ class Collector {
       const Mat4 at = pose * translation(flat_center(*box));
       const std::string& name = o.name();
       if (box->isTrigger) {
-        if (starts_with(name, "Pick") || starts_with(name, "Drop")) add_zone(o, at, size, starts_with(name, "Pick"));
+        if (starts_with(name, "Pick") || starts_with(name, "Drop"))
+          add_zone(o, at, size, starts_with(name, "Pick"));
         continue;
       }
       const RigidBody* body = box->attached_body();
@@ -331,14 +358,15 @@ class Collector {
         add_car(at, size, pick(kCarColors, name_key(o)), car_lamps(o, *body));
       } else {
         const float h = size.y > 0 ? size.y : 2;
-        add(MeshKind::Box, at * translation({0, h / 2, 0}) * scaling({size.x, h, size.z}), kConcrete, VisualRole::Solid);
+        add(MeshKind::Box, at * translation({0, h / 2, 0}) * scaling({size.x, h, size.z}), kConcrete,
+            VisualRole::Solid);
       }
     }
     for (const CircleCollider* c : o.get_components<CircleCollider>()) {
       if (!c->enabled() || c->isTrigger) continue;
       const float d = c->radius * 2 * std::fabs(o.transform().lossy_scale().x);
-      add(MeshKind::Cylinder, pose * translation(flat_center(*c) + Vec3{0, 0.5f, 0}) * scaling({d, 1, d}), kConcrete,
-          VisualRole::Solid);
+      add(MeshKind::Cylinder, pose * translation(flat_center(*c) + Vec3{0, 0.5f, 0}) * scaling({d, 1, d}),
+          kConcrete, VisualRole::Solid);
     }
   }
 
@@ -350,20 +378,21 @@ class Collector {
     const ZoneWheels wheels = zone_wheels(zone, pick_up);
     const Vec3 color = wheels.armed ? base * 0.7f + Vec3{0.35f, 0.35f, 0.35f} : base;
     const float sx = size.x + reach_.left + reach_.right, sz = size.z + reach_.front + reach_.back;
-    const Mat4 at = trigger * translation({(reach_.right - reach_.left) / 2, 0, (reach_.front - reach_.back) / 2});
+    const Mat4 at =
+        trigger * translation({(reach_.right - reach_.left) / 2, 0, (reach_.front - reach_.back) / 2});
     add(MeshKind::Plane, at * translation({0, 0.04f, 0}) * scaling({sx, 1, sz}), color, VisualRole::Zone,
         wheels.armed ? 0.62f : 0.4f, false);
     const float t = 0.18f;
     const Vec3 edge = wheels.armed ? Vec3{0.95f, 1, 0.95f} : base;
     for (float side : {-1.0f, 1.0f})
-      add(MeshKind::Box, at * translation({side * (sx / 2 - t / 2), 0.05f, 0}) * scaling({t, 0.06f, sz}), edge,
-          VisualRole::Zone, 0.9f, false);
+      add(MeshKind::Box, at * translation({side * (sx / 2 - t / 2), 0.05f, 0}) * scaling({t, 0.06f, sz}),
+          edge, VisualRole::Zone, 0.9f, false);
     for (float side : {-1.0f, 1.0f})
-      add(MeshKind::Box, at * translation({0, 0.05f, side * (sz / 2 - t / 2)}) * scaling({sx, 0.06f, t}), edge,
-          VisualRole::Zone, 0.9f, false);
+      add(MeshKind::Box, at * translation({0, 0.05f, side * (sz / 2 - t / 2)}) * scaling({sx, 0.06f, t}),
+          edge, VisualRole::Zone, 0.9f, false);
     const float arrow = std::min(sz * 0.45f, sx * 1.2f);
-    add(MeshKind::Arrow, at * translation({0, 0.06f, 0}) * scaling({sx * 0.7f, 1, arrow}), {1, 1, 1}, VisualRole::Zone,
-        0.75f, false);
+    add(MeshKind::Arrow, at * translation({0, 0.06f, 0}) * scaling({sx * 0.7f, 1, arrow}), {1, 1, 1},
+        VisualRole::Zone, 0.75f, false);
     if (!wheels.armed || !player_) return;
     for (const auto& ch : player_->children()) {
       const std::optional<bool> in = wheels.counted(ch->tag());
@@ -371,8 +400,10 @@ class Collector {
       // Wider than the tyre and pushed outwards, so it shows beside the body from above and behind.
       const float out = ch->transform().local_position().x < 0 ? -0.35f : 0.35f;
       const Vec3 p = player_->transform().transform_point(ch->transform().local_position() + Vec3{out, 0, 0});
-      const Mat4 pad = translation({p.x, 0.075f, p.z}) * rotation(player_->transform().rotation()) * scaling({1.2f, 1, 1.8f});
-      add(MeshKind::Plane, pad, *in ? Vec3{0.5f, 1.6f, 0.55f} : Vec3{1.6f, 0.25f, 0.2f}, VisualRole::Zone, 0.9f, false);
+      const Mat4 pad = translation({p.x, 0.075f, p.z}) * rotation(player_->transform().rotation()) *
+                       scaling({1.2f, 1, 1.8f});
+      add(MeshKind::Plane, pad, *in ? Vec3{0.5f, 1.6f, 0.55f} : Vec3{1.6f, 0.25f, 0.2f}, VisualRole::Zone,
+          0.9f, false);
     }
   }
 
@@ -465,9 +496,11 @@ class Collector {
     const auto* vc = bus.get_component<VehicleController>();
     if (!vc) return l;
     float roll = 0;
-    if (const auto* body = bus.get_component<RigidBody>()) roll = dot(body->velocity(), bus.transform().forward());
+    if (const auto* body = bus.get_component<RigidBody>())
+      roll = dot(body->velocity(), bus.transform().forward());
     const Input::Drive in = vc->input();
-    l.brake = in.brake > 0.05f || (roll > kRolling && in.throttle < -0.05f) || (roll < -kRolling && in.throttle > 0.05f);
+    l.brake = in.brake > 0.05f || (roll > kRolling && in.throttle < -0.05f) ||
+              (roll < -kRolling && in.throttle > 0.05f);
     l.reverse = roll < -kRolling || (in.throttle < -0.05f && roll < kRolling);
     return l;
   }
@@ -490,8 +523,8 @@ class Collector {
       if (len < 0.01f) continue;
       const float yaw = std::atan2(d.x, d.z) * kRadToDeg;
       // Each piece runs a little into the next so the bends have no gaps.
-      const Mat4 at = translation((a + b) * 0.5f + Vec3{0, 0.05f, 0}) * rotation(Quat::axis_angle({0, 1, 0}, yaw)) *
-                      scaling({0.7f, 1, len + 0.35f});
+      const Mat4 at = translation((a + b) * 0.5f + Vec3{0, 0.05f, 0}) *
+                      rotation(Quat::axis_angle({0, 1, 0}, yaw)) * scaling({0.7f, 1, len + 0.35f});
       add(MeshKind::Plane, at, kRouteHint, VisualRole::Route, 0.3f, false);
     }
   }
@@ -499,16 +532,20 @@ class Collector {
   void add_car(const Mat4& at, Vec3 size, Vec3 color, Lamps lamps) {
     const float h = size.y > 0 ? size.y : 1.5f;
     for (float sx : {-1.0f, 1.0f}) {
-      add(MeshKind::Box, at * translation({sx * size.x * 0.36f, 0.25f + h * 0.3f, -size.z / 2 - 0.02f}) *
-                             scaling({0.32f, 0.16f, 0.04f}),
+      add(MeshKind::Box,
+          at * translation({sx * size.x * 0.36f, 0.25f + h * 0.3f, -size.z / 2 - 0.02f}) *
+              scaling({0.32f, 0.16f, 0.04f}),
           lamps.brake ? kBrakeOn : kBrakeOff, VisualRole::Vehicle);
-      add(MeshKind::Box, at * translation({sx * size.x * 0.18f, 0.25f + h * 0.3f, -size.z / 2 - 0.02f}) *
-                             scaling({0.14f, 0.12f, 0.04f}),
+      add(MeshKind::Box,
+          at * translation({sx * size.x * 0.18f, 0.25f + h * 0.3f, -size.z / 2 - 0.02f}) *
+              scaling({0.14f, 0.12f, 0.04f}),
           lamps.reverse ? kReverseOn : kReverseOff, VisualRole::Vehicle);
     }
-    add(MeshKind::Box, at * translation({0, 0.25f + h * 0.22f, 0}) * scaling({size.x, h * 0.44f, size.z}), color,
-        VisualRole::Vehicle);
-    add(MeshKind::Box, at * translation({0, 0.25f + h * 0.6f, -size.z * 0.05f}) * scaling({size.x * 0.86f, h * 0.36f, size.z * 0.5f}),
+    add(MeshKind::Box, at * translation({0, 0.25f + h * 0.22f, 0}) * scaling({size.x, h * 0.44f, size.z}),
+        color, VisualRole::Vehicle);
+    add(MeshKind::Box,
+        at * translation({0, 0.25f + h * 0.6f, -size.z * 0.05f}) *
+            scaling({size.x * 0.86f, h * 0.36f, size.z * 0.5f}),
         kGlass, VisualRole::Vehicle);
     for (float sx : {-1.0f, 1.0f})
       for (float sz : {-1.0f, 1.0f})

@@ -32,7 +32,7 @@ struct VisualItem {
   // Not on a bus or a moving body, nor a zone, a person or a car: may be merged into the still city
   // (still_city.h), which watches whether it changes all the same.
   bool still = false;
-  bool on_map = true;  // drawn on the minimap too
+  bool on_map = true;        // drawn on the minimap too
   Object* source = nullptr;  // the object it was made for; none for the ground
 };
 

@@ -26,7 +26,9 @@ SpriteLook round(Vec3 color, float alpha, std::string glyph) {
   return l;
 }
 
-bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool starts_with(std::string_view s, std::string_view p) {
+  return s.substr(0, p.size()) == p;
+}
 
 }  // namespace
 
@@ -42,7 +44,8 @@ SpriteLook sprite_look(std::string_view s) {
     return l;
   }
   if (s == "button") return button(blue_top, blue_bottom);
-  if (s == "button_ok" || s == "button_resume" || s == "button_nextlevel") return button(green_top, green_bottom);
+  if (s == "button_ok" || s == "button_resume" || s == "button_nextlevel")
+    return button(green_top, green_bottom);
   if (s == "button_restart") return button(orange_top, orange_bottom);
   if (s == "button_horn") return button({0.98f, 0.8f, 0.25f}, {0.85f, 0.6f, 0.08f});
   if (s == "button_pause" || s == "button_steeringoption")
@@ -85,7 +88,8 @@ SpriteLook sprite_look(std::string_view s) {
   }
   if (s == "pedal_gas" || s == "pedal_brake") {
     const bool gas = s == "pedal_gas";
-    SpriteLook l = button(gas ? green_top : Vec3{0.92f, 0.32f, 0.3f}, gas ? green_bottom : Vec3{0.7f, 0.14f, 0.14f});
+    SpriteLook l =
+        button(gas ? green_top : Vec3{0.92f, 0.32f, 0.3f}, gas ? green_bottom : Vec3{0.7f, 0.14f, 0.14f});
     l.radius = 0.12f;
     l.alpha = 0.85f;
     l.glyph = gas ? "GAS" : "BRAKE";

@@ -79,10 +79,14 @@ void append(StillGeometry& g, const VisualItem& item) {
 
 Look look_of(VisualRole role) {
   switch (role) {
-    case VisualRole::Ground: return Look::Ground;
-    case VisualRole::Water: return Look::Water;
-    case VisualRole::Route: return Look::Unlit;  // a hint, not a thing
-    default: return Look::Lit;
+    case VisualRole::Ground:
+      return Look::Ground;
+    case VisualRole::Water:
+      return Look::Water;
+    case VisualRole::Route:
+      return Look::Unlit;  // a hint, not a thing
+    default:
+      return Look::Lit;
   }
 }
 

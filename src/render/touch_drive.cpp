@@ -28,7 +28,9 @@ float dead(float v, float zone) {
 }
 
 // Clockwise from straight up, in degrees, with y growing down the screen.
-float angle_about(float cx, float cy, float x, float y) { return std::atan2(x - cx, cy - y) * kRadToDeg; }
+float angle_about(float cx, float cy, float x, float y) {
+  return std::atan2(x - cx, cy - y) * kRadToDeg;
+}
 
 float wrap_degrees(float a) {
   while (a > 180) a -= 360;
@@ -63,7 +65,8 @@ const Object* first_control_in(const Object& panel) {
 
 DriveControl drive_control_of(const Object& o) {
   bool inside = false;
-  for (const Object* p = o.parent(); p && !inside; p = p->parent()) inside = p->get_component<VehicleControls>();
+  for (const Object* p = o.parent(); p && !inside; p = p->parent())
+    inside = p->get_component<VehicleControls>();
   if (!inside) return DriveControl::None;
   const std::string_view name = o.name();
   std::string_view sprite;
@@ -180,13 +183,26 @@ Input::Drive TouchDrive::update(const World& world, float dt, float screen_w, fl
       continue;
     }
     switch (p.control) {
-      case DriveControl::Left: left = true; break;
-      case DriveControl::Right: right = true; break;
-      case DriveControl::Brake: brake = true; break;
-      case DriveControl::Accelerate: gas = true; break;
-      case DriveControl::Wheel: wheel = &p; break;
-      case DriveControl::Stick: stick = &p; break;
-      case DriveControl::None: break;
+      case DriveControl::Left:
+        left = true;
+        break;
+      case DriveControl::Right:
+        right = true;
+        break;
+      case DriveControl::Brake:
+        brake = true;
+        break;
+      case DriveControl::Accelerate:
+        gas = true;
+        break;
+      case DriveControl::Wheel:
+        wheel = &p;
+        break;
+      case DriveControl::Stick:
+        stick = &p;
+        break;
+      case DriveControl::None:
+        break;
     }
   }
 
@@ -203,10 +219,13 @@ Input::Drive TouchDrive::update(const World& world, float dt, float screen_w, fl
   }
 
   Input::Drive d;
-  d.steer = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f) + wheel_ / kWheelLockDegrees + dead(stick_x_, kStickDeadZone);
+  d.steer = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f) + wheel_ / kWheelLockDegrees +
+            dead(stick_x_, kStickDeadZone);
   // The brake pedal brakes, and once the bus stands it reverses; both pedals at once just brake.
-  if (gas && brake) d.brake = 1;
-  else d.throttle = (gas ? 1.0f : 0.0f) - (brake ? 1.0f : 0.0f);
+  if (gas && brake)
+    d.brake = 1;
+  else
+    d.throttle = (gas ? 1.0f : 0.0f) - (brake ? 1.0f : 0.0f);
   d.throttle += -dead(stick_y_, kStickDeadZone);
 
   if (mobile_control_mode() == kTiltMode) {

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/ads/ad_overlay.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "platform/ads/ad_overlay.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/draw_list.h"
@@ -111,14 +111,20 @@ void main() {
 }
 )";
 
-Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vec3 mul(Vec3 a, Vec3 b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
 int fill_code(const Image& im) {
   switch (im.fillMethod) {
-    case FillMethod::None: return 0;
-    case FillMethod::Horizontal: return 1;
-    case FillMethod::Vertical: return 2;
-    case FillMethod::Radial360: return 3;
+    case FillMethod::None:
+      return 0;
+    case FillMethod::Horizontal:
+      return 1;
+    case FillMethod::Vertical:
+      return 2;
+    case FillMethod::Radial360:
+      return 3;
   }
   return 0;
 }
@@ -133,15 +139,20 @@ TextAlign h_align(TextAlignment a) {
   switch (a) {
     case TextAlignment::UpperLeft:
     case TextAlignment::MiddleLeft:
-    case TextAlignment::LowerLeft: return TextAlign::Left;
+    case TextAlignment::LowerLeft:
+      return TextAlign::Left;
     case TextAlignment::UpperCenter:
     case TextAlignment::MiddleCenter:
-    case TextAlignment::LowerCenter: return TextAlign::Center;
-    default: return TextAlign::Right;
+    case TextAlignment::LowerCenter:
+      return TextAlign::Center;
+    default:
+      return TextAlign::Right;
   }
 }
 
-int v_align(TextAlignment a) { return static_cast<int>(a) / 3; }  // 0 top, 1 middle, 2 bottom
+int v_align(TextAlignment a) {
+  return static_cast<int>(a) / 3;
+}  // 0 top, 1 middle, 2 bottom
 
 // A button's caption: the text on the button, or on a child that takes the button's whole box.
 bool is_label(const Object& o) {
@@ -177,7 +188,8 @@ UiRenderer::~UiRenderer() {
 
 Rect UiRenderer::dropdown_entry(Rect box, int i, int count, float screen_h) {
   const bool up = box.y + box.h * static_cast<float>(count + 1) > screen_h;
-  const float y = up ? box.y - box.h * static_cast<float>(count - i) : box.y + box.h * static_cast<float>(i + 1);
+  const float y =
+      up ? box.y - box.h * static_cast<float>(count - i) : box.y + box.h * static_cast<float>(i + 1);
   return {box.x, y, box.w, box.h};
 }
 
@@ -271,9 +283,14 @@ void UiRenderer::sprite(const SpriteLook& look, Rect r, Vec3 tint, float alpha, 
   s.fill_amount = fill_amount;
   const float side = std::min(r.w, r.h);
   switch (look.form) {
-    case SpriteForm::Invisible: return;
-    case SpriteForm::Rect: s.radius = look.radius * side; break;
-    case SpriteForm::Circle: s.radius = side / 2; break;
+    case SpriteForm::Invisible:
+      return;
+    case SpriteForm::Rect:
+      s.radius = look.radius * side;
+      break;
+    case SpriteForm::Circle:
+      s.radius = side / 2;
+      break;
     case SpriteForm::Ring: {
       // A wheel: rim, a bar across and a spoke down, and a mark at the top, all turned together so the
       // player sees how far it is turned.
@@ -340,7 +357,8 @@ void UiRenderer::image(const Object& o, Rect r, float scale, float shade, bool l
   if (im.sprite == "joystick") {
     // The knob, where the held stick has it (in the middle otherwise).
     const float side = std::min(r.w, r.h), knob = side * 0.44f;
-    auto [sx, sy] = control == DriveControl::Stick && state.touch->holds(&o) ? state.touch->stick() : std::pair{0.0f, 0.0f};
+    auto [sx, sy] = control == DriveControl::Stick && state.touch->holds(&o) ? state.touch->stick()
+                                                                             : std::pair{0.0f, 0.0f};
     const float reach = (side - knob) / 2;
     const Rect k{r.center_x() + sx * reach - knob / 2, r.center_y() + sy * reach - knob / 2, knob, knob};
     Style st;
@@ -376,8 +394,8 @@ void UiRenderer::image(const Object& o, Rect r, float scale, float shade, bool l
 void UiRenderer::key_cap(const std::string& label, Rect button, float scale) {
   const Rect b = key_badge(button, scale, label.size());
   fill(b, {0.1f, 0.11f, 0.15f}, 0.85f, 5 * scale, std::max(1.0f, 1.5f * scale), {0.92f, 0.93f, 0.96f});
-  text(label, b, std::max(8, static_cast<int>(std::lround(15 * scale))), {0.95f, 0.96f, 0.98f}, TextAlign::Center, 1,
-       false);
+  text(label, b, std::max(8, static_cast<int>(std::lround(15 * scale))), {0.95f, 0.96f, 0.98f},
+       TextAlign::Center, 1, false);
 }
 
 TTF_Font* UiRenderer::font(int px, bool bold) {
@@ -440,7 +458,8 @@ void UiRenderer::text(const std::string& s, Rect box, int px, Vec3 color, TextAl
     // A button's label keeps a margin on one line, a little smaller if need be, before it wraps.
     const float room = box.w * 0.88f;
     int w = 0, hh = 0;
-    if (TTF_Font* f = font(px, px >= 30); f && TTF_SizeUTF8(f, s.c_str(), &w, &hh) == 0 && static_cast<float>(w) > room) {
+    if (TTF_Font* f = font(px, px >= 30);
+        f && TTF_SizeUTF8(f, s.c_str(), &w, &hh) == 0 && static_cast<float>(w) > room) {
       const int smaller = std::max(static_cast<int>(std::ceil(static_cast<float>(px) * 0.7f)),
                                    static_cast<int>(static_cast<float>(px) * room / static_cast<float>(w)));
       if (static_cast<float>(w) * static_cast<float>(smaller) / static_cast<float>(px) <= room) wrap = 0;
@@ -462,14 +481,17 @@ void UiRenderer::text(const std::string& s, Rect box, int px, Vec3 color, TextAl
   glUniform1i(program_.uniform("uFill"), 0);
   glUniform1f(program_.uniform("uAngle"), 0);
   auto draw_at = [&](float dx, float dy, Vec3 c, float a) {
-    glUniform4f(program_.uniform("uRect"), x + dx, y + dy, static_cast<float>(t->w), static_cast<float>(t->h));
+    glUniform4f(program_.uniform("uRect"), x + dx, y + dy, static_cast<float>(t->w),
+                static_cast<float>(t->h));
     glUniform3f(program_.uniform("uTop"), c.x, c.y, c.z);
     glUniform1f(program_.uniform("uAlpha"), a);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   };
   // A soft drop shadow keeps light text readable over a bright 3D view.
   const bool light = color.x + color.y + color.z > 1.5f;
-  if (shadow && light) draw_at(std::max(1.0f, static_cast<float>(px) / 18), std::max(1.0f, static_cast<float>(px) / 18), {0, 0, 0}, 0.45f);
+  if (shadow && light)
+    draw_at(std::max(1.0f, static_cast<float>(px) / 18), std::max(1.0f, static_cast<float>(px) / 18),
+            {0, 0, 0}, 0.45f);
   draw_at(0, 0, color, 1);
   glUniform1i(program_.uniform("uMode"), 0);
 }
@@ -510,9 +532,12 @@ void UiRenderer::draw(const World& world, int width, int height, const UiState& 
     const DriveControl control = drive_control_of(o);
     const bool lit = control != DriveControl::None && drive_lights(control, state.drive);
     if (selectable && selectable->enabled()) {
-      if (!selectable->interactable) shade = 0.55f;
-      else if (button && button->held()) shade = 0.78f;
-      else if (state.hover == &o) shade = 1.12f;
+      if (!selectable->interactable)
+        shade = 0.55f;
+      else if (button && button->held())
+        shade = 0.78f;
+      else if (state.hover == &o)
+        shade = 1.12f;
     } else if (selectable) {
       shade = 0.45f;  // switched off (a locked level's tile): it reads as out of reach
     } else if (state.touch && state.touch->holds(&o)) {
@@ -529,8 +554,8 @@ void UiRenderer::draw(const World& world, int width, int height, const UiState& 
       const SpriteLook look = sprite_look(im->sprite);
       const float side = std::min(r.w, r.h);
       const float grow = 3 * s;
-      frame({r.x - grow, r.y - grow, r.w + grow * 2, r.h + grow * 2}, std::max(2.0f, 3 * s), {1, 0.95f, 0.6f}, 0.95f,
-            (look.form == SpriteForm::Rect ? look.radius * side : side / 2) + grow);
+      frame({r.x - grow, r.y - grow, r.w + grow * 2, r.h + grow * 2}, std::max(2.0f, 3 * s), {1, 0.95f, 0.6f},
+            0.95f, (look.form == SpriteForm::Rect ? look.radius * side : side / 2) + grow);
     }
     // A button with no look of its own (the ad's close button) still has to be found on any background.
     if (button && button->enabled() && !(im && im->enabled()) && !(panel && panel->enabled()))
@@ -556,8 +581,8 @@ void UiRenderer::draw(const World& world, int width, int height, const UiState& 
     if (const Dropdown* dd = o.get_component<Dropdown>(); dd && dd->enabled()) {
       const float pad = 14 * s;
       const int px = std::max(8, static_cast<int>(r.h * 0.45f));
-      text(dd->caption(), {r.x + pad, r.y, r.w - pad * 2 - r.h * 0.5f, r.h}, px, {0.1f, 0.12f, 0.16f}, TextAlign::Left, 1,
-           false);
+      text(dd->caption(), {r.x + pad, r.y, r.w - pad * 2 - r.h * 0.5f, r.h}, px, {0.1f, 0.12f, 0.16f},
+           TextAlign::Left, 1, false);
       text(open == &o ? "\u25B2" : "\u25BC", {r.x + r.w - pad - r.h * 0.5f, r.y, r.h * 0.5f, r.h}, px,
            {0.2f, 0.24f, 0.32f}, TextAlign::Center, 1, false);
       if (open == &o) open_box = r, open_scale = s;
@@ -566,8 +591,10 @@ void UiRenderer::draw(const World& world, int width, int height, const UiState& 
       const int px = std::max(6, static_cast<int>(std::lround(static_cast<float>(t->fontSize) * s)));
       text(t->text, r, px, t->color, h_align(t->alignment), v_align(t->alignment), true, is_label(o));
     }
-    if (const KeyShortcut* key = o.get_component<KeyShortcut>(); key && key->enabled() && button && button->enabled())
-      if (auto it = state.key_labels.find(key->action); it != state.key_labels.end()) key_cap(it->second, r, s);
+    if (const KeyShortcut* key = o.get_component<KeyShortcut>();
+        key && key->enabled() && button && button->enabled())
+      if (auto it = state.key_labels.find(key->action); it != state.key_labels.end())
+        key_cap(it->second, r, s);
   }
   if (below_overlay && under_overlay) {
     under_overlay();

@@ -93,8 +93,8 @@ class UiRenderer {
 
   void quad(Rect r, const Style& style);
   void image(const Object& o, Rect r, float scale, float shade, bool has_label, const UiState& state);
-  void sprite(const SpriteLook& look, Rect r, Vec3 tint, float alpha, int fill, float fill_amount, float scale,
-              float turn_degrees = 0);
+  void sprite(const SpriteLook& look, Rect r, Vec3 tint, float alpha, int fill, float fill_amount,
+              float scale, float turn_degrees = 0);
   // The badge of a button's key ("E") in its corner.
   void key_cap(const std::string& label, Rect button, float scale);
   const TextTexture* text_texture(const std::string& s, int px, int wrap, bool bold, TextAlign align);

@@ -1,14 +1,14 @@
 #include "stops/drop_parking.h"
 
-#include "stops/stop_bus.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/minimap/minimap_marker.h"
 #include "platform/physics/collider.h"
-#include "traffic/move_animator.h"
 #include "stops/parking_controller.h"
-#include "traffic/spline_move.h"
+#include "stops/stop_bus.h"
 #include "stops/zone_rules.h"
+#include "traffic/move_animator.h"
+#include "traffic/spline_move.h"
 
 void DropParking::on_trigger_enter(const bl::Contact& contact) {
   bl::Object* other = contact.other.get();
@@ -45,7 +45,8 @@ void DropParking::on_trigger_exit(const bl::Contact& contact) {
     wheelCounter = 0;
     return;
   }
-  if (dropParkingStart) uncount_wheel(frontleft, frontRight, backLeft, backRight, wheelCounter, tmp, other->tag());
+  if (dropParkingStart)
+    uncount_wheel(frontleft, frontRight, backLeft, backRight, wheelCounter, tmp, other->tag());
 }
 
 void DropParking::restore_bodies() {

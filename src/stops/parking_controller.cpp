@@ -64,7 +64,8 @@ void ParkingController::onclickDoorOpen() {
 }
 
 void ParkingController::on_walker_arrived(splineMove& walker) {
-  if (ParkingController* stops = Instance()) stops->walker_arrived(walker.object().get_component<MoveAnimator>());
+  if (ParkingController* stops = Instance())
+    stops->walker_arrived(walker.object().get_component<MoveAnimator>());
 }
 
 void ParkingController::walker_arrived(MoveAnimator* driver) {

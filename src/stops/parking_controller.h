@@ -11,10 +11,10 @@ class ParkingController : public bl::Component, public bl::SceneSingleton<Parkin
   int currntParkingPointCounter = 0;  // child index of the current zone
   int pickParkingPoints = 0;          // children tagged "PickParkingPoints"
   int pickParkingCounter = 0;
-  bool pickParkingStart = false;      // the current pick-up zone is armed
-  int noOfPickPassangers = 0;         // boarding at the current pick-up stop
+  bool pickParkingStart = false;  // the current pick-up zone is armed
+  int noOfPickPassangers = 0;     // boarding at the current pick-up stop
   int totalpassangerInBus = 0;
-  int passangerCounter = 0;           // walkers of the current stop that have arrived
+  int passangerCounter = 0;  // walkers of the current stop that have arrived
   bool doorOpenForPickPassangers = false;
   bool dooropenForDropPassangers = false;
   bool GameComplete = false;

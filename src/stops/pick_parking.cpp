@@ -1,14 +1,14 @@
 #include "stops/pick_parking.h"
 
-#include "stops/stop_bus.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/minimap/minimap_marker.h"
 #include "platform/physics/collider.h"
-#include "traffic/move_animator.h"
 #include "stops/parking_controller.h"
-#include "traffic/spline_move.h"
+#include "stops/stop_bus.h"
 #include "stops/zone_rules.h"
+#include "traffic/move_animator.h"
+#include "traffic/spline_move.h"
 
 void PickParking::start() {
   passangers = object().child_count() > 0 ? static_cast<int>(object().child(0).child_count()) : 0;
@@ -56,7 +56,8 @@ void PickParking::on_trigger_exit(const bl::Contact& contact) {
     wheelCounter = 0;
     stops->pickParkingStart = false;
   }
-  if (stops->pickParkingStart) uncount_wheel(frontleft, frontRight, backLeft, backRight, wheelCounter, tmp, other->tag());
+  if (stops->pickParkingStart)
+    uncount_wheel(frontleft, frontRight, backLeft, backRight, wheelCounter, tmp, other->tag());
 }
 
 void PickParking::update() {
@@ -89,7 +90,8 @@ void PickParking::passangersStartMoving() {
       bus->bookedSeat += 1;
       bl::Object& p = holder.child(0);
       auto* walker = p.get_component<splineMove>();
-      if (walker && static_cast<std::size_t>(s) < bus->waypoints.size()) walker->pathContainer = bus->waypoints[static_cast<std::size_t>(s)];
+      if (walker && static_cast<std::size_t>(s) < bus->waypoints.size())
+        walker->pathContainer = bus->waypoints[static_cast<std::size_t>(s)];
       if (auto* driver = p.get_component<MoveAnimator>()) driver->inBus = true;
       if (walker) walker->StartMove();
       p.set_tag("passangersInBus");

@@ -11,9 +11,9 @@ class PickParking : public bl::Component {
   bool backLeft = false;
   bool backRight = false;
   int wheelCounter = 0;
-  float tmp = 0;        // parking progress, 0 to 1
-  int passangers = 0;   // waiting here
-  int fillSeats = 0;    // the first seat a boarding passenger takes
+  float tmp = 0;       // parking progress, 0 to 1
+  int passangers = 0;  // waiting here
+  int fillSeats = 0;   // the first seat a boarding passenger takes
   int vacantSeats = 0;
 
   void start() override;

@@ -29,7 +29,8 @@ bool count_wheel(bool& fl, bool& fr, bool& bl_, bool& br, int& counter, std::str
   return true;
 }
 
-void uncount_wheel(bool& fl, bool& fr, bool& bl_, bool& br, int& counter, float& progress, std::string_view tag) {
+void uncount_wheel(bool& fl, bool& fr, bool& bl_, bool& br, int& counter, float& progress,
+                   std::string_view tag) {
   bool* flag = wheel_flag(fl, fr, bl_, br, tag);
   if (!flag) return;
   *flag = false;

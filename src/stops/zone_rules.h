@@ -17,7 +17,8 @@ void hide_wrong_parking();
 // Counts a wheel collider once per arming; returns whether it was one.
 bool count_wheel(bool& fl, bool& fr, bool& bl, bool& br, int& counter, std::string_view tag);
 // A wheel left: its flag cleared, the progress lost, the bar hidden.
-void uncount_wheel(bool& fl, bool& fr, bool& bl, bool& br, int& counter, float& progress, std::string_view tag);
+void uncount_wheel(bool& fl, bool& fr, bool& bl, bool& br, int& counter, float& progress,
+                   std::string_view tag);
 // One frame of the bar; returns true when the parking is complete. Counted per frame, but not while the
 // game is paused: a parking must not complete behind the pause panel.
 bool fill_bar(const bl::World& world, float& progress);

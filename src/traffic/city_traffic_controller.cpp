@@ -6,6 +6,8 @@
 void CityTrafficController::stand(bool on) {
   auto* walker = object().get_component<splineMove>();
   if (!walker) return;
-  if (on) walker->Pause(0);
-  else walker->Resume();
+  if (on)
+    walker->Pause(0);
+  else
+    walker->Resume();
 }

@@ -9,7 +9,9 @@
 #include "platform/tween/bezier_move.h"
 #include "traffic/spline_move.h"
 
-std::vector<std::string> enum_names(MoveType) { return {"Walker", "Bezier", "NavMesh"}; }
+std::vector<std::string> enum_names(MoveType) {
+  return {"Walker", "Bezier", "NavMesh"};
+}
 
 namespace {
 
@@ -28,12 +30,19 @@ void take_own(bl::Object& o, bl::Handle<C>& field) {
 
 void MoveAnimator::start() {
   switch (mType) {
-    case MoveType::Walker: take_own(object(), hMove); break;
-    case MoveType::Bezier: take_own(object(), bMove); break;
-    case MoveType::NavMesh: take_own(object(), nAgent); break;
+    case MoveType::Walker:
+      take_own(object(), hMove);
+      break;
+    case MoveType::Bezier:
+      take_own(object(), bMove);
+      break;
+    case MoveType::NavMesh:
+      take_own(object(), nAgent);
+      break;
   }
   if (!animator)
-    if (auto* a = object().get_component_in_children<bl::Animator>(true)) animator = a->handle_as<bl::Animator>();
+    if (auto* a = object().get_component_in_children<bl::Animator>(true))
+      animator = a->handle_as<bl::Animator>();
   lastRotY = yaw_of(object());
 }
 

@@ -13,11 +13,19 @@ namespace {
 WalkerArrivalHandler g_arrival_handler = nullptr;
 }
 
-void set_walker_arrival_handler(WalkerArrivalHandler handler) { g_arrival_handler = handler; }
-WalkerArrivalHandler walker_arrival_handler() { return g_arrival_handler; }
+void set_walker_arrival_handler(WalkerArrivalHandler handler) {
+  g_arrival_handler = handler;
+}
+WalkerArrivalHandler walker_arrival_handler() {
+  return g_arrival_handler;
+}
 
-std::vector<std::string> enum_names(TimeValue) { return {"time", "speed"}; }
-std::vector<std::string> enum_names(LoopType) { return {"none", "loop", "pingPong", "random", "yoyo"}; }
+std::vector<std::string> enum_names(TimeValue) {
+  return {"time", "speed"};
+}
+std::vector<std::string> enum_names(LoopType) {
+  return {"none", "loop", "pingPong", "random", "yoyo"};
+}
 
 void splineMove::start() {
   if (onStart) StartMove();
@@ -75,7 +83,8 @@ void splineMove::make_tween() {
     }
     bl::Vec3 first = wpPos[0];
     if (local) {
-      if (bl::PathContainer* path = pathContainer.get()) first = path->object().transform().transform_point(first);
+      if (bl::PathContainer* path = pathContainer.get())
+        first = path->object().transform().transform_point(first);
     }
     object().transform().set_position(first);
     s.on_waypoint = [self](int i) {

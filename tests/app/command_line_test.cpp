@@ -65,7 +65,8 @@ TEST(CommandLine, OptionsAndMistakes) {
       EXPECT_THAT(c.exit_code == 0 ? p.out : p.err, HasSubstr(c.says));
     }
   }
-  ParsedCommandLine p = parse_command_line({"busline", "--headless", "--data-dir", "/tmp/x", "--seconds", "2.5"});
+  ParsedCommandLine p =
+      parse_command_line({"busline", "--headless", "--data-dir", "/tmp/x", "--seconds", "2.5"});
   ASSERT_TRUE(p.options);
   EXPECT_TRUE(p.options->headless);
   EXPECT_EQ(p.options->data_dir, "/tmp/x");
@@ -100,14 +101,12 @@ TEST(CommandLine, HeadlessStartRunsAndKeepsItsStoreInTheDataDirectory) {
   EXPECT_TRUE(std::filesystem::exists(dir / "progress.db"));
   std::filesystem::remove_all(dir);
 
-
   // A script that fails exits 1 with the file and line of the failure.
   std::filesystem::create_directories(dir);
   auto script = dir / "failing.txt";
-  {
-    std::ofstream(script) << "# checks a key that was never written\nexpect prefs Cash int 5\n";
-  }
-  ProcessResult failed = run_busline("--headless --script " + script.string() + " --data-dir " + dir.string());
+  { std::ofstream(script) << "# checks a key that was never written\nexpect prefs Cash int 5\n"; }
+  ProcessResult failed =
+      run_busline("--headless --script " + script.string() + " --data-dir " + dir.string());
   EXPECT_EQ(failed.exit_code, 1);
   EXPECT_THAT(failed.output, HasSubstr(script.string() + ":2: expected int 5, got absent\n"));
   std::filesystem::remove_all(dir);
@@ -133,7 +132,10 @@ TEST(CommandLine, OnlyTheAutopilotsRunsPlayOnACopyOfTheSavedProgress) {
       {{"busline"}, false, RunKind::AutopilotLines, true},
       {{"busline", "--autopilot"}, false, RunKind::AutopilotLines, true},
       {{"busline", "--headless", "--autopilot"}, false, RunKind::AutopilotLines, true},
-      {{"busline", "--headless", "--autopilot", "--data-dir", "/tmp/x"}, false, RunKind::AutopilotLines, false},
+      {{"busline", "--headless", "--autopilot", "--data-dir", "/tmp/x"},
+       false,
+       RunKind::AutopilotLines,
+       false},
       {{"busline", "--script", "a.txt"}, false, RunKind::Script, false},
   };
   for (const Case& c : cases) {
@@ -152,7 +154,8 @@ TEST(CommandLine, OnlyTheAutopilotsRunsPlayOnACopyOfTheSavedProgress) {
 // Bad data ends the run at once with where it is: it used to end it with an uncaught exception (exit 134),
 // run nothing and pass (a folder for a script), or play out a level that never loaded.
 TEST(CommandLine, BadInputEndsTheRunWithWhatAndWhere) {
-  const auto dir = std::filesystem::temp_directory_path() / ("busline-bad-input-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("busline-bad-input-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string common = "--headless --data-dir " + (dir / "data").string();
@@ -161,8 +164,10 @@ TEST(CommandLine, BadInputEndsTheRunWithWhatAndWhere) {
   std::ofstream(ads) << "{\n  \"rewardedCountdownSeconds\": 1e400\n}\n";
   ProcessResult r = run_busline(common + " --ads-config " + ads.string());
   EXPECT_EQ(r.exit_code, 1) << r.output;
-  EXPECT_THAT(r.output, HasSubstr(ads.generic_string() +
-                                  ":2:35: /rewardedCountdownSeconds: expected a number within double range, found 1e400"));
+  EXPECT_THAT(
+      r.output,
+      HasSubstr(ads.generic_string() +
+                ":2:35: /rewardedCountdownSeconds: expected a number within double range, found 1e400"));
 
   r = run_busline(common + " --script " + dir.string());
   EXPECT_EQ(r.exit_code, 1) << r.output;
@@ -183,10 +188,11 @@ TEST(CommandLine, BadInputEndsTheRunWithWhatAndWhere) {
   std::ofstream(assets / "levels" / "level3.json") << level;
   r = run_busline(common + " --autopilot --level 1 --assets " + assets.string());
   EXPECT_EQ(r.exit_code, 1) << r.output;
-  EXPECT_THAT(r.output, HasSubstr("level 1 bus 1: the level scene was not loaded: " +
-                                  (assets / "levels" / "level3.json").generic_string() +
-                                  ":17:33: /objects/1/components/0/fields/totalParkingPoints: expected a number "
-                                  "within double range, found 1e400"));
+  EXPECT_THAT(r.output,
+              HasSubstr("level 1 bus 1: the level scene was not loaded: " +
+                        (assets / "levels" / "level3.json").generic_string() +
+                        ":17:33: /objects/1/components/0/fields/totalParkingPoints: expected a number "
+                        "within double range, found 1e400"));
   EXPECT_THAT(r.output, Not(HasSubstr("the level did not end")));
   std::filesystem::remove_all(dir);
 }
@@ -201,7 +207,8 @@ void seed_progress(const std::filesystem::path& file) {
 }
 
 TEST(CommandLine, TheAutopilotLeavesThePlayersProgressAloneUnlessADataDirIsNamed) {
-  const auto dir = std::filesystem::temp_directory_path() / ("busline-autopilot-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("busline-autopilot-" + std::to_string(::getpid()));
   const auto player = dir / "xdg" / "busline" / "progress.db";  // where XDG_DATA_HOME puts it
   const std::string env = "XDG_DATA_HOME=" + (dir / "xdg").string() + " SDL_AUDIODRIVER=dummy";
   struct Case {
@@ -230,7 +237,8 @@ TEST(CommandLine, TheAutopilotLeavesThePlayersProgressAloneUnlessADataDirIsNamed
   // A store named on purpose is the one it plays on and saves to.
   std::filesystem::remove_all(dir);
   seed_progress(dir / "named" / "progress.db");
-  ProcessResult r = run_busline("--headless --autopilot --level 1 --data-dir " + (dir / "named").string(), env);
+  ProcessResult r =
+      run_busline("--headless --autopilot --level 1 --data-dir " + (dir / "named").string(), env);
   EXPECT_EQ(r.exit_code, 0) << r.output;
   bl::Store named = bl::Store::open(dir / "named" / "progress.db");
   EXPECT_GT(named.get_int("Cash"), 123);

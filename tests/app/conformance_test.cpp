@@ -20,8 +20,8 @@ namespace {
 
 std::string class_name_of(const bl::TypeInfo& type) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.type.name(), nullptr, nullptr, &status),
-                                              std::free);
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(type.type.name(), nullptr, nullptr, &status), std::free);
   return status == 0 && name ? std::string(name.get()) : std::string(type.type.name());
 }
 
@@ -33,8 +33,10 @@ std::vector<std::string> strings(const json& entry, const char* key, std::vector
     return out;
   }
   for (const json& name : list) {
-    if (name.is_string()) out.push_back(name.get<std::string>());
-    else problems.push_back(entry.dump() + ": " + key + " must be a list of names");
+    if (name.is_string())
+      out.push_back(name.get<std::string>());
+    else
+      problems.push_back(entry.dump() + ": " + key + " must be a list of names");
   }
   return out;
 }
@@ -48,8 +50,8 @@ bool registered(const bl::TypeInfo& type, const std::string& name) {
 // the table or marked as ours, with why.
 std::vector<std::string> conformance_problems(const json& table, const bl::TypeRegistry& registry) {
   std::vector<std::string> problems;
-  if (!table.is_object() || !table.value("components", json()).is_array() || !table.value("ours", json()).is_array() ||
-      !table.value("engine", json()).is_object())
+  if (!table.is_object() || !table.value("components", json()).is_array() ||
+      !table.value("ours", json()).is_array() || !table.value("engine", json()).is_object())
     return {"the table is { singleton, engine, components, ours }"};
   const std::string engine_prefix = table["engine"].value("namespace", "") + "::";
   if (engine_prefix == "::") problems.push_back("engine needs the namespace of the engine layer");
@@ -61,7 +63,8 @@ std::vector<std::string> conformance_problems(const json& table, const bl::TypeR
     std::set<std::string> fields, operations;
   };
   std::map<std::string, Known> known;
-  auto take = [&](const bl::TypeInfo& type, const json& entry, const char* kind, std::set<std::string>& into) {
+  auto take = [&](const bl::TypeInfo& type, const json& entry, const char* kind,
+                  std::set<std::string>& into) {
     const bool field = std::string(kind) == "fields";
     for (const std::string& name : strings(entry, kind, problems)) {
       if (field ? !type.field(name) : !type.operation(name))
@@ -89,7 +92,8 @@ std::vector<std::string> conformance_problems(const json& table, const bl::TypeR
       }
       left_out.push_back(item["name"].get<std::string>());
     }
-    if (entry.value("singleton", false)) left_out.insert(left_out.end(), static_names.begin(), static_names.end());
+    if (entry.value("singleton", false))
+      left_out.insert(left_out.end(), static_names.begin(), static_names.end());
     for (const std::string& name : left_out)
       if (registered(*type, name))
         problems.push_back(cls + "." + name + " is registered: list it instead of leaving it out");
@@ -116,10 +120,12 @@ std::vector<std::string> conformance_problems(const json& table, const bl::TypeR
     }
     for (const bl::FieldInfo& f : type->fields)
       if (!it->second.fields.contains(f.name))
-        problems.push_back(type->name + "." + f.name + " is registered but neither in the table nor marked ours");
+        problems.push_back(type->name + "." + f.name +
+                           " is registered but neither in the table nor marked ours");
     for (const bl::OperationInfo& op : type->operations)
       if (!it->second.operations.contains(op.name))
-        problems.push_back(type->name + "." + op.name + " is registered but neither in the table nor marked ours");
+        problems.push_back(type->name + "." + op.name +
+                           " is registered but neither in the table nor marked ours");
   }
   return problems;
 }
@@ -177,11 +183,14 @@ TEST(Conformance, TheCheckFailsEitherWay) {
   };
   const Case cases[] = {
       {"the names as registered; the engine class's own are not asked for", "{}", {}},
-      {"an empty table", R"({ "components": [] })", {"Stop is registered but neither in the table nor marked ours"}},
+      {"an empty table",
+       R"({ "components": [] })",
+       {"Stop is registered but neither in the table nor marked ours"}},
       {"a listed name not registered",
        R"({ "components": [ { "class": "Stop", "fields": ["bell", "horn"], "operations": ["Ring"] } ] })",
        {"Stop has no field horn"}},
-      {"a registered name not listed", R"({ "components": [ { "class": "Stop", "fields": ["bell"] } ] })",
+      {"a registered name not listed",
+       R"({ "components": [ { "class": "Stop", "fields": ["bell"] } ] })",
        {"Stop.Ring is registered but neither in the table nor marked ours"}},
       {"a registered name marked ours",
        R"({ "components": [ { "class": "Stop", "fields": ["bell"] } ],
@@ -209,10 +218,14 @@ TEST(Conformance, TheCheckFailsEitherWay) {
     EXPECT_EQ(conformance_problems(table, registry), c.problems) << c.what;
   }
   // A static name registered on a singleton's class.
-  registry.add<Stop>("Stop").field("bell", &Stop::bell).field("_instance", &Stop::bell).operation("Ring", &Stop::Ring);
-  EXPECT_EQ(conformance_problems(base, registry),
-            (std::vector<std::string>{"Stop._instance is registered: list it instead of leaving it out",
-                                      "Stop._instance is registered but neither in the table nor marked ours"}));
+  registry.add<Stop>("Stop")
+      .field("bell", &Stop::bell)
+      .field("_instance", &Stop::bell)
+      .operation("Ring", &Stop::Ring);
+  EXPECT_EQ(
+      conformance_problems(base, registry),
+      (std::vector<std::string>{"Stop._instance is registered: list it instead of leaving it out",
+                                "Stop._instance is registered but neither in the table nor marked ours"}));
 }
 
 }  // namespace

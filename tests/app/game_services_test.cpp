@@ -23,7 +23,9 @@ class QuietBackend : public bl::AudioBackend {
   void set_listener_volume(float) override {}
 };
 
-bool sound_is_silent() { return dynamic_cast<bl::SilentAudioBackend*>(&bl::audio_backend()) != nullptr; }
+bool sound_is_silent() {
+  return dynamic_cast<bl::SilentAudioBackend*>(&bl::audio_backend()) != nullptr;
+}
 
 void expect_no_service_left() {
   EXPECT_EQ(progress::store(), nullptr);

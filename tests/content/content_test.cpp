@@ -72,7 +72,8 @@ TEST_F(Content, EveryLevelLoadsWithoutAWarning) {
       for (int frame = 0; frame < 600 && world.scenes_loaded() == loads; ++frame) world.step();
       ASSERT_NE(world.scenes_loaded(), loads);
       world.step_frames(3);
-      for (const bl::LogEntry& e : bl::log::entries_since(cursor)) EXPECT_EQ(e.level, bl::LogLevel::Info) << e.message;
+      for (const bl::LogEntry& e : bl::log::entries_since(cursor))
+        EXPECT_EQ(e.level, bl::LogLevel::Info) << e.message;
     }
 }
 
@@ -223,8 +224,8 @@ json level_scene() {
   roads["children"] = json::array(
       {object("Avenue", {0, 0, 50}, {component("Shape", {{"kind", "Box"}, {"size", {10, 0.04, 200}}})})});
   json buildings = object("Buildings");
-  buildings["children"] = json::array(
-      {object("Block", {-40, 0, 60}, {component("BoxCollider", {{"size", {10, 10, 10}}})})});
+  buildings["children"] =
+      json::array({object("Block", {-40, 0, 60}, {component("BoxCollider", {{"size", {10, 10, 10}}})})});
   json water = object("Harbour", {0, 0, 150},
                       {component("BoxCollider", {{"isTrigger", true}, {"size", {100, 2, 20}}})});
   water["tag"] = "water";

@@ -36,8 +36,10 @@ TEST(LevelLoad, ABrokenLevelSceneReturnsToTheLevelSelectionWithAMessage) {
                                     "until shown MainMenuUIManager.levelSelectionPenal true 5\n"
                                     "expect shown MainMenuUIManager.loadingPenal false\n"
                                     "expect scene \"MainMenu\"\n"
-                                    "expect text LevelSelectionManager.loadFailedText \"The level could not be loaded. Please try again.\"\n"
-                                    "expect log \"LevelSelectionManager: cannot load the level: scenes/GamePlay.json: /objects/0/name: expected a string, found 3\"\n"
+                                    "expect text LevelSelectionManager.loadFailedText \"The level could not "
+                                    "be loaded. Please try again.\"\n"
+                                    "expect log \"LevelSelectionManager: cannot load the level: "
+                                    "scenes/GamePlay.json: /objects/0/name: expected a string, found 3\"\n"
                                     "press @LevelSelectionManager.onClickLevelBtn:1\n"
                                     "expect shown MainMenuUIManager.loadingPenal true\n",
                                     "load_failure.txt", out, err);

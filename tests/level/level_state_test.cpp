@@ -20,36 +20,85 @@ namespace {
 
 // What reaches the level's state: the player's controls, the stops, the end of the level, ads.
 enum class Ev {
-  Ok, Pause, Resume, Back, Steering, ModeChosen, SpeedDown, SpeedUp, StopDone, Fail, Complete,
-  AdUp, AdDown, Unfocus, Focus, Home, Restart
+  Ok,
+  Pause,
+  Resume,
+  Back,
+  Steering,
+  ModeChosen,
+  SpeedDown,
+  SpeedUp,
+  StopDone,
+  Fail,
+  Complete,
+  AdUp,
+  AdDown,
+  Unfocus,
+  Focus,
+  Home,
+  Restart
 };
 
 const char* name(Ev e) {
-  static const char* names[] = {"Ok", "Pause", "Resume", "Back", "Steering", "ModeChosen", "SpeedDown",
-                                "SpeedUp", "StopDone", "Fail", "Complete", "AdUp", "AdDown", "Unfocus",
-                                "Focus", "Home", "Restart"};
+  static const char* names[] = {"Ok",        "Pause",   "Resume",   "Back", "Steering", "ModeChosen",
+                                "SpeedDown", "SpeedUp", "StopDone", "Fail", "Complete", "AdUp",
+                                "AdDown",    "Unfocus", "Focus",    "Home", "Restart"};
   return names[static_cast<int>(e)];
 }
 
 void send(LevelState& s, Ev e) {
   switch (e) {
-    case Ev::Ok: s.objective_done(); break;
-    case Ev::Pause: s.pause(); break;
-    case Ev::Resume: s.resume(); break;
-    case Ev::Back: s.back_key(); break;
-    case Ev::Steering: s.open_steering(); break;
-    case Ev::ModeChosen: s.steering_chosen(); break;
-    case Ev::SpeedDown: s.speed_up_pressed(); break;
-    case Ev::SpeedUp: s.speed_up_released(); break;
-    case Ev::StopDone: s.stop_done(); break;
-    case Ev::Fail: s.fail(); break;
-    case Ev::Complete: s.complete(); break;
-    case Ev::AdUp: s.set_hold(kHoldFullScreenAd, true); break;
-    case Ev::AdDown: s.set_hold(kHoldFullScreenAd, false); break;
-    case Ev::Unfocus: s.set_hold(kHoldUnfocused, true); break;
-    case Ev::Focus: s.set_hold(kHoldUnfocused, false); break;
-    case Ev::Home: s.leave(false); break;
-    case Ev::Restart: s.leave(true); break;
+    case Ev::Ok:
+      s.objective_done();
+      break;
+    case Ev::Pause:
+      s.pause();
+      break;
+    case Ev::Resume:
+      s.resume();
+      break;
+    case Ev::Back:
+      s.back_key();
+      break;
+    case Ev::Steering:
+      s.open_steering();
+      break;
+    case Ev::ModeChosen:
+      s.steering_chosen();
+      break;
+    case Ev::SpeedDown:
+      s.speed_up_pressed();
+      break;
+    case Ev::SpeedUp:
+      s.speed_up_released();
+      break;
+    case Ev::StopDone:
+      s.stop_done();
+      break;
+    case Ev::Fail:
+      s.fail();
+      break;
+    case Ev::Complete:
+      s.complete();
+      break;
+    case Ev::AdUp:
+      s.set_hold(kHoldFullScreenAd, true);
+      break;
+    case Ev::AdDown:
+      s.set_hold(kHoldFullScreenAd, false);
+      break;
+    case Ev::Unfocus:
+      s.set_hold(kHoldUnfocused, true);
+      break;
+    case Ev::Focus:
+      s.set_hold(kHoldUnfocused, false);
+      break;
+    case Ev::Home:
+      s.leave(false);
+      break;
+    case Ev::Restart:
+      s.leave(true);
+      break;
   }
 }
 

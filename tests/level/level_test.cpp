@@ -109,7 +109,8 @@ TEST_F(LevelTest, DataRefusesNegativeCounts) {
   };
   for (const auto& [component, error] : cases) {
     bl::SceneBuild b = bl::load_scene_text(
-        std::string(R"({ "objects": [ { "name": "Stops", "components": [ )") + component + " ] } ] }", "level.json");
+        std::string(R"({ "objects": [ { "name": "Stops", "components": [ )") + component + " ] } ] }",
+        "level.json");
     EXPECT_EQ(b.error, *error ? std::string("level.json: /objects/0/components/0") + error : "") << component;
   }
 }
@@ -117,7 +118,8 @@ TEST_F(LevelTest, DataRefusesNegativeCounts) {
 TEST_F(LevelTest, BusCollectsItsSeatPathsAndDoor) {
   auto bus = std::make_unique<bl::Object>("Bus4");
   bl::Object& seats = bus->create_child("Seats");
-  for (int i = 0; i < 4; ++i) seats.create_child("Seat" + std::to_string(i)).add_component<bl::PathContainer>();
+  for (int i = 0; i < 4; ++i)
+    seats.create_child("Seat" + std::to_string(i)).add_component<bl::PathContainer>();
   bus->create_child("door");
   BusFunction& f = bus->add_component<BusFunction>();
   world.adopt(std::move(bus));

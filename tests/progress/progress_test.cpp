@@ -208,10 +208,10 @@ TEST_F(ProgressLevels, OutOfRangeNumbersReadAsTheNearestWithOneWarning) {
     bool bus6_bought = false;
   };
   const Case cases[] = {
-      {"CurrentBus", 0, progress::current_bus, 1},       {"CurrentBus", 7, progress::current_bus, 1},
-      {"CurrentBus", 8, progress::current_bus, 6, true}, {"CurrentBus", -3, progress::current_bus, 1},
+      {"CurrentBus", 0, progress::current_bus, 1},         {"CurrentBus", 7, progress::current_bus, 1},
+      {"CurrentBus", 8, progress::current_bus, 6, true},   {"CurrentBus", -3, progress::current_bus, 1},
       {"CurrentLevelNo", 11, progress::current_level, 10}, {"CurrentLevelNo", 0, progress::current_level, 1},
-      {"LevelNo", 0, progress::unlocked_levels, 1},      {"LevelNo", 99, progress::unlocked_levels, 10},
+      {"LevelNo", 0, progress::unlocked_levels, 1},        {"LevelNo", 99, progress::unlocked_levels, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
@@ -223,7 +223,8 @@ TEST_F(ProgressLevels, OutOfRangeNumbersReadAsTheNearestWithOneWarning) {
     const auto warnings = log.of(LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].message.find(c.key), std::string::npos) << warnings[0].message;
-    EXPECT_NE(warnings[0].message.find("using " + std::to_string(c.expected)), std::string::npos) << warnings[0].message;
+    EXPECT_NE(warnings[0].message.find("using " + std::to_string(c.expected)), std::string::npos)
+        << warnings[0].message;
     EXPECT_EQ(store.get_int(c.key), c.stored) << "reading must not repair the stored value";
   }
   store.set_string("Bus6", "Lock");
@@ -299,8 +300,11 @@ TEST_F(ProgressSettings, MusicIsOnOnlyForExactlyOn) {
     bool on;
     const char* after_toggle;
   };
-  const Case cases[] = {
-      {"On", true, "Off"}, {"Off", false, "On"}, {"on", false, "On"}, {"", false, "On"}, {nullptr, false, "On"}};
+  const Case cases[] = {{"On", true, "Off"},
+                        {"Off", false, "On"},
+                        {"on", false, "On"},
+                        {"", false, "On"},
+                        {nullptr, false, "On"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "(absent)");
     store.clear();

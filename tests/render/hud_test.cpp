@@ -177,7 +177,7 @@ TEST(Hud, BannersSitWhereTheirNetworksSayAtTheirSize) {
   EXPECT_EQ(boxes[0].box, (Rect{0, 1005, 1920, 75}));  // smart: the whole width, 50 at 720 lines
   EXPECT_EQ(boxes[1].box, (Rect{720, 0, 480, 75}));    // standard 320 x 50, scaled
   EXPECT_EQ(boxes[2].network, "Audience Network");
-  EXPECT_EQ(boxes[2].box, (Rect{0, 75, 1920, 75}));    // the top is taken: just below
+  EXPECT_EQ(boxes[2].box, (Rect{0, 75, 1920, 75}));  // the top is taken: just below
 }
 
 }  // namespace

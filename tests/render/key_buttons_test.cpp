@@ -33,8 +33,8 @@ class LevelKeys : public ::testing::Test {
   }
   // Shows exactly these of the HUD's switchable parts.
   void show(std::initializer_list<const char*> shown) {
-    for (const char* part : {"ObjectivePenal", "DoorBtn", "SpeedUpBtn", "BtnContainer", "SteeringPenal", "PausePenal",
-                             "GameFailedPenal", "GameCompletePenal"}) {
+    for (const char* part : {"ObjectivePenal", "DoorBtn", "SpeedUpBtn", "BtnContainer", "SteeringPenal",
+                             "PausePenal", "GameFailedPenal", "GameCompletePenal"}) {
       bool on = false;
       for (const char* s : shown) on = on || std::string(s) == part;
       canvas_->find_child(part)->set_active(on);
@@ -55,17 +55,40 @@ TEST_F(LevelKeys, EachKeyHoldsTheButtonItNamesOnlyWhileThatButtonCanBePressed) {
   };
   const Case cases[] = {
       // The objective covers the HUD: only its OK answers, to Enter.
-      {{"ObjectivePenal", "BtnContainer"}, "nothing", "nothing", "nothing", "Canvas/ObjectivePenal/Ok", "nothing"},
+      {{"ObjectivePenal", "BtnContainer"},
+       "nothing",
+       "nothing",
+       "nothing",
+       "Canvas/ObjectivePenal/Ok",
+       "nothing"},
       // Driving: the mode and the horn; the door and speed-up once a stop is ready.
       {{"BtnContainer"}, "nothing", "nothing", "Canvas/SteeringOption", "nothing", "Canvas/Horn"},
-      {{"BtnContainer", "DoorBtn", "SpeedUpBtn"}, "Canvas/DoorBtn", "Canvas/SpeedUpBtn", "Canvas/SteeringOption",
-       "nothing", "Canvas/Horn"},
+      {{"BtnContainer", "DoorBtn", "SpeedUpBtn"},
+       "Canvas/DoorBtn",
+       "Canvas/SpeedUpBtn",
+       "Canvas/SteeringOption",
+       "nothing",
+       "Canvas/Horn"},
       // The steering panel: the same key closes it.
-      {{"BtnContainer", "SteeringPenal", "DoorBtn"}, "nothing", "nothing", "Canvas/SteeringPenal/Close", "nothing",
+      {{"BtnContainer", "SteeringPenal", "DoorBtn"},
+       "nothing",
+       "nothing",
+       "Canvas/SteeringPenal/Close",
+       "nothing",
        "nothing"},
-      {{"BtnContainer", "PausePenal", "DoorBtn"}, "nothing", "nothing", "nothing", "Canvas/PausePenal/Resume", "nothing"},
+      {{"BtnContainer", "PausePenal", "DoorBtn"},
+       "nothing",
+       "nothing",
+       "nothing",
+       "Canvas/PausePenal/Resume",
+       "nothing"},
       {{"GameFailedPenal"}, "nothing", "nothing", "nothing", "Canvas/GameFailedPenal/Restart", "nothing"},
-      {{"GameCompletePenal"}, "nothing", "nothing", "nothing", "Canvas/GameCompletePenal/NextLevel", "nothing"},
+      {{"GameCompletePenal"},
+       "nothing",
+       "nothing",
+       "nothing",
+       "Canvas/GameCompletePenal/NextLevel",
+       "nothing"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -96,7 +119,8 @@ TEST(Keys, TheButtonsKeysHaveDefaultsShortLabelsAndAreListedForHelp) {
   EXPECT_EQ(key_label(SDL_SCANCODE_E), "E");
   // Every action with a key is on a line of its own in --help, with its keys.
   const std::string help = default_keys_text();
-  for (const std::string& action : binding_actions()) EXPECT_NE(help.find("  " + action + " "), std::string::npos) << action;
+  for (const std::string& action : binding_actions())
+    EXPECT_NE(help.find("  " + action + " "), std::string::npos) << action;
   EXPECT_NE(help.find("door          E   "), std::string::npos) << help;
   EXPECT_NE(help.find("Left Shift, Right Shift"), std::string::npos) << help;
 }
@@ -116,7 +140,8 @@ TEST(Keys, TheDriveControlsLightUpForTheDriveTheBusIsGiven) {
       {{0.02f, 0.02f, 0.02f}, false, false, false, false},  // a resting finger on a stick
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.drive.throttle) + " " + std::to_string(c.drive.steer) + " " + std::to_string(c.drive.brake));
+    SCOPED_TRACE(std::to_string(c.drive.throttle) + " " + std::to_string(c.drive.steer) + " " +
+                 std::to_string(c.drive.brake));
     EXPECT_EQ(drive_lights(DriveControl::Accelerate, c.drive), c.gas);
     EXPECT_EQ(drive_lights(DriveControl::Brake, c.drive), c.brake);
     EXPECT_EQ(drive_lights(DriveControl::Left, c.drive), c.left);

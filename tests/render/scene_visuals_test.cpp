@@ -11,25 +11,26 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/tween/path_container.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "platform/visual/shape.h"
 #include "stops/drop_parking.h"
 #include "stops/parking_controller.h"
 #include "stops/pick_parking.h"
-#include "platform/physics/collider.h"
-#include "platform/tween/path_container.h"
-#include "platform/visual/shape.h"
 
 namespace bl::render {
 namespace {
 
 std::size_t count(const SceneVisuals& v, VisualRole role, MeshKind mesh) {
-  return static_cast<std::size_t>(std::count_if(v.items.begin(), v.items.end(), [&](const VisualItem& i) {
-    return i.role == role && i.mesh == mesh;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      v.items.begin(), v.items.end(), [&](const VisualItem& i) { return i.role == role && i.mesh == mesh; }));
 }
 
-Vec3 where(const VisualItem& i) { return {i.model.at(0, 3), i.model.at(1, 3), i.model.at(2, 3)}; }
+Vec3 where(const VisualItem& i) {
+  return {i.model.at(0, 3), i.model.at(1, 3), i.model.at(2, 3)};
+}
 
 TEST(SceneVisuals, ScenesWithoutShapesGetTheirLookFromTagsNamesAndColliders) {
   World world;
@@ -64,7 +65,8 @@ TEST(SceneVisuals, ScenesWithoutShapesGetTheirLookFromTagsNamesAndColliders) {
     return (i.role == VisualRole::Bus || i.role == VisualRole::Wheel) == i.player_body;
   }));
   ASSERT_EQ(count(v, VisualRole::Water, MeshKind::Plane), 1u);
-  auto w = std::find_if(v.items.begin(), v.items.end(), [](const VisualItem& i) { return i.role == VisualRole::Water; });
+  auto w = std::find_if(v.items.begin(), v.items.end(),
+                        [](const VisualItem& i) { return i.role == VisualRole::Water; });
   EXPECT_GT(w->color.z, w->color.x);  // blue
   EXPECT_NEAR(where(*w).z, 160, 1e-3);
   // One active zone: a see-through floor and its arrow; the inactive one and the plain trigger draw nothing.
@@ -128,7 +130,8 @@ TEST(SceneVisuals, TheLevelsRouteIsAFaintLineOnTheRoadAndOtherPathsAreNotDrawn) 
     Object& o = world.create_object(name);
     o.add_component<PathContainer>();
     int i = 0;
-    for (Vec3 p : points) world.create_object("P" + std::to_string(++i), &o).transform().set_local_position(p);
+    for (Vec3 p : points)
+      world.create_object("P" + std::to_string(++i), &o).transform().set_local_position(p);
   };
   path("Route", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}});
   path("PedestrianPath", {{5, 0, 0}, {5, 0, 20}});
@@ -215,8 +218,10 @@ LampsLit lamps_lit(const SceneVisuals& v, VisualRole role) {
   LampsLit l;
   for (const VisualItem& i : v.items) {
     if (i.role != role || i.color.x < 1.5f) continue;
-    if (i.color.y > 1.5f) ++l.reverse;
-    else ++l.brake;
+    if (i.color.y > 1.5f)
+      ++l.reverse;
+    else
+      ++l.brake;
   }
   return l;
 }
@@ -235,10 +240,10 @@ TEST(SceneVisuals, ABusShowsBrakeLightsWhileBrakingAndReversingLightsWhileBackin
     bool brake, reverse;
   };
   const Case cases[] = {
-      {0, {0, 0, 0}, false, false},   {5, {1, 0, 0}, false, false},   {5, {0, 0, 1}, true, false},
-      {5, {-1, 0, 0}, true, false},   // the brake pedal while rolling on
-      {0, {-1, 0, 0}, false, true},   // standing: it backs up
-      {-2, {-1, 0, 0}, false, true},  {-2, {1, 0, 0}, true, true},  // rolling back, stopped by the throttle
+      {0, {0, 0, 0}, false, false},  {5, {1, 0, 0}, false, false},
+      {5, {0, 0, 1}, true, false},   {5, {-1, 0, 0}, true, false},  // the brake pedal while rolling on
+      {0, {-1, 0, 0}, false, true},                                 // standing: it backs up
+      {-2, {-1, 0, 0}, false, true}, {-2, {1, 0, 0}, true, true},   // rolling back, stopped by the throttle
   };
   Motions motions;
   for (const Case& c : cases) {
@@ -264,12 +269,12 @@ TEST(SceneVisuals, ACarShowsBrakeLightsWhileSlowingOrStandingAndReversingLightsB
     return lamps_lit(collect_scene_visuals(world, motions, dt), VisualRole::Vehicle);
   };
   at(10, 0.1f);
-  EXPECT_EQ(at(10, 0.1f).brake, 0);  // cruising
-  EXPECT_EQ(at(8, 0.1f).brake, 2);   // 20 m/s² off its speed
+  EXPECT_EQ(at(10, 0.1f).brake, 0);    // cruising
+  EXPECT_EQ(at(8, 0.1f).brake, 2);     // 20 m/s² off its speed
   EXPECT_EQ(at(7.9f, 0.1f).brake, 2);  // still slowing, eased
   for (int i = 0; i < 10; ++i) at(7.9f, 0.1f);
   EXPECT_EQ(at(7.9f, 0.1f).brake, 0);  // steady again
-  EXPECT_EQ(at(0, 0.1f).brake, 2);   // standing
+  EXPECT_EQ(at(0, 0.1f).brake, 2);     // standing
   const LampsLit back = at(-2, 0.1f);
   EXPECT_EQ(back.reverse, 2);
   EXPECT_EQ(at(7.9f, 0.1f).reverse, 0);
@@ -302,8 +307,9 @@ TEST(SceneVisuals, TheZoneLightsUpWhileArmedAndShowsWhichWheelsItCounts) {
     const char* tag;
     Vec3 at;
   };
-  for (const Wheel& w : {Wheel{"FrontLeftWheel", {-1, 0.5f, 2.7f}}, Wheel{"FrontRightWheel", {1, 0.5f, 2.7f}},
-                         Wheel{"BackLeftWheel", {-1, 0.5f, -2.7f}}, Wheel{"BackRightWheel", {1, 0.5f, -2.7f}}}) {
+  for (const Wheel& w :
+       {Wheel{"FrontLeftWheel", {-1, 0.5f, 2.7f}}, Wheel{"FrontRightWheel", {1, 0.5f, 2.7f}},
+        Wheel{"BackLeftWheel", {-1, 0.5f, -2.7f}}, Wheel{"BackRightWheel", {1, 0.5f, -2.7f}}}) {
     Object& o = world.create_object(w.tag, &bus);
     o.set_tag(w.tag);
     o.transform().set_local_position(w.at);
@@ -335,7 +341,8 @@ TEST(SceneVisuals, TheZoneLightsUpWhileArmedAndShowsWhichWheelsItCounts) {
   EXPECT_TRUE(pads(collect_scene_visuals(world, motions, 0)).empty());
   drop.dropParkingStart = true;
   drop.backLeft = true;
-  EXPECT_EQ(pads(collect_scene_visuals(world, motions, 0)), (Pads{{-2.7f, false}, {-2.7f, true}, {2.7f, false}, {2.7f, false}}));
+  EXPECT_EQ(pads(collect_scene_visuals(world, motions, 0)),
+            (Pads{{-2.7f, false}, {-2.7f, true}, {2.7f, false}, {2.7f, false}}));
 }
 
 // The trigger counts a wheel as soon as its collider touches it, so the bar fills with the nose out of the
@@ -355,8 +362,9 @@ TEST(SceneVisuals, TheZoneIsDrawnWhereItsRuleCountsAllFourWheels) {
     zone.add_component<BoxCollider>().isTrigger = true;
     zone.get_component<BoxCollider>()->size = {4.2f, 2, 14};
     auto& pick = zone.add_component<PickParking>();
-    SceneBuild b = load_scene_text(R"({ "objects": [ { "name": "Bus", "include": "bus)" + std::to_string(n) + R"(.json" } ] })",
-                                   BUSLINE_ASSETS_DIR "/buses/here.json");
+    SceneBuild b = load_scene_text(
+        R"({ "objects": [ { "name": "Bus", "include": "bus)" + std::to_string(n) + R"(.json" } ] })",
+        BUSLINE_ASSETS_DIR "/buses/here.json");
     ASSERT_TRUE(b.ok()) << b.error;
     Object& bus = world.adopt(std::move(b.roots[0]));
     bus.set_tag("Player");
@@ -376,7 +384,8 @@ TEST(SceneVisuals, TheZoneIsDrawnWhereItsRuleCountsAllFourWheels) {
       const VisualItem* floor = zone_floor(collect_scene_visuals(world, motions, 0));
       ASSERT_TRUE(floor);
       const float middle = where(*floor).z;
-      const float half = (floor->model.transform_point({0, 0, 0.5f}) - floor->model.transform_point({0, 0, 0})).length();
+      const float half =
+          (floor->model.transform_point({0, 0, 0.5f}) - floor->model.transform_point({0, 0, 0})).length();
       const float nose = z + length / 2 - (middle + half), tail = (middle - half) - (z - length / 2);
       // Inside with a margin either way, so a place on the very line is not judged by a hair.
       if (nose < -0.12f && tail < -0.12f) {

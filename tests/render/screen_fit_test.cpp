@@ -8,16 +8,16 @@
 #include <cmath>
 #include <map>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/register_types.h"
+#include "platform/ads/ad_networks.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
-#include "platform/ads/ad_networks.h"
 #include "platform/minimap/minimap.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/draw_list.h"
@@ -52,7 +52,9 @@ void load_canvas(World& world, const char* scene) {
     if (root->get_component<Canvas>()) show_all(world.adopt(std::move(root)));
 }
 
-std::string shape_name(Shape s) { return std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h)); }
+std::string shape_name(Shape s) {
+  return std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h));
+}
 
 TEST(ScreenFit, EveryWidgetIsOnTheScreenAtEveryWindowShape) {
   for (const char* scene : {"Splash", "MainMenu", "GamePlay"}) {
@@ -65,7 +67,8 @@ TEST(ScreenFit, EveryWidgetIsOnTheScreenAtEveryWindowShape) {
       ASSERT_GT(list.size(), 5u);
       for (const DrawEntry& e : list) {
         const Rect r = e.screen_rect();
-        const std::string name = e.object->name() + (e.object->parent() ? " in " + e.object->parent()->name() : "");
+        const std::string name =
+            e.object->name() + (e.object->parent() ? " in " + e.object->parent()->name() : "");
         EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= s.w + 0.5f && r.y + r.h <= s.h + 0.5f)
             << name << " at " << r.x << ", " << r.y << ", " << r.w << " x " << r.h;
         if (const Text* t = e.object->get_component<Text>()) {
@@ -153,7 +156,8 @@ TEST(ScreenFit, ABottomBannerCoversNoButtonOfTheMenus) {
         SCOPED_TRACE(std::string(scene) + " at " + shape_name(s) + " under " + at[0].network);
         for (const DrawEntry& e : list)
           if (e.object->get_component<Selectable>()) {
-            EXPECT_FALSE(e.screen_rect().intersects(at[0].box)) << e.object->path() << " at " << where(e.screen_rect());
+            EXPECT_FALSE(e.screen_rect().intersects(at[0].box))
+                << e.object->path() << " at " << where(e.screen_rect());
           }
       }
     }
@@ -224,7 +228,8 @@ void expect_apart(const std::vector<Widget>& all) {
   for (std::size_t i = 0; i < all.size(); ++i)
     for (std::size_t j = i + 1; j < all.size(); ++j)
       EXPECT_FALSE(all[i].box.intersects(all[j].box))
-          << all[i].name << " (" << where(all[i].box) << ") overlaps " << all[j].name << " (" << where(all[j].box) << ")";
+          << all[i].name << " (" << where(all[i].box) << ") overlaps " << all[j].name << " ("
+          << where(all[j].box) << ")";
 }
 
 // The level's canvas with everything shown but one steering mode's controls, and a minimap following.
@@ -257,7 +262,8 @@ TEST(ScreenFit, NothingOnTheLevelsScreensOverlapsAnythingElse) {
       pieces(*hud.canvas, boxes(hud.world, s), s, driving, dialogs);
       ASSERT_GT(driving.size(), 12u);
       ASSERT_EQ(dialogs.size(), 5u);  // objective, steering, pause, failed, completed
-      const std::optional<MinimapFrame> map = minimap_frame(hud.world, static_cast<int>(s.w), static_cast<int>(s.h));
+      const std::optional<MinimapFrame> map =
+          minimap_frame(hud.world, static_cast<int>(s.w), static_cast<int>(s.h));
       ASSERT_TRUE(map);
       driving.push_back({"the minimap", map->box});
       expect_apart(driving);
@@ -278,14 +284,17 @@ TEST(ScreenFit, TheEdgeArrowAndItsDistanceKeepClearOfTheHudWhereverTheyPoint) {
       driving.push_back({"the minimap", minimap_frame(hud.world, w, h)->box});
       const std::vector<Rect> obstacles = hud_obstacles(hud.world, w, h);
       for (int deg = 0; deg < 360; deg += 5) {
-        SCOPED_TRACE(std::string(mode) + " at " + shape_name(s) + ", pointing " + std::to_string(deg) + " degrees");
+        SCOPED_TRACE(std::string(mode) + " at " + shape_name(s) + ", pointing " + std::to_string(deg) +
+                     " degrees");
         EdgeArrow a;
         a.degrees = static_cast<float>(deg);
         const float rad = a.degrees * kDegToRad;
         place_edge_arrow(a, std::sin(rad), -std::cos(rad), w, h, obstacles);
         for (const Rect& r : {a.arrow_box, a.label_box}) {
-          EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= s.w && r.y + r.h <= s.h) << "off the screen at " << where(r);
-          for (const Widget& wd : driving) EXPECT_FALSE(r.intersects(wd.box)) << "on " << wd.name << " at " << where(r);
+          EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= s.w && r.y + r.h <= s.h)
+              << "off the screen at " << where(r);
+          for (const Widget& wd : driving)
+            EXPECT_FALSE(r.intersects(wd.box)) << "on " << wd.name << " at " << where(r);
         }
         // It still says which way: it sits on the half of the screen the stop lies towards.
         EXPECT_GT((a.x - s.w / 2) * std::sin(rad) - (a.y - s.h / 2) * std::cos(rad), 0);

@@ -47,7 +47,11 @@ TEST(StillCity, TheMergedMeshesFollowTheScene) {
       {"moved once: still merged", [&] { move(5); }, true, true, false, true},
       {"moved again: drawn on its own", [&] { move(6); }, true, false, true, true},
       {"moving on remakes nothing", [&] { move(7); }, false, false, true, true},
-      {"recoloured", [&] { kerb.get_component<Shape>()->color = {1, 0, 0}; }, true, false, true, true},
+      {"recoloured",
+       [&] {
+         kerb.get_component<Shape>()->color = {1, 0, 0};
+       },
+       true, false, true, true},
       {"destroyed", [&] { world.destroy(kerb), world.step(); }, true, false, true, false},
   };
   StillCity city;

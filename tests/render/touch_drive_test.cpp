@@ -46,8 +46,9 @@ class TouchDriveTest : public ::testing::Test {
     controls["active"] = true;
     for (auto& c : controls["components"])
       if (c["type"] == "VehicleControls") c["fields"].erase("onModeChosen");  // the game's, not ours
-    nlohmann::json hud = {{"objects",
-                           {{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", {controls}}}}}};
+    nlohmann::json hud = {
+        {"objects",
+         {{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", {controls}}}}}};
     SceneBuild build = load_scene_text(hud.dump(), "hud.json");
     ASSERT_TRUE(build.ok()) << build.error;
     canvas = &world.adopt(std::move(build.roots.front()));

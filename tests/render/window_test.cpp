@@ -25,8 +25,9 @@ namespace {
 // Mesa's drivers are unloaded at exit, before the leak check runs, and the few allocations they keep
 // could then not be named for the suppressions in lsan.supp: keep them loaded for the whole process.
 const bool kDriversPinned = [] {
-  for (const char* lib : {"libGLX_mesa.so.0", "libEGL_mesa.so.0", "libgallium_dri.so",
-                          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
+  for (const char* lib :
+       {"libGLX_mesa.so.0", "libEGL_mesa.so.0", "libgallium_dri.so",
+        "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
     dlopen(lib, RTLD_NOW | RTLD_NODELETE);
   return true;
 }();
@@ -37,7 +38,8 @@ struct Png {
   int w = 0, h = 0;
   std::vector<unsigned char> rgb;
   std::array<int, 3> at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
   }
 };
@@ -103,14 +105,15 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, EachScreenOfTheFlowIsDrawnWithItsWidgets) {
-  std::string script = "prefs clear\nscene Splash\nframes 2\n" + shot("splash.png") +
-                       "press /SplashCanvas/GDPRDialog/AgreeBtn\nuntil scene \"MainMenu\" 5\nframes 2\n" +
-                       shot("menu.png") + "until ad-shown audience banner true 3\n" + shot("banner.png") +
-                       "press @MainMenuUIManager.onClikStartBtn\nframes 2\nads close\nframes 2\n" +
-                       shot("showroom.png") + "press @VehicleManager.vehicleSelectClick\nframes 2\n" + shot("levels.png") +
-                       "press @LevelSelectionManager.onClickLevelBtn:1\nuntil scene \"GamePlay\" 10\nframes 2\n"
-                       "ads close\npress @GamePlayUIManager.OnClickOkObjectiveBtn\ndrive 1 0\nseconds 1\n" +
-                       shot("level.png");
+  std::string script =
+      "prefs clear\nscene Splash\nframes 2\n" + shot("splash.png") +
+      "press /SplashCanvas/GDPRDialog/AgreeBtn\nuntil scene \"MainMenu\" 5\nframes 2\n" + shot("menu.png") +
+      "until ad-shown audience banner true 3\n" + shot("banner.png") +
+      "press @MainMenuUIManager.onClikStartBtn\nframes 2\nads close\nframes 2\n" + shot("showroom.png") +
+      "press @VehicleManager.vehicleSelectClick\nframes 2\n" + shot("levels.png") +
+      "press @LevelSelectionManager.onClickLevelBtn:1\nuntil scene \"GamePlay\" 10\nframes 2\n"
+      "ads close\npress @GamePlayUIManager.OnClickOkObjectiveBtn\ndrive 1 0\nseconds 1\n" +
+      shot("level.png");
   ASSERT_EQ(run(script, 1280, 720), 0);
 
   struct Check {
@@ -120,8 +123,10 @@ TEST_F(WindowTest, EachScreenOfTheFlowIsDrawnWithItsWidgets) {
   };
   // Points from the scenes' layouts at 1280 x 720: the Agree button, Start, Select, level 1's button and
   // the pause button against the sky.
-  const Check checks[] = {{"splash.png", 470, 465, 40, 40},     {"menu.png", 640, 280, 300, 420},
-                          {"showroom.png", 1010, 640, 640, 150}, {"levels.png", 240, 330, 640, 660},
+  const Check checks[] = {{"splash.png", 470, 465, 40, 40},
+                          {"menu.png", 640, 280, 300, 420},
+                          {"showroom.png", 1010, 640, 640, 150},
+                          {"levels.png", 240, 330, 640, 660},
                           {"level.png", 1220, 130, 640, 150}};
   for (const Check& c : checks) {
     SCOPED_TRACE(c.file);
@@ -174,7 +179,8 @@ TEST(Screenshot, AHeadlessRunSaysThereIsNoWindow) {
   bl::Store store = bl::Store::open_in_memory();
   std::ostringstream out, err;
   EXPECT_EQ(bl::script::run_script(world, store, "screenshot x.png\n", "s.txt", out, err), 1);
-  EXPECT_NE(err.str().find("s.txt:1: screenshot needs a window, and this run is headless"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("s.txt:1: screenshot needs a window, and this run is headless"), std::string::npos)
+      << err.str();
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ std::string name_of(const Case& c) {
   return n;
 }
 
-void PrintTo(const Case& c, std::ostream* os) { *os << name_of(c); }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << name_of(c);
+}
 
 struct Recorded {
   std::vector<std::uint8_t> file;

@@ -23,7 +23,8 @@ class ShippedGame {
         store_(open_store(dir_.path)) {
     progress::attach(services_, store_);
     busline::install_systems(world_);
-    build_error = bl::load_build_order(std::filesystem::path(BUSLINE_ASSETS_DIR) / "build.json", world_.scenes());
+    build_error =
+        bl::load_build_order(std::filesystem::path(BUSLINE_ASSETS_DIR) / "build.json", world_.scenes());
   }
   ShippedGame(const ShippedGame&) = delete;
   ShippedGame& operator=(const ShippedGame&) = delete;

@@ -47,7 +47,9 @@ class MoveAnimatorTest : public ::testing::Test {
   }
   bl::Object& find(const char* path) { return *world.find(path); }
   MoveAnimator& driver(const char* path) { return *find(path).get_component<MoveAnimator>(); }
-  float animated_speed(const char* path) { return find(path).get_component<bl::Animator>()->GetFloat("Speed"); }
+  float animated_speed(const char* path) {
+    return find(path).get_component<bl::Animator>()->GetFloat("Speed");
+  }
 
   bl::World world;
 };

@@ -22,7 +22,8 @@ class WalkerTest : public ::testing::Test {
     busline::install_systems(world);
     bl::Object& path = world.create_object("Path");
     auto& container = path.add_component<bl::PathContainer>();
-    for (int i = 0; i < 4; ++i) path.create_child("W" + std::to_string(i)).transform().set_position({10.0f * i, 0, 0});
+    for (int i = 0; i < 4; ++i)
+      path.create_child("W" + std::to_string(i)).transform().set_position({10.0f * i, 0, 0});
     bl::Object& o = world.create_object("Walker");
     walker = &o.add_component<splineMove>();
     walker->pathContainer = container.handle_as<bl::PathContainer>();
@@ -60,7 +61,8 @@ TEST_F(WalkerTest, LoopTypesAtThePathsEnd) {
     bool reverse_after;
     float x_after;  // where it is 7 s in (the path takes 6 s at 5 m/s)
   };
-  for (Case c : {Case{LoopType::loop, false, 5}, Case{LoopType::pingPong, true, 25}, Case{LoopType::yoyo, true, 25}}) {
+  for (Case c :
+       {Case{LoopType::loop, false, 5}, Case{LoopType::pingPong, true, 25}, Case{LoopType::yoyo, true, 25}}) {
     walker->Stop();
     walker->reverse = false;
     walker->loopType = c.loop;
@@ -199,8 +201,9 @@ TEST_F(WalkerTest, SetPathByReferenceAndACustomEaseCurve) {
   other.create_child("A").transform().set_position({0, 0, 10});
   other.create_child("B").transform().set_position({10, 0, 10});
   const bl::TypeInfo& type = *bl::type_registry().find("splineMove");
-  type.field("animEaseType")->set(*walker, bl::ValueList{bl::ValueList{0.0f, 0.0f}, bl::ValueList{0.5f, 0.9f},
-                                                         bl::ValueList{1.0f, 1.0f}});
+  type.field("animEaseType")
+      ->set(*walker,
+            bl::ValueList{bl::ValueList{0.0f, 0.0f}, bl::ValueList{0.5f, 0.9f}, bl::ValueList{1.0f, 1.0f}});
   EXPECT_EQ(bl::format_value(type.field("animEaseType")->get(*walker)), "[[0, 0], [0.5, 0.9], [1, 1]]");
   walker->easeType = bl::Ease::Custom;
   walker->timeValue = TimeValue::time;

@@ -77,7 +77,8 @@ TEST(Traffic, ACarStandsShortOfTheBusAheadAndGoesOnWhenItHasGone) {
     if (kind == Kind::City) {
       bl::Object& path = level->create_child("Path");
       auto& container = path.add_component<bl::PathContainer>();
-      for (int i = 0; i < 3; ++i) path.create_child("P" + std::to_string(i)).transform().set_position({0, 0, 40.0f * i});
+      for (int i = 0; i < 3; ++i)
+        path.create_child("P" + std::to_string(i)).transform().set_position({0, 0, 40.0f * i});
       auto& walker = car.add_component<splineMove>();
       walker.pathContainer = container.handle_as<bl::PathContainer>();
       walker.pathType = bl::PathType::Linear;

@@ -37,7 +37,8 @@ struct Reader {
   }
   bool seconds(const json& j, const std::string& pointer, double& out) {
     if (!j.is_number() || !(j.get<double>() >= 0 && j.get<double>() <= kMaxAdSeconds))
-      return expected(pointer, "a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxAdSeconds)), j);
+      return expected(pointer,
+                      "a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxAdSeconds)), j);
     out = j.get<double>();
     return true;
   }

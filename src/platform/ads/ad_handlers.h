@@ -39,8 +39,8 @@ struct AudienceHandlers {
   std::function<void(const std::string& error)> failed;
   std::function<void()> impression;
   std::function<void()> click;
-  std::function<void()> validated;      // rewarded videos only
-  std::function<void()> not_validated;  // rewarded videos only
+  std::function<void()> validated;           // rewarded videos only
+  std::function<void()> not_validated;       // rewarded videos only
   std::function<void()> closed;              // not banners
   std::function<void()> activity_destroyed;  // not banners
 };

@@ -50,7 +50,8 @@ class AudienceRewardedVideo {
 class AudienceNetwork {
  public:
   virtual ~AudienceNetwork() = default;
-  virtual std::shared_ptr<AudienceAdView> create_ad_view(const std::string& placement, AudienceAdSize size) = 0;
+  virtual std::shared_ptr<AudienceAdView> create_ad_view(const std::string& placement,
+                                                         AudienceAdSize size) = 0;
   virtual std::shared_ptr<AudienceInterstitial> create_interstitial(const std::string& placement) = 0;
   // No server-side reward data is passed.
   virtual std::shared_ptr<AudienceRewardedVideo> create_rewarded_video(const std::string& placement) = 0;

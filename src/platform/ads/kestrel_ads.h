@@ -8,7 +8,15 @@
 
 namespace bl::ads {
 
-enum class KestrelBannerPosition { TopLeft, TopCenter, TopRight, BottomLeft, BottomCenter, BottomRight, Center };
+enum class KestrelBannerPosition {
+  TopLeft,
+  TopCenter,
+  TopRight,
+  BottomLeft,
+  BottomCenter,
+  BottomRight,
+  Center
+};
 
 class KestrelAds {
  public:
@@ -19,7 +27,8 @@ class KestrelAds {
   virtual bool is_ready() = 0;
   virtual bool is_ready(const std::string& placement) = 0;
   virtual void show(const std::string& placement) = 0;
-  virtual void set_metadata(const std::string& category, const std::string& key, const std::string& value) = 0;
+  virtual void set_metadata(const std::string& category, const std::string& key,
+                            const std::string& value) = 0;
 
   virtual bool banner_is_loaded() = 0;
   virtual void banner_set_position(KestrelBannerPosition position) = 0;

@@ -16,7 +16,9 @@ bool listed(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-float weight(float w) { return std::isnan(w) ? 0.0f : std::clamp(w, 0.0f, 1.0f); }
+float weight(float w) {
+  return std::isnan(w) ? 0.0f : std::clamp(w, 0.0f, 1.0f);
+}
 
 // The animators that are active and enabled, in no order: the IK pass sorts the few there are instead
 // of walking the whole tree every frame.
@@ -40,7 +42,10 @@ Animator::Kind Animator::kind_of(const std::string& name) const {
 Animator::Param* Animator::writable(const std::string& name, Kind kind) {
   Kind declared = kind_of(name);
   if (declared == Kind::None) {
-    (kind == Kind::Bool ? boolParameters : kind == Kind::Int ? intParameters : floatParameters).push_back(name);
+    (kind == Kind::Bool  ? boolParameters
+     : kind == Kind::Int ? intParameters
+                         : floatParameters)
+        .push_back(name);
   } else if (declared != kind) {
     log::warning("Animator on " + object().path() + ": parameter " + name + " has another type");
     return nullptr;
@@ -104,17 +109,26 @@ void Animator::SetFloat(const std::string& name, float target, float dampTime, f
 
 bool Animator::parameter(const std::string& name, Value& out) const {
   switch (kind_of(name)) {
-    case Kind::None: return false;
-    case Kind::Bool: out = GetBool(name); return true;
-    case Kind::Int: out = GetInteger(name); return true;
-    case Kind::Float: out = GetFloat(name); return true;
+    case Kind::None:
+      return false;
+    case Kind::Bool:
+      out = GetBool(name);
+      return true;
+    case Kind::Int:
+      out = GetInteger(name);
+      return true;
+    case Kind::Float:
+      out = GetFloat(name);
+      return true;
   }
   return false;
 }
 
 // --- IK ---
 
-void Animator::SetIKPosition(AvatarIKGoal g, Vec3 p) { goals_[static_cast<std::size_t>(g)].position = p; }
+void Animator::SetIKPosition(AvatarIKGoal g, Vec3 p) {
+  goals_[static_cast<std::size_t>(g)].position = p;
+}
 void Animator::SetIKPositionWeight(AvatarIKGoal g, float w) {
   goals_[static_cast<std::size_t>(g)].position_weight = weight(w);
 }
@@ -124,7 +138,9 @@ void Animator::SetIKRotation(AvatarIKGoal g, Quat q) {
 void Animator::SetIKRotationWeight(AvatarIKGoal g, float w) {
   goals_[static_cast<std::size_t>(g)].rotation_weight = weight(w);
 }
-void Animator::SetIKHintPosition(AvatarIKHint h, Vec3 p) { hints_[static_cast<std::size_t>(h)].position = p; }
+void Animator::SetIKHintPosition(AvatarIKHint h, Vec3 p) {
+  hints_[static_cast<std::size_t>(h)].position = p;
+}
 void Animator::SetIKHintPositionWeight(AvatarIKHint h, float w) {
   hints_[static_cast<std::size_t>(h)].position_weight = weight(w);
 }
@@ -134,14 +150,18 @@ void Animator::reset_ik_weights() {
   for (Hint& h : hints_) h.position_weight = 0;
 }
 
-void Animator::on_enable() { live_animators().push_back(this); }
+void Animator::on_enable() {
+  live_animators().push_back(this);
+}
 
 void Animator::on_disable() {
   auto& list = live_animators();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-Animator::~Animator() { on_disable(); }
+Animator::~Animator() {
+  on_disable();
+}
 
 // --- the pass ---
 
@@ -216,7 +236,9 @@ class IkPass : public WorldState {
 
 }  // namespace
 
-void install_animation(World& world) { world.state<IkPass>(); }
+void install_animation(World& world) {
+  world.state<IkPass>();
+}
 
 void register_animation_types(TypeRegistry& registry) {
   registry.add<Animator>("Animator")

@@ -24,6 +24,8 @@ void set_audio_backend(ServiceScope& scope, std::unique_ptr<AudioBackend> backen
   scope.add([&] { set_audio_backend(std::move(backend)); }, [] { set_audio_backend(nullptr); });
 }
 
-AudioBackend& audio_backend() { return *backend_slot(); }
+AudioBackend& audio_backend() {
+  return *backend_slot();
+}
 
 }  // namespace bl

@@ -11,7 +11,9 @@ namespace {
 float g_volume = 1.0f;
 }
 
-float listener_volume() { return g_volume; }
+float listener_volume() {
+  return g_volume;
+}
 
 void set_listener_volume(float volume) {
   if (std::isnan(volume)) return;

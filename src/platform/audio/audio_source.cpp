@@ -17,7 +17,9 @@ AudioSource::~AudioSource() {
   if (playing_) audio_backend().stop(id_);
 }
 
-double AudioSource::now() const { return has_world() ? time().unscaled_time() : 0.0; }
+double AudioSource::now() const {
+  return has_world() ? time().unscaled_time() : 0.0;
+}
 
 void AudioSource::Play() {
   ++play_count_;
@@ -45,7 +47,9 @@ void AudioSource::on_enable() {
 }
 
 // A disabled source falls silent, as it would with a real device.
-void AudioSource::on_disable() { Stop(); }
+void AudioSource::on_disable() {
+  Stop();
+}
 
 void register_audio_types(TypeRegistry& registry) {
   registry.add<AudioSource>("AudioSource")

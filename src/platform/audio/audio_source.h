@@ -16,8 +16,8 @@ class AudioSource : public Component {
   AudioSource();
   ~AudioSource() override;
 
-  std::string clip;          // a clip name the backend knows
-  float volume = 1;          // 0..1
+  std::string clip;  // a clip name the backend knows
+  float volume = 1;  // 0..1
   bool loop = false;
   bool playOnAwake = false;  // starts playing when first enabled
 

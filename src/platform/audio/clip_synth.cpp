@@ -14,7 +14,9 @@ std::vector<float> silence(float seconds) {
   return std::vector<float>(static_cast<std::size_t>(seconds * kSynthRate), 0.0f);
 }
 
-float t_of(std::size_t i) { return static_cast<float>(i) / kSynthRate; }
+float t_of(std::size_t i) {
+  return static_cast<float>(i) / kSynthRate;
+}
 
 // A soft-edged envelope so no clip starts or ends with a click.
 float edge(float t, float length, float attack, float release) {
@@ -37,7 +39,8 @@ std::vector<float> horn() {
     float v = 0;
     // Two reeds a third apart, rich in odd harmonics like a bus's air horn.
     for (float f : {311.0f, 392.0f})
-      for (int h = 1; h <= 7; h += 2) v += std::sin(kTau * f * static_cast<float>(h) * t) / static_cast<float>(h);
+      for (int h = 1; h <= 7; h += 2)
+        v += std::sin(kTau * f * static_cast<float>(h) * t) / static_cast<float>(h);
     s[i] = 0.22f * v * edge(t, len, 0.02f, 0.08f);
   }
   return s;
@@ -74,8 +77,8 @@ std::vector<float> menu_music() {
   const int beats = 32;
   const float len = beat * beats;
   auto s = silence(len);
-  const float chords[4][3] = {{261.6f, 329.6f, 392.0f}, {220.0f, 261.6f, 329.6f}, {174.6f, 220.0f, 261.6f},
-                              {196.0f, 246.9f, 293.7f}};
+  const float chords[4][3] = {
+      {261.6f, 329.6f, 392.0f}, {220.0f, 261.6f, 329.6f}, {174.6f, 220.0f, 261.6f}, {196.0f, 246.9f, 293.7f}};
   for (std::size_t i = 0; i < s.size(); ++i) {
     const float t = t_of(i);
     const int b = static_cast<int>(t / beat);
@@ -85,7 +88,8 @@ std::vector<float> menu_music() {
     for (int k = 0; k < 3; ++k) v += 0.07f * std::sin(kTau * chord[k] * t);  // pad
     const float arp = chord[b % 3] * 2;
     v += 0.16f * std::sin(kTau * arp * t) * std::exp(-in_beat * 6);  // plucked arpeggio
-    v += 0.14f * std::sin(kTau * chord[0] / 2 * t) * std::exp(-in_beat * 3) * (b % 2 == 0 ? 1.0f : 0.6f);  // bass
+    v += 0.14f * std::sin(kTau * chord[0] / 2 * t) * std::exp(-in_beat * 3) *
+         (b % 2 == 0 ? 1.0f : 0.6f);  // bass
     s[i] = v * edge(t, len, 0.005f, 0.005f);
   }
   return s;

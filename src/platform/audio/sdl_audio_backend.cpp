@@ -55,7 +55,8 @@ class SdlAudioBackend : public AudioBackend {
   }
 
   static void callback(void* self, Uint8* stream, int bytes) {
-    static_cast<SdlAudioBackend*>(self)->mix(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float));
+    static_cast<SdlAudioBackend*>(self)->mix(reinterpret_cast<float*>(stream),
+                                             static_cast<std::size_t>(bytes) / sizeof(float));
   }
 
  private:
@@ -63,7 +64,8 @@ class SdlAudioBackend : public AudioBackend {
   const std::vector<float>& clip(const std::string& name) {
     auto it = clips_.find(name);
     if (it != clips_.end()) return it->second;
-    if (!audio::is_known_clip(name)) log::warning("No sound is made for the clip \"" + name + "\"; it plays a tone");
+    if (!audio::is_known_clip(name))
+      log::warning("No sound is made for the clip \"" + name + "\"; it plays a tone");
     return clips_.emplace(name, audio::synthesize_clip(name).samples).first->second;
   }
 
@@ -81,8 +83,10 @@ class SdlAudioBackend : public AudioBackend {
         }
         out[i] += c[v.position++] * gain;
       }
-      if (!v.loop && v.position >= c.size()) it = voices_.erase(it);
-      else ++it;
+      if (!v.loop && v.position >= c.size())
+        it = voices_.erase(it);
+      else
+        ++it;
     }
     for (std::size_t i = 0; i < n; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
   }

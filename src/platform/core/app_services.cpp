@@ -16,12 +16,18 @@ namespace bl {
 
 std::string_view to_string(RuntimePlatform platform) {
   switch (platform) {
-    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
-    case RuntimePlatform::LinuxEditor: return "LinuxEditor";
-    case RuntimePlatform::WindowsEditor: return "WindowsEditor";
-    case RuntimePlatform::OSXEditor: return "OSXEditor";
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
+    case RuntimePlatform::LinuxPlayer:
+      return "LinuxPlayer";
+    case RuntimePlatform::LinuxEditor:
+      return "LinuxEditor";
+    case RuntimePlatform::WindowsEditor:
+      return "WindowsEditor";
+    case RuntimePlatform::OSXEditor:
+      return "OSXEditor";
+    case RuntimePlatform::Android:
+      return "Android";
+    case RuntimePlatform::IPhonePlayer:
+      return "IPhonePlayer";
   }
   return "LinuxPlayer";
 }
@@ -34,7 +40,8 @@ bool AppServices::is_editor() const {
 void AppServices::set_quality_level(int level, bool apply_expensive_changes) {
   int clamped = std::clamp(level, 0, kQualityLevels - 1);
   if (clamped != level)
-    log::warning("Quality level " + std::to_string(level) + " does not exist; using " + std::to_string(clamped));
+    log::warning("Quality level " + std::to_string(level) + " does not exist; using " +
+                 std::to_string(clamped));
   quality_level_ = clamped;
   apply_expensive_ = apply_expensive_changes;
 }

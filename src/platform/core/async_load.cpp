@@ -28,7 +28,8 @@ void AsyncLoad::start(SceneBuilder builder) {
     try {
       build = builder(ctx);
     } catch (const std::exception& e) {
-      build = SceneBuild::failure(std::string("scene \"") + scene_name_ + "\" could not be built: " + e.what());
+      build =
+          SceneBuild::failure(std::string("scene \"") + scene_name_ + "\" could not be built: " + e.what());
     }
     {
       std::lock_guard lock(result_mutex_);

@@ -14,8 +14,10 @@ namespace {
 constexpr int kMaxCatchUpCalls = 1000;
 }  // namespace
 
-void CallScheduler::schedule(Component& target, std::string_view operation, Flicks first_due, Flicks interval) {
-  calls_.push_back(Call{target.handle(), std::string(operation), first_due, interval, 0, false, next_order_++});
+void CallScheduler::schedule(Component& target, std::string_view operation, Flicks first_due,
+                             Flicks interval) {
+  calls_.push_back(
+      Call{target.handle(), std::string(operation), first_due, interval, 0, false, next_order_++});
 }
 
 void CallScheduler::cancel(const Component& target) {

@@ -31,7 +31,7 @@ class CallScheduler {
     Handle<Component> target;
     std::string operation;
     Flicks first_due;
-    Flicks interval;  // 0: once
+    Flicks interval;         // 0: once
     std::int64_t count = 0;  // calls made (or skipped) so far
     bool cancelled = false;
     std::uint64_t order;  // scheduling order, to break ties

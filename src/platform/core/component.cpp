@@ -24,9 +24,13 @@ World& Component::world() const {
   return *object_->world_;
 }
 
-bool Component::has_world() const { return object_ && object_->world_; }
+bool Component::has_world() const {
+  return object_ && object_->world_;
+}
 
-const GameClock& Component::time() const { return world().clock(); }
+const GameClock& Component::time() const {
+  return world().clock();
+}
 
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -34,9 +38,13 @@ void Component::set_enabled(bool enabled) {
   if (object_ && object_->world_) object_->world_->set_component_enabled(*this, enabled);
 }
 
-bool Component::call_operation(std::string_view name) { return g_resolver ? g_resolver(*this, name) : false; }
+bool Component::call_operation(std::string_view name) {
+  return g_resolver ? g_resolver(*this, name) : false;
+}
 
-void Component::set_operation_resolver(OperationResolver resolver) { g_resolver = resolver; }
+void Component::set_operation_resolver(OperationResolver resolver) {
+  g_resolver = resolver;
+}
 
 void Component::invoke(std::string_view operation, double delay_seconds) {
   World& w = world();
@@ -44,7 +52,8 @@ void Component::invoke(std::string_view operation, double delay_seconds) {
   w.calls_.schedule(*this, operation, w.clock_.game_flicks() + delay, 0);
 }
 
-void Component::invoke_repeating(std::string_view operation, double first_delay_seconds, double interval_seconds) {
+void Component::invoke_repeating(std::string_view operation, double first_delay_seconds,
+                                 double interval_seconds) {
   Flicks interval = from_seconds(interval_seconds);
   if (interval <= 0) {
     log::error("Repeating call of \"" + std::string(operation) + "\" on " + object().path() +
@@ -70,7 +79,8 @@ bool Component::is_invoking(std::string_view operation) const {
 
 RoutineId Component::start_routine(Routine routine) {
   if (!is_active_and_enabled()) {
-    log::warning("Routine not started on " + object().path() + ": the component is disabled or its object inactive");
+    log::warning("Routine not started on " + object().path() +
+                 ": the component is disabled or its object inactive");
     return 0;
   }
   return world().routines_.start(*this, std::move(routine));

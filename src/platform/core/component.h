@@ -59,7 +59,7 @@ class Component {
   // --- delayed calls and the repeating call (game time) ---
   void invoke(std::string_view operation, double delay_seconds);
   void invoke_repeating(std::string_view operation, double first_delay_seconds, double interval_seconds);
-  void cancel_invoke();                             // every pending call of this component
+  void cancel_invoke();  // every pending call of this component
   void cancel_invoke(std::string_view operation);
   bool is_invoking(std::string_view operation) const;
 
@@ -103,23 +103,25 @@ class Component {
   std::uint8_t steps_ = kFixedUpdate | kUpdate | kContacts;
   std::shared_ptr<HandleAnchor> anchor_;
   bool enabled_ = true;
-  bool created_ = false;        // on_create ran
-  bool live_enabled_ = false;   // on_enable ran and on_disable has not since
+  bool created_ = false;       // on_create ran
+  bool live_enabled_ = false;  // on_enable ran and on_disable has not since
   bool started_ = false;
   bool start_queued_ = false;
   bool destroy_pending_ = false;
-  bool destroyed_ = false;      // on_destroy ran
+  bool destroyed_ = false;  // on_destroy ran
 };
 
 namespace detail {
 // True when T inherits Component's own (empty) hook: &T::update then names Component::update. A hook
 // declared anywhere below Component, or one out of reach, counts as overridden.
 template <typename T>
-constexpr bool keeps_base_update =
-    requires { requires std::is_same_v<decltype(&T::update), void (Component::*)()>; };
+constexpr bool keeps_base_update = requires {
+  requires std::is_same_v<decltype(&T::update), void (Component::*)()>;
+};
 template <typename T>
-constexpr bool keeps_base_fixed_update =
-    requires { requires std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>; };
+constexpr bool keeps_base_fixed_update = requires {
+  requires std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>;
+};
 template <typename T>
 constexpr bool keeps_base_contacts = requires {
   requires std::is_same_v<decltype(&T::on_trigger_enter), void (Component::*)(const Contact&)>;

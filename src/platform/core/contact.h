@@ -11,10 +11,10 @@ class Object;
 class Component;
 
 struct Contact {
-  Handle<Object> other;             // the object that holds the other collider
+  Handle<Object> other;  // the object that holds the other collider
   Handle<Component> other_collider;
   Handle<Component> own_collider;
-  Vec3 point;                       // world space; zero for triggers
+  Vec3 point;  // world space; zero for triggers
   Vec3 normal;
   Vec3 relative_velocity;
 };

@@ -27,8 +27,8 @@ void GameClock::begin_frame(Flicks real_delta) {
   ++frame_count_;
   unscaled_delta_ = real_delta;
   unscaled_time_ += real_delta;
-  scaled_delta_ = time_scale_ == 1.0f ? real_delta
-                                      : std::llround(static_cast<double>(real_delta) * time_scale_);
+  scaled_delta_ =
+      time_scale_ == 1.0f ? real_delta : std::llround(static_cast<double>(real_delta) * time_scale_);
   game_time_ += scaled_delta_;
   fixed_pending_ += scaled_delta_;
 }

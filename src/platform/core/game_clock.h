@@ -15,7 +15,9 @@ class GameClock {
   void set_time_scale(float scale);
 
   // Seconds of game time this frame; inside a fixed step, the fixed step's length.
-  float delta_time() const { return in_fixed_step_ ? fixed_delta_time() : static_cast<float>(to_seconds(scaled_delta_)); }
+  float delta_time() const {
+    return in_fixed_step_ ? fixed_delta_time() : static_cast<float>(to_seconds(scaled_delta_));
+  }
   float unscaled_delta_time() const { return static_cast<float>(to_seconds(unscaled_delta_)); }
   float fixed_delta_time() const { return static_cast<float>(to_seconds(kFixedStepFlicks)); }
 

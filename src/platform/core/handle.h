@@ -20,8 +20,8 @@ class Handle {
   Handle(T* target, std::shared_ptr<HandleAnchor> anchor) : target_(target), anchor_(std::move(anchor)) {}
 
   template <typename U>
-    requires std::is_convertible_v<U*, T*>
-  Handle(const Handle<U>& other) : target_(other.target_), anchor_(other.anchor_) {}
+  requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
+      : target_(other.target_), anchor_(other.anchor_) {}
 
   T* get() const { return anchor_ && anchor_->alive ? target_ : nullptr; }
   T* operator->() const { return get(); }

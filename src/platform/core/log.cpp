@@ -8,9 +8,12 @@ namespace bl {
 
 std::string_view to_string(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -22,7 +25,9 @@ constexpr std::size_t kKeptLines = 1 << 16;
 // The code point of the C1 or bidirectional control whose UTF-8 starts at text[i], and its length in
 // bytes; 0 when none starts there.
 std::size_t unicode_control_at(std::string_view text, std::size_t i, unsigned& code_point) {
-  auto byte = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
+  auto byte = [&](std::size_t k) {
+    return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
+  };
   const unsigned b0 = byte(0), b1 = byte(1), b2 = byte(2);
   if (b0 == 0xC2 && b1 >= 0x80 && b1 <= 0x9F) {
     code_point = b1;
@@ -94,9 +99,15 @@ void write(LogLevel level, std::string_view message) {
   if (s.lines.size() > kKeptLines) s.lines.pop_front();
 }
 
-void info(std::string_view message) { write(LogLevel::Info, message); }
-void warning(std::string_view message) { write(LogLevel::Warning, message); }
-void error(std::string_view message) { write(LogLevel::Error, message); }
+void info(std::string_view message) {
+  write(LogLevel::Info, message);
+}
+void warning(std::string_view message) {
+  write(LogLevel::Warning, message);
+}
+void error(std::string_view message) {
+  write(LogLevel::Error, message);
+}
 
 void set_echo(bool echo) {
   LogState& s = state();

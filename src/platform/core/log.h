@@ -15,8 +15,9 @@ enum class LogLevel { Info, Warning, Error };
 std::string_view to_string(LogLevel level);
 
 // A message as the log writes it: control characters (C0, DEL, C1) and the Unicode bidirectional
-// controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) as escapes ("\n", "\x1b", "\u202e"), so that text quoted from outside (a link, a file
-// name) can neither start a line of its own nor reorder or recolour the line it is in.
+// controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) as escapes ("\n", "\x1b", "\u202e"),
+// so that text quoted from outside (a link, a file name) can neither start a line of its own nor reorder or
+// recolour the line it is in.
 std::string printable(std::string_view message);
 
 struct LogEntry {

@@ -57,7 +57,9 @@ std::size_t Object::sibling_index() const {
   return 0;
 }
 
-Object& Object::create_child(std::string name) { return adopt_child(std::make_unique<Object>(std::move(name))); }
+Object& Object::create_child(std::string name) {
+  return adopt_child(std::make_unique<Object>(std::move(name)));
+}
 
 Object& Object::adopt_child(std::unique_ptr<Object> child) {
   assert(child && !child->parent_ && !child->world_);
@@ -137,7 +139,8 @@ void Object::set_parent(Object* new_parent, bool keep_world) {
     transform_.set_rotation(rot);
     Vec3 parent_scale = new_parent ? new_parent->transform_.lossy_scale() : Vec3{1, 1, 1};
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-    transform_.set_local_scale({div(lossy.x, parent_scale.x), div(lossy.y, parent_scale.y), div(lossy.z, parent_scale.z)});
+    transform_.set_local_scale(
+        {div(lossy.x, parent_scale.x), div(lossy.y, parent_scale.y), div(lossy.z, parent_scale.z)});
   }
 
   bool now_active = active_in_hierarchy();

@@ -22,7 +22,7 @@ class Routine {
   struct promise_type {
     const GameClock* clock = nullptr;  // set by the world before the first resume
     Wait wait = Wait::None;
-    Flicks wake_at = 0;               // game time, for Wait::Seconds
+    Flicks wake_at = 0;                // game time, for Wait::Seconds
     std::int64_t suspended_frame = 0;  // never resumed in the frame that suspended it
     std::exception_ptr error;
 
@@ -74,7 +74,11 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
-inline WaitSeconds wait_seconds(double seconds) { return WaitSeconds{seconds}; }
-inline NextFrame next_frame() { return NextFrame{}; }
+inline WaitSeconds wait_seconds(double seconds) {
+  return WaitSeconds{seconds};
+}
+inline NextFrame next_frame() {
+  return NextFrame{};
+}
 
 }  // namespace bl

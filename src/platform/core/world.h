@@ -225,7 +225,7 @@ class World {
   int next_system_id_ = 1;
 
   std::vector<std::unique_ptr<WorldState>> states_;  // by slot
-  std::vector<std::size_t> state_order_;              // slots in the order made
+  std::vector<std::size_t> state_order_;             // slots in the order made
 
   std::mutex posted_mutex_;
   std::vector<std::function<void()>> posted_;

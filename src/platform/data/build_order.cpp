@@ -16,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-
 struct Entry {
   std::string name;
   fs::path file;
@@ -52,13 +51,15 @@ std::string read_order(const fs::path& build_json, std::vector<Entry>& out) {
     std::string sp = "/scenes/" + std::to_string(i);
     if (!s.is_object()) return expected(sp, "an object", &s);
     for (const auto& [key, value] : s.items())
-      if (key != "name" && key != "file") return bad(sp + "/" + pointer_key(key), "unknown key " + quote_json(key));
+      if (key != "name" && key != "file")
+        return bad(sp + "/" + pointer_key(key), "unknown key " + quote_json(key));
     Entry e;
     for (const char* key : {"name", "file"}) {
       auto it = s.find(key);
       std::string kp = sp + "/" + key;
       if (it == s.end()) return expected(kp, "a string", nullptr);
-      if (!it->is_string() || it->get_ref<const std::string&>().empty()) return expected(kp, "a string", &*it);
+      if (!it->is_string() || it->get_ref<const std::string&>().empty())
+        return expected(kp, "a string", &*it);
     }
     e.name = s["name"].get<std::string>();
     const std::string& file = s["file"].get_ref<const std::string&>();
@@ -83,7 +84,8 @@ std::string load_build_order(const fs::path& build_json, SceneCatalog& catalog) 
     return build_json.generic_string() + ": cannot load: " + e.what();
   }
   for (Entry& e : entries)
-    catalog.add(e.name, [file = e.file](const SceneBuildContext& context) { return load_scene_file(file, context); });
+    catalog.add(e.name,
+                [file = e.file](const SceneBuildContext& context) { return load_scene_file(file, context); });
   return "";
 }
 

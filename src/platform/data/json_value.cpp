@@ -96,8 +96,8 @@ class DocumentBuilder final : public nlohmann::json_sax<json> {
   bool key(string_t& k) override {
     Level& top = open_.back();
     if (top.value->contains(k)) {
-      error_ = label_ + ": " + pointer(open_.size() - 1) + "/" + pointer_key(k) + ": the key " + quote_json(k) +
-               " is given twice";
+      error_ = label_ + ": " + pointer(open_.size() - 1) + "/" + pointer_key(k) + ": the key " +
+               quote_json(k) + " is given twice";
       return false;
     }
     top.key = k;
@@ -105,12 +105,14 @@ class DocumentBuilder final : public nlohmann::json_sax<json> {
     return true;
   }
 
-  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) override {
+  bool parse_error(std::size_t position, const std::string& token,
+                   const nlohmann::detail::exception& e) override {
     if (const auto* syntax = dynamic_cast<const json::parse_error*>(&e)) {
       error_ = describe_syntax_error(label_, text_, *syntax);
     } else if (e.id == 406) {  // a number that does not fit a double
       std::string where = pointer(open_.size());
-      std::string shown = token.size() <= kShownStringBytes ? token : token.substr(0, kShownStringBytes) + "...";
+      std::string shown =
+          token.size() <= kShownStringBytes ? token : token.substr(0, kShownStringBytes) + "...";
       error_ = position_of(label_, text_, position) + ": " + (where.empty() ? "" : where + ": ") +
                "expected a number within double range, found " + shown;
     } else {
@@ -176,7 +178,8 @@ class DocumentBuilder final : public nlohmann::json_sax<json> {
 }  // namespace
 
 // nlohmann gives the 1-based byte of the last character read.
-std::string describe_syntax_error(const std::string& label, std::string_view text, const json::parse_error& e) {
+std::string describe_syntax_error(const std::string& label, std::string_view text,
+                                  const json::parse_error& e) {
   return position_of(label, text, e.byte) + ": syntax error: " + syntax_reason(e.what());
 }
 
@@ -198,7 +201,6 @@ bool parse_json(std::string_view text, const std::string& label, json& out, std:
   return ok;
 }
 
-
 std::string pointer_key(std::string_view key) {
   std::string out;
   for (char c : key) {
@@ -218,10 +220,14 @@ std::string quote_json(std::string_view s) {
 
 std::string describe_json(const json& j) {
   switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::object: return "an object";
-    case json::value_t::array: return "an array";
-    case json::value_t::boolean: return j.get<bool>() ? "true" : "false";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::object:
+      return "an object";
+    case json::value_t::array:
+      return "an array";
+    case json::value_t::boolean:
+      return j.get<bool>() ? "true" : "false";
     case json::value_t::string: {
       const std::string& s = j.get_ref<const std::string&>();
       if (s.size() <= kShownStringBytes) return j.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -232,8 +238,10 @@ std::string describe_json(const json& j) {
       shown.insert(shown.size() - 1, "...");
       return shown;
     }
-    case json::value_t::discarded: return "nothing";
-    default: return j.dump();
+    case json::value_t::discarded:
+      return "nothing";
+    default:
+      return j.dump();
   }
 }
 
@@ -247,16 +255,23 @@ bool holds_references(const FieldType& type) {
   switch (type.kind) {
     case FieldKind::Object:
     case FieldKind::Component:
-    case FieldKind::Events: return true;
-    case FieldKind::List: return type.element && holds_references(*type.element);
-    default: return false;
+    case FieldKind::Events:
+      return true;
+    case FieldKind::List:
+      return type.element && holds_references(*type.element);
+    default:
+      return false;
   }
 }
 
 bool fit_value(const FieldType& type, const Value& given, Value& out) {
   switch (type.kind) {
-    case FieldKind::Bool: out = given; return given.is<bool>();
-    case FieldKind::Int: out = given; return given.is<int>() && in_range(type, given.as<int>());
+    case FieldKind::Bool:
+      out = given;
+      return given.is<bool>();
+    case FieldKind::Int:
+      out = given;
+      return given.is<int>() && in_range(type, given.as<int>());
     case FieldKind::Float:
       if (given.is<int>()) {
         out = Value(static_cast<float>(given.as<int>()));
@@ -264,7 +279,9 @@ bool fit_value(const FieldType& type, const Value& given, Value& out) {
       }
       out = given;
       return given.is<float>() && in_range(type, given.as<float>());
-    case FieldKind::String: out = given; return given.is<std::string>();
+    case FieldKind::String:
+      out = given;
+      return given.is<std::string>();
     case FieldKind::Enum: {
       if (!given.is<EnumValue>()) return false;
       int i = given.as<EnumValue>().index;
@@ -278,8 +295,12 @@ bool fit_value(const FieldType& type, const Value& given, Value& out) {
       const Vec3& v = given.as<Vec3>();
       return in_range(type, v.x) && in_range(type, v.y) && in_range(type, v.z);
     }
-    case FieldKind::Object: out = given; return given.is<Handle<Object>>();
-    case FieldKind::Component: out = given; return given.is<Handle<Component>>();
+    case FieldKind::Object:
+      out = given;
+      return given.is<Handle<Object>>();
+    case FieldKind::Component:
+      out = given;
+      return given.is<Handle<Component>>();
     case FieldKind::List: {
       if (!type.element || !given.is<ValueList>()) return false;
       if (type.list_size && given.as<ValueList>().size() != type.list_size) return false;
@@ -292,7 +313,8 @@ bool fit_value(const FieldType& type, const Value& given, Value& out) {
       out = std::move(list);
       return true;
     }
-    case FieldKind::Events: return false;
+    case FieldKind::Events:
+      return false;
   }
   return false;
 }

@@ -51,8 +51,8 @@ nlohmann::json float_to_json(float f);
 namespace detail {
 
 // Turns a reference string into an object or component handle of `type`; false with `error` set.
-using ReferenceHook = std::function<bool(const std::string& path, const FieldType& type, Value& out,
-                                         std::string& error)>;
+using ReferenceHook =
+    std::function<bool(const std::string& path, const FieldType& type, Value& out, std::string& error)>;
 
 // json_to_value with references given to `refs` (none: they are refused) and, on failure, `where` set to
 // the JSON pointer of the failing part below `j` ("" for `j` itself, "/2" for a list's third item).

@@ -19,10 +19,16 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string at(const std::string& pointer, std::string_view key) { return pointer + "/" + pointer_key(key); }
-std::string at(const std::string& pointer, std::size_t index) { return pointer + "/" + std::to_string(index); }
+std::string at(const std::string& pointer, std::string_view key) {
+  return pointer + "/" + pointer_key(key);
+}
+std::string at(const std::string& pointer, std::size_t index) {
+  return pointer + "/" + std::to_string(index);
+}
 
-std::string found_missing(const std::string& expected) { return "expected " + expected + ", found nothing"; }
+std::string found_missing(const std::string& expected) {
+  return "expected " + expected + ", found nothing";
+}
 std::string expected(const std::string& what, const json& found) {
   return "expected " + what + ", found " + describe_json(found);
 }
@@ -40,11 +46,13 @@ bool read_text(const fs::path& file, std::string& out) {
   return true;
 }
 
-bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool starts_with(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
 
 const std::vector<std::string_view> kFileKeys = {"objects", "components"};
-const std::vector<std::string_view> kObjectKeys = {"name",       "tag",      "active",  "position", "rotation", "scale",
-                                                   "components", "children", "include", "without"};
+const std::vector<std::string_view> kObjectKeys = {"name",  "tag",        "active",   "position", "rotation",
+                                                   "scale", "components", "children", "include",  "without"};
 const std::vector<std::string_view> kComponentKeys = {"type", "enabled", "fields"};
 const std::vector<std::string_view> kCallKeys = {"target", "type", "operation", "arg"};
 
@@ -159,7 +167,8 @@ class SceneLoader {
                     std::unique_ptr<Object>& out) {
     const std::string label = scopes_[scope].label;
     if (depth > kMaxSceneDepth)
-      return fail(label, pointer, "objects nested more than " + std::to_string(kMaxSceneDepth) + " levels deep");
+      return fail(label, pointer,
+                  "objects nested more than " + std::to_string(kMaxSceneDepth) + " levels deep");
     if (!j.is_object()) return fail(label, pointer, expected("an object", j));
     if (!check_keys(j, pointer, label, kObjectKeys)) return false;
     if (++objects_ > kMaxSceneObjects) return fail(label, pointer, too_many("objects", kMaxSceneObjects));
@@ -232,7 +241,8 @@ class SceneLoader {
     if (!j.is_array()) return fail(label, pointer, expected("an array of component types", j));
     for (std::size_t i = 0; i < j.size(); ++i) {
       const json& name = j[i];
-      const TypeInfo* type = name.is_string() ? type_registry().find(name.get_ref<const std::string&>()) : nullptr;
+      const TypeInfo* type =
+          name.is_string() ? type_registry().find(name.get_ref<const std::string&>()) : nullptr;
       if (!type) return fail(label, at(pointer, i), expected("a registered component type", name));
       out.push_back(type);
     }
@@ -245,7 +255,8 @@ class SceneLoader {
     if (!j.is_string()) return fail(label, pointer, expected("a file name", j));
     const std::string& given = j.get_ref<const std::string&>();
     fs::path relative(given);
-    if (given.empty() || relative.is_absolute()) return fail(label, pointer, expected("a relative file name", j));
+    if (given.empty() || relative.is_absolute())
+      return fail(label, pointer, expected("a relative file name", j));
     std::string name = (fs::path(label).parent_path() / relative).lexically_normal().generic_string();
     std::string key = fs::path(name).lexically_normal().generic_string();
 
@@ -339,7 +350,8 @@ class SceneLoader {
         out = t.kind == FieldKind::Object ? Value(Handle<Object>()) : Value(Handle<Component>());
         return true;
       };
-      if (!detail::json_to_value(value, field->type, v, error, where, &check)) return fail(label, vp + where, error);
+      if (!detail::json_to_value(value, field->type, v, error, where, &check))
+        return fail(label, vp + where, error);
       if (holds_references(field->type))
         pending_.push_back({&component, field, &value, vp, scope, &object, {}});
       else
@@ -348,7 +360,8 @@ class SceneLoader {
     return true;
   }
 
-  bool find_type(const json& parent, const std::string& pointer, const std::string& label, const TypeInfo*& out) {
+  bool find_type(const json& parent, const std::string& pointer, const std::string& label,
+                 const TypeInfo*& out) {
     auto it = parent.find("type");
     if (it == parent.end()) return fail(label, pointer, found_missing("a component type"));
     if (!it->is_string()) return fail(label, pointer, expected("a component type", *it));
@@ -357,18 +370,21 @@ class SceneLoader {
     return true;
   }
 
-  bool read_calls(const json& j, const std::string& pointer, const std::string& label, std::vector<PendingCall>& out) {
+  bool read_calls(const json& j, const std::string& pointer, const std::string& label,
+                  std::vector<PendingCall>& out) {
     if (!j.is_array()) return fail(label, pointer, expected("a list of calls", j));
     for (std::size_t i = 0; i < j.size(); ++i) {
       const json& e = j[i];
       std::string ep = at(pointer, i);
-      if (!e.is_object()) return fail(label, ep, expected("a call { \"target\", \"type\", \"operation\" }", e));
+      if (!e.is_object())
+        return fail(label, ep, expected("a call { \"target\", \"type\", \"operation\" }", e));
       if (!check_keys(e, ep, label, kCallKeys)) return false;
       PendingCall call;
       call.pointer = at(ep, "target");
       auto target = e.find("target");
       if (target == e.end()) return fail(label, call.pointer, found_missing("a reference to an object"));
-      if (!target->is_string()) return fail(label, call.pointer, expected("a reference to an object", *target));
+      if (!target->is_string())
+        return fail(label, call.pointer, expected("a reference to an object", *target));
       call.target = target->get<std::string>();
       if (!find_type(e, at(ep, "type"), label, call.type)) return false;
       auto op_name = e.find("operation");
@@ -376,7 +392,10 @@ class SceneLoader {
       if (op_name == e.end()) return fail(label, op_pointer, found_missing("an operation name"));
       if (!op_name->is_string()) return fail(label, op_pointer, expected("an operation name", *op_name));
       const OperationInfo* op = call.type->operation(op_name->get_ref<const std::string&>());
-      if (!op) return fail(label, op_pointer, call.type->name + " has no operation " + quote_json(op_name->get_ref<const std::string&>()));
+      if (!op)
+        return fail(
+            label, op_pointer,
+            call.type->name + " has no operation " + quote_json(op_name->get_ref<const std::string&>()));
 
       Value given;
       auto arg = e.find("arg");
@@ -384,8 +403,9 @@ class SceneLoader {
       std::string arg_expected = describe(op->args);
       // A call passes one argument at most; handlers of more are reached from code and scripts only.
       if (op->args.size() > 1)
-        return fail(label, op_pointer, call.type->name + "." + op->name + " takes " + arg_expected +
-                                           ", more than a call in data can pass");
+        return fail(label, op_pointer,
+                    call.type->name + "." + op->name + " takes " + arg_expected +
+                        ", more than a call in data can pass");
       if (op->arg() == ArgKind::Object) {
         if (arg == e.end() || !arg->is_string()) {
           if (arg == e.end() || arg->is_null()) return fail(label, arg_pointer, found_missing(arg_expected));
@@ -530,10 +550,13 @@ class SceneLoader {
         if (type->name != preset.type) continue;
         std::string where = "preset " + preset.type + "." + preset.field;
         const FieldInfo* field = type->field(preset.field);
-        if (!field) return fail(label, "", where + ": " + type->name + " has no field " + quote_json(preset.field));
+        if (!field)
+          return fail(label, "", where + ": " + type->name + " has no field " + quote_json(preset.field));
         Value v;
         if (!fit_value(field->type, preset.value, v))
-          return fail(label, "", where + ": expected " + describe(field->type) + ", found " + format_value(preset.value));
+          return fail(
+              label, "",
+              where + ": expected " + describe(field->type) + ", found " + format_value(preset.value));
         field->set(*component, v);
       }
     return true;
@@ -541,8 +564,8 @@ class SceneLoader {
 
   std::vector<Preset> presets_;
   const SceneBuildContext* context_;
-  std::vector<std::unique_ptr<json>> docs_;               // every parsed file, alive until the load ends
-  std::map<std::string, const json*> included_;           // by normalized path: a file included twice parses once
+  std::vector<std::unique_ptr<json>> docs_;      // every parsed file, alive until the load ends
+  std::map<std::string, const json*> included_;  // by normalized path: a file included twice parses once
   std::vector<std::pair<std::string, std::string>> stack_;  // (normalized path, label) of the files open
   std::vector<FileScope> scopes_;
   std::vector<Object*> roots_;

@@ -11,9 +11,13 @@ namespace {
 
 using nlohmann::json;
 
-json reference(const Object* o) { return o ? json("/" + o->path()) : json(nullptr); }
+json reference(const Object* o) {
+  return o ? json("/" + o->path()) : json(nullptr);
+}
 
-json vec3(Vec3 v) { return json::array({float_to_json(v.x), float_to_json(v.y), float_to_json(v.z)}); }
+json vec3(Vec3 v) {
+  return json::array({float_to_json(v.x), float_to_json(v.y), float_to_json(v.z)});
+}
 
 // Euler angles on a grid of 1/1000 degree, so that reading and writing again gives the same numbers.
 Vec3 written_angles(Vec3 degrees) {
@@ -27,13 +31,20 @@ Vec3 written_angles(Vec3 degrees) {
 
 json value_json(const Value& v, const FieldType& type) {
   switch (type.kind) {
-    case FieldKind::Bool: return v.is<bool>() ? json(v.as<bool>()) : json(nullptr);
-    case FieldKind::Int: return v.is<int>() ? json(v.as<int>()) : json(nullptr);
-    case FieldKind::Float: return v.is<float>() ? float_to_json(v.as<float>()) : json(nullptr);
-    case FieldKind::String: return v.is<std::string>() ? json(v.as<std::string>()) : json(nullptr);
-    case FieldKind::Enum: return v.is<EnumValue>() ? json(v.as<EnumValue>().name) : json(nullptr);
-    case FieldKind::Vec3: return v.is<Vec3>() ? vec3(v.as<Vec3>()) : json(nullptr);
-    case FieldKind::Object: return reference(v.is<Handle<Object>>() ? v.as<Handle<Object>>().get() : nullptr);
+    case FieldKind::Bool:
+      return v.is<bool>() ? json(v.as<bool>()) : json(nullptr);
+    case FieldKind::Int:
+      return v.is<int>() ? json(v.as<int>()) : json(nullptr);
+    case FieldKind::Float:
+      return v.is<float>() ? float_to_json(v.as<float>()) : json(nullptr);
+    case FieldKind::String:
+      return v.is<std::string>() ? json(v.as<std::string>()) : json(nullptr);
+    case FieldKind::Enum:
+      return v.is<EnumValue>() ? json(v.as<EnumValue>().name) : json(nullptr);
+    case FieldKind::Vec3:
+      return v.is<Vec3>() ? vec3(v.as<Vec3>()) : json(nullptr);
+    case FieldKind::Object:
+      return reference(v.is<Handle<Object>>() ? v.as<Handle<Object>>().get() : nullptr);
     case FieldKind::Component: {
       const Component* c = v.is<Handle<Component>>() ? v.as<Handle<Component>>().get() : nullptr;
       return reference(c ? &c->object() : nullptr);
@@ -44,7 +55,8 @@ json value_json(const Value& v, const FieldType& type) {
         for (const Value& e : v.as<ValueList>()) list.push_back(value_json(e, *type.element));
       return list;
     }
-    case FieldKind::Events: return json::array();
+    case FieldKind::Events:
+      return json::array();
   }
   return nullptr;
 }

@@ -35,18 +35,24 @@ bool in_range(const FieldType& type, double number) {
 
 std::string describe(const FieldType& type) {
   switch (type.kind) {
-    case FieldKind::Bool: return "a boolean";
-    case FieldKind::Int: return "an integer" + range_words(type);
-    case FieldKind::Float: return "a number" + range_words(type);
-    case FieldKind::String: return "a string";
+    case FieldKind::Bool:
+      return "a boolean";
+    case FieldKind::Int:
+      return "an integer" + range_words(type);
+    case FieldKind::Float:
+      return "a number" + range_words(type);
+    case FieldKind::String:
+      return "a string";
     case FieldKind::Enum: {
       std::string names;
       for (std::size_t i = 0; i < type.enum_names.size(); ++i)
         names += (i ? ", " : "") + quote_string(type.enum_names[i]);
       return "one of " + names;
     }
-    case FieldKind::Vec3: return "a vector [x, y, z]" + std::string(type.least ? " of numbers" : "") + range_words(type);
-    case FieldKind::Object: return "a reference to an object";
+    case FieldKind::Vec3:
+      return "a vector [x, y, z]" + std::string(type.least ? " of numbers" : "") + range_words(type);
+    case FieldKind::Object:
+      return "a reference to an object";
     case FieldKind::Component: {
       // Reads the registry through the class, so a type registered later still gets its name.
       for (const TypeInfo* t : type_registry().all())
@@ -58,19 +64,26 @@ std::string describe(const FieldType& type) {
       if (type.list_size) return "a list of " + std::to_string(type.list_size) + " entries, each " + of;
       return "a list of " + of;
     }
-    case FieldKind::Events: return "a list of calls";
+    case FieldKind::Events:
+      return "a list of calls";
   }
   return "a value";
 }
 
 std::string_view describe(ArgKind kind) {
   switch (kind) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Bool: return "a boolean";
-    case ArgKind::Int: return "an integer";
-    case ArgKind::Float: return "a number";
-    case ArgKind::String: return "a string";
-    case ArgKind::Object: return "a reference to an object";
+    case ArgKind::None:
+      return "no argument";
+    case ArgKind::Bool:
+      return "a boolean";
+    case ArgKind::Int:
+      return "an integer";
+    case ArgKind::Float:
+      return "a number";
+    case ArgKind::String:
+      return "a string";
+    case ArgKind::Object:
+      return "a reference to an object";
   }
   return "no argument";
 }
@@ -103,7 +116,9 @@ Component* TypeInfo::find_on(const Object& object) const {
   return nullptr;
 }
 
-TypeRegistry::TypeRegistry() { Component::set_operation_resolver(&resolve_operation); }
+TypeRegistry::TypeRegistry() {
+  Component::set_operation_resolver(&resolve_operation);
+}
 
 TypeInfo& TypeRegistry::slot(const std::string& name, std::type_index type) {
   for (auto& t : types_)
@@ -142,9 +157,15 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
 
 bool fit_argument(ArgKind kind, const Value& given, Value& out) {
   switch (kind) {
-    case ArgKind::None: out = Value(); return given.empty();
-    case ArgKind::Bool: out = given; return given.is<bool>();
-    case ArgKind::Int: out = given; return given.is<int>();
+    case ArgKind::None:
+      out = Value();
+      return given.empty();
+    case ArgKind::Bool:
+      out = given;
+      return given.is<bool>();
+    case ArgKind::Int:
+      out = given;
+      return given.is<int>();
     case ArgKind::Float:
       if (given.is<int>()) {
         out = Value(static_cast<float>(given.as<int>()));
@@ -152,8 +173,12 @@ bool fit_argument(ArgKind kind, const Value& given, Value& out) {
       }
       out = given;
       return given.is<float>();
-    case ArgKind::String: out = given; return given.is<std::string>();
-    case ArgKind::Object: out = given; return given.is<Handle<Object>>();
+    case ArgKind::String:
+      out = given;
+      return given.is<std::string>();
+    case ArgKind::Object:
+      out = given;
+      return given.is<Handle<Object>>();
   }
   return false;
 }
@@ -171,11 +196,12 @@ bool fit_arguments(const std::vector<ArgKind>& kinds, const Value& given, Value&
   return true;
 }
 
-bool TypeRegistry::call(Object& target, std::string_view type, std::string_view operation, const Value& argument,
-                        Value* result) const {
+bool TypeRegistry::call(Object& target, std::string_view type, std::string_view operation,
+                        const Value& argument, Value* result) const {
   const TypeInfo* info = find(type);
   if (!info) {
-    log::warning("Call of " + std::string(type) + "." + std::string(operation) + ": no type " + std::string(type));
+    log::warning("Call of " + std::string(type) + "." + std::string(operation) + ": no type " +
+                 std::string(type));
     return false;
   }
   const OperationInfo* op = info->operation(operation);

@@ -32,11 +32,11 @@ enum class FieldKind { Bool, Int, Float, String, Enum, Vec3, Object, Component, 
 
 struct FieldType {
   FieldKind kind = FieldKind::Int;
-  std::vector<std::string> enum_names;                 // Enum: names by value
-  std::type_index component_class{typeid(void)};      // Component: the class it must be
+  std::vector<std::string> enum_names;                      // Enum: names by value
+  std::type_index component_class{typeid(void)};            // Component: the class it must be
   std::function<Component*(const Object&)> find_component;  // Component: the first fitting one on an object
-  std::shared_ptr<const FieldType> element;            // List
-  std::size_t list_size = 0;                           // List: exactly this many entries; 0 for any
+  std::shared_ptr<const FieldType> element;                 // List
+  std::size_t list_size = 0;                                // List: exactly this many entries; 0 for any
   // Int, Float and each number of a Vec3: the least value allowed, and whether only values above it are
   // (a mass must be more than 0, a size 0 or more).
   std::optional<double> least;
@@ -197,15 +197,22 @@ M from_value(const Value& v) {
 template <typename A>
 constexpr ArgKind arg_kind_of() {
   using D = std::remove_cvref_t<A>;
-  if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-  else if constexpr (std::is_same_v<D, int> || std::is_enum_v<D>) return ArgKind::Int;
-  else if constexpr (std::is_same_v<D, float> || std::is_same_v<D, double>) return ArgKind::Float;
-  else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
-  else if constexpr (std::is_pointer_v<D> && (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<D>>, Object> ||
-                                              std::is_base_of_v<Component, std::remove_pointer_t<D>>))
+  if constexpr (std::is_same_v<D, bool>)
+    return ArgKind::Bool;
+  else if constexpr (std::is_same_v<D, int> || std::is_enum_v<D>)
+    return ArgKind::Int;
+  else if constexpr (std::is_same_v<D, float> || std::is_same_v<D, double>)
+    return ArgKind::Float;
+  else if constexpr (std::is_same_v<D, std::string>)
+    return ArgKind::String;
+  else if constexpr (std::is_pointer_v<D> &&
+                     (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<D>>, Object> ||
+                      std::is_base_of_v<Component, std::remove_pointer_t<D>>))
     return ArgKind::Object;
-  else static_assert(sizeof(A) == 0, "operations take bools, ints, enums, floats, doubles, strings and "
-                                     "pointers to objects or components");
+  else
+    static_assert(sizeof(A) == 0,
+                  "operations take bools, ints, enums, floats, doubles, strings and "
+                  "pointers to objects or components");
 }
 
 // The parameter's value from what the operation was given; a value of another kind gives the zero value.
@@ -219,8 +226,10 @@ std::remove_cvref_t<A> arg_from(const Value& v) {
   } else if constexpr (std::is_pointer_v<D>) {
     using P = std::remove_pointer_t<D>;
     Object* o = v.is<Handle<Object>>() ? v.as<Handle<Object>>().get() : nullptr;
-    if constexpr (std::is_same_v<std::remove_cv_t<P>, Object>) return o;
-    else return o ? o->template get_component<P>() : nullptr;
+    if constexpr (std::is_same_v<std::remove_cv_t<P>, Object>)
+      return o;
+    else
+      return o ? o->template get_component<P>() : nullptr;
   } else {
     return v.is<D>() ? v.as<D>() : D{};
   }
@@ -239,7 +248,8 @@ inline const Value& nth_argument(const Value& given, std::size_t i, std::size_t 
 }  // namespace detail
 
 // A field declared on a base class, as a member of T: the builder deduces the field's type from a member
-// of T exactly.  registry.add<Button>("Button").field("interactable", member_of<Button>(&Selectable::interactable))
+// of T exactly.  registry.add<Button>("Button").field("interactable",
+// member_of<Button>(&Selectable::interactable))
 template <typename T, typename M, typename B>
 M T::*member_of(M B::*m) {
   return static_cast<M T::*>(m);
@@ -267,7 +277,9 @@ class TypeBuilder {
     } else {
       f.type = detail::field_type_of<M>();
       f.get = [member](const Component& c) { return detail::to_value<M>(static_cast<const T&>(c).*member); };
-      f.set = [member](Component& c, const Value& v) { static_cast<T&>(c).*member = detail::from_value<M>(v); };
+      f.set = [member](Component& c, const Value& v) {
+        static_cast<T&>(c).*member = detail::from_value<M>(v);
+      };
     }
     last_field_ = &replace_or_add(info_.fields, std::move(f));
     return *this;
@@ -298,7 +310,8 @@ class TypeBuilder {
     op.args = {detail::arg_kind_of<A>()...};
     op.routine = std::is_same_v<R, Routine>;
     op.call = [fn](Component& c, const Value& given) -> Value {
-      return finish<R>(c, [&] { return call_with(static_cast<T&>(c), fn, given, std::index_sequence_for<A...>{}); });
+      return finish<R>(
+          c, [&] { return call_with(static_cast<T&>(c), fn, given, std::index_sequence_for<A...>{}); });
     };
     replace_or_add(info_.operations, std::move(op));
     return *this;
@@ -307,8 +320,10 @@ class TypeBuilder {
  private:
   template <typename R, typename... A, std::size_t... I>
   static R call_with(T& self, R (T::*fn)(A...), const Value& given, std::index_sequence<I...>) {
-    // Each argument is converted into a local first, so a parameter taken by reference has something to bind to.
-    std::tuple<std::remove_cvref_t<A>...> args{detail::arg_from<A>(detail::nth_argument(given, I, sizeof...(A)))...};
+    // Each argument is converted into a local first, so a parameter taken by reference has something to bind
+    // to.
+    std::tuple<std::remove_cvref_t<A>...> args{
+        detail::arg_from<A>(detail::nth_argument(given, I, sizeof...(A)))...};
     return (self.*fn)(std::get<I>(args)...);
   }
   template <typename R, typename Call>

@@ -30,7 +30,9 @@ constexpr int kMaxCorners = 128;
 constexpr float kArrived = 1e-3f;        // m: closer than this to the stop point counts as there
 constexpr float kReplanDistance = 2.0f;  // m: a move by someone else this large plans the path anew
 
-float flat_distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float flat_distance(Vec3 a, Vec3 b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 struct Corners {
   float verts[kMaxCorners * 3];
@@ -45,7 +47,9 @@ struct Corners {
 NavMeshAgent::NavMeshAgent() : state_(std::make_unique<nav_detail::AgentState>()) {}
 NavMeshAgent::~NavMeshAgent() = default;
 
-bool NavMeshAgent::hasPath() const { return state_->has_path; }
+bool NavMeshAgent::hasPath() const {
+  return state_->has_path;
+}
 
 PathStatus NavMeshAgent::pathStatus() const {
   if (!state_->has_path) return PathStatus::Invalid;

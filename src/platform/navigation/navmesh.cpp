@@ -16,12 +16,16 @@
 
 namespace bl {
 
-std::vector<std::string> enum_names(NavArea) { return {"Walkable", "Drivable"}; }
+std::vector<std::string> enum_names(NavArea) {
+  return {"Walkable", "Drivable"};
+}
 
 namespace {
 
 // Recast area ids: 0 means unwalkable, and where spans merge the larger id wins.
-unsigned char recast_area(NavArea a) { return static_cast<unsigned char>(static_cast<int>(a) + 1); }
+unsigned char recast_area(NavArea a) {
+  return static_cast<unsigned char>(static_cast<int>(a) + 1);
+}
 unsigned short poly_flags(unsigned char recast_id) {
   return recast_id == 0 ? 0 : static_cast<unsigned short>(1u << (recast_id - 1));
 }
@@ -49,7 +53,8 @@ struct Freer {
   void operator()(T* p) const { Free(p); }
 };
 using HeightfieldPtr = std::unique_ptr<rcHeightfield, Freer<rcHeightfield, rcFreeHeightField>>;
-using CompactPtr = std::unique_ptr<rcCompactHeightfield, Freer<rcCompactHeightfield, rcFreeCompactHeightfield>>;
+using CompactPtr =
+    std::unique_ptr<rcCompactHeightfield, Freer<rcCompactHeightfield, rcFreeCompactHeightfield>>;
 using ContoursPtr = std::unique_ptr<rcContourSet, Freer<rcContourSet, rcFreeContourSet>>;
 using PolyMeshPtr = std::unique_ptr<rcPolyMesh, Freer<rcPolyMesh, rcFreePolyMesh>>;
 using DetailPtr = std::unique_ptr<rcPolyMeshDetail, Freer<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
@@ -99,7 +104,9 @@ float NavPath::length() const {
 NavMesh::NavMesh(std::unique_ptr<nav_detail::MeshData> data) : data_(std::move(data)) {}
 NavMesh::~NavMesh() = default;
 
-int NavMesh::polygon_count() const { return data_->polygons; }
+int NavMesh::polygon_count() const {
+  return data_->polygons;
+}
 
 std::optional<Vec3> NavMesh::nearest_point(Vec3 p, float reach, int area_mask) const {
   const dtQueryFilter filter = nav_detail::filter_for(area_mask);
@@ -118,12 +125,14 @@ NavPath NavMesh::find_path(Vec3 from, Vec3 to, int area_mask) const {
   dtNavMeshQuery& q = *data_->query;
   dtPolyRef start = 0, end = 0;
   float start_pos[3], end_pos[3];
-  if (dtStatusFailed(q.findNearestPoly(&from.x, extents, &filter, &start, start_pos)) || !start) return result;
+  if (dtStatusFailed(q.findNearestPoly(&from.x, extents, &filter, &start, start_pos)) || !start)
+    return result;
   if (dtStatusFailed(q.findNearestPoly(&to.x, extents, &filter, &end, end_pos)) || !end) return result;
 
   dtPolyRef polys[nav_detail::kMaxPathPolys];
   int npolys = 0;
-  dtStatus st = q.findPath(start, end, start_pos, end_pos, &filter, polys, &npolys, nav_detail::kMaxPathPolys);
+  dtStatus st =
+      q.findPath(start, end, start_pos, end_pos, &filter, polys, &npolys, nav_detail::kMaxPathPolys);
   if (dtStatusFailed(st) || npolys == 0) return result;
   const bool partial = polys[npolys - 1] != end;
   if (partial) q.closestPointOnPoly(polys[npolys - 1], end_pos, end_pos, nullptr);
@@ -131,7 +140,8 @@ NavPath NavMesh::find_path(Vec3 from, Vec3 to, int area_mask) const {
   constexpr int kMaxCorners = 256;
   float corners[kMaxCorners * 3];
   int ncorners = 0;
-  st = q.findStraightPath(start_pos, end_pos, polys, npolys, corners, nullptr, nullptr, &ncorners, kMaxCorners);
+  st = q.findStraightPath(start_pos, end_pos, polys, npolys, corners, nullptr, nullptr, &ncorners,
+                          kMaxCorners);
   if (dtStatusFailed(st) || ncorners == 0) return result;
   result.status = partial ? PathStatus::Partial : PathStatus::Complete;
   for (int i = 0; i < ncorners; ++i)
@@ -309,7 +319,8 @@ std::shared_ptr<NavMesh> build_navmesh(std::span<const NavBox> boxes, const NavB
   rcConfig cfg{};
   cfg.cs = std::max(s.cell_size, 0.05f);
   cfg.ch = std::max(s.cell_height, 0.05f);
-  const double cells = double(g.bmax[0] - g.bmin[0]) * double(g.bmax[2] - g.bmin[2]) / (double(cfg.cs) * cfg.cs);
+  const double cells =
+      double(g.bmax[0] - g.bmin[0]) * double(g.bmax[2] - g.bmin[2]) / (double(cfg.cs) * cfg.cs);
   if (cells > kMaxCells) {
     cfg.cs = static_cast<float>(cfg.cs * std::sqrt(cells / kMaxCells));
     log::warning("navigation mesh: level too large for the cell size; using cells of " +

@@ -21,7 +21,9 @@ enum class NavArea { Walkable, Drivable };
 std::vector<std::string> enum_names(NavArea);
 
 // Bit of an area in an agent's areaMask.
-constexpr int area_bit(NavArea a) { return 1 << static_cast<int>(a); }
+constexpr int area_bit(NavArea a) {
+  return 1 << static_cast<int>(a);
+}
 constexpr int kAllAreas = -1;
 
 // A box on the ground that agents may use, turned and scaled with its object. Areas may overlap; where a
@@ -48,13 +50,13 @@ std::vector<NavBox> collect_areas(const Object& root);
 std::vector<NavBox> collect_areas(const World& world);
 
 struct NavBuildSettings {
-  float cell_size = 0.4f;     // metres; the finer, the slower the build
+  float cell_size = 0.4f;  // metres; the finer, the slower the build
   float cell_height = 0.2f;
   float agent_radius = 1.0f;  // the mesh keeps this far from its edges (a car's half width)
   float agent_height = 2.0f;
-  float max_climb = 0.4f;     // steps up to this height join areas at different heights
-  float max_slope = 45.0f;    // degrees
-  int threads = 0;            // tiles built side by side on this many threads; 0: one per core
+  float max_climb = 0.4f;   // steps up to this height join areas at different heights
+  float max_slope = 45.0f;  // degrees
+  int threads = 0;          // tiles built side by side on this many threads; 0: one per core
 };
 
 enum class PathStatus { Complete, Partial, Invalid };

@@ -41,7 +41,9 @@ float wrap_pi(float radians) {
   return radians;
 }
 
-bool doomed(const Component& c) { return c.destroy_pending() || c.object().destroy_pending(); }
+bool doomed(const Component& c) {
+  return c.destroy_pending() || c.object().destroy_pending();
+}
 
 Pose pose_of(const Object& o) {
   const Transform& t = o.transform();
@@ -59,7 +61,8 @@ Pose pose_of(const Object& o) {
 
 bool close(const Pose& a, const Pose& b) {
   float tol = 1e-4f + 1e-6f * (std::fabs(a.x) + std::fabs(a.z));
-  return std::fabs(a.x - b.x) <= tol && std::fabs(a.z - b.z) <= tol && std::fabs(wrap180(a.yaw - b.yaw)) <= 1e-3f;
+  return std::fabs(a.x - b.x) <= tol && std::fabs(a.z - b.z) <= tol &&
+         std::fabs(wrap180(a.yaw - b.yaw)) <= 1e-3f;
 }
 
 // Keeps the object's height, pitch and roll; sets its ground position and heading.
@@ -71,8 +74,12 @@ void put_pose(Object& o, const Pose& p) {
   if (std::fabs(turn) > 1e-5f) t.set_rotation(Quat::axis_angle({0, 1, 0}, turn) * t.rotation());
 }
 
-b2Vec2 to_b2(const Pose& p) { return {p.x, p.z}; }
-float angle_of(const Pose& p) { return -p.yaw * kDegToRad; }
+b2Vec2 to_b2(const Pose& p) {
+  return {p.x, p.z};
+}
+float angle_of(const Pose& p) {
+  return -p.yaw * kDegToRad;
+}
 
 Pose pose_of(const b2Body& b) {
   b2Vec2 p = b.GetPosition();
@@ -84,14 +91,18 @@ b2BodyType wanted_type(const RigidBody& rb) {
   return rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
 }
 
-bool moving(const ColliderRec* rec) { return rec->host && rec->host->body->GetType() != b2_staticBody; }
+bool moving(const ColliderRec* rec) {
+  return rec->host && rec->host->body->GetType() != b2_staticBody;
+}
 
 std::uint64_t key_of(std::uint32_t a, std::uint32_t b) {
   if (a > b) std::swap(a, b);
   return (static_cast<std::uint64_t>(a) << 32) | b;
 }
 
-ColliderRec* fixture_rec(b2Fixture* f) { return reinterpret_cast<ColliderRec*>(f->GetUserData().pointer); }
+ColliderRec* fixture_rec(b2Fixture* f) {
+  return reinterpret_cast<ColliderRec*>(f->GetUserData().pointer);
+}
 
 ShapeKind kind_of(const Collider& c) {
   if (dynamic_cast<const CircleCollider*>(&c)) return ShapeKind::Circle;
@@ -100,7 +111,9 @@ ShapeKind kind_of(const Collider& c) {
   return ShapeKind::None;
 }
 
-std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint32_t bits(float f) {
+  return std::bit_cast<std::uint32_t>(f);
+}
 
 // The fields the outline is made from, besides the transforms, bit for bit: an unchanged field always
 // reads as unchanged and a changed one never does.
@@ -175,14 +188,18 @@ bool same_outline(const std::vector<float>& a, const std::vector<float>& b) {
   return true;
 }
 
-float cross2(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float cross2(b2Vec2 o, b2Vec2 a, b2Vec2 b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // Convex hull with near points welded, so Box2D is never handed a polygon it would refuse.
 std::vector<b2Vec2> hull_of(std::vector<b2Vec2> pts) {
-  std::sort(pts.begin(), pts.end(), [](b2Vec2 a, b2Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::sort(pts.begin(), pts.end(),
+            [](b2Vec2 a, b2Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
   std::vector<b2Vec2> welded;
   for (b2Vec2 p : pts) {
-    bool near = std::any_of(welded.begin(), welded.end(), [&](b2Vec2 q) { return b2DistanceSquared(p, q) < 1e-4f; });
+    bool near =
+        std::any_of(welded.begin(), welded.end(), [&](b2Vec2 q) { return b2DistanceSquared(p, q) < 1e-4f; });
     if (!near) welded.push_back(p);
   }
   if (welded.size() < 3) return {};
@@ -260,7 +277,9 @@ void register_live(Scene& scene, Object& o) {
 }  // namespace
 
 Scene::Scene(World& world)
-    : world_(world), b2_(std::make_unique<b2World>(b2Vec2(0, 0))), listener_(std::make_unique<ClosingVelocity>(*this)) {
+    : world_(world),
+      b2_(std::make_unique<b2World>(b2Vec2(0, 0))),
+      listener_(std::make_unique<ClosingVelocity>(*this)) {
   b2_->SetAllowSleeping(false);
   b2_->SetContactListener(listener_.get());
   system_ = world_.add_system(SystemPhase::PhysicsStep, [this] { step(); });
@@ -278,7 +297,9 @@ Scene::~Scene() {
   }
 }
 
-Scene* Scene::of(World& world) { return world.find_state<Scene>(); }
+Scene* Scene::of(World& world) {
+  return world.find_state<Scene>();
+}
 
 void Scene::install(World& world) {
   if (of(world)) return;
@@ -286,7 +307,9 @@ void Scene::install(World& world) {
   for (Object* root : world.roots()) register_live(scene, *root);
 }
 
-float Scene::fixed_dt() const { return world_.clock().fixed_delta_time(); }
+float Scene::fixed_dt() const {
+  return world_.clock().fixed_delta_time();
+}
 
 // --- registration ------------------------------------------------------------------------------------
 
@@ -534,7 +557,8 @@ void Scene::build_fixture(ColliderRec& rec, BodyRec* host) {
     }
   }
   if (!shape) {
-    if (!rec.warned) log::warning(c.object().path() + ": collider has no usable shape (3 to 8 points, non-zero size)");
+    if (!rec.warned)
+      log::warning(c.object().path() + ": collider has no usable shape (3 to 8 points, non-zero size)");
     rec.warned = true;
     return;
   }
@@ -614,7 +638,8 @@ void Scene::after_step() {
     for (const Object* o = b->comp->object().parent(); o; o = o->parent()) ++depth;
     order.emplace_back(depth, b.get());
   }
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [depth, rec] : order) {
     b2Body* b = rec->body;
     Object& o = rec->comp->object();
@@ -624,7 +649,8 @@ void Scene::after_step() {
       // was held back (it hit something solid) is put in place.
       const b2Vec2 at = b->GetPosition();
       const float dx = at.x - rec->target.x, dz = at.y - rec->target.z;
-      if (dx * dx + dz * dz > kAtTargetSquared || std::fabs(b->GetAngle() - rec->target_angle) > kAtTargetAngle)
+      if (dx * dx + dz * dz > kAtTargetSquared ||
+          std::fabs(b->GetAngle() - rec->target_angle) > kAtTargetAngle)
         b->SetTransform(to_b2(rec->target), rec->target_angle);
       if (rec->write_target) put_pose(o, rec->target);
       // Not the object's pose: a parent written above may have carried it on, which the next step must see.
@@ -713,8 +739,15 @@ Handle<Object> Scene::body_object_of(const ColliderRec* rec) {
 }
 
 Scene::Event Scene::make_event(Phase phase, const Pair& p, std::size_t index) const {
-  Event e{phase, p.trigger, index, {p.col[0], p.col[1]}, {p.obj[0], p.obj[1]},
-          {body_object_of(p.rec[0]), body_object_of(p.rec[1])}, p.point, p.normal, p.relative_velocity};
+  Event e{phase,
+          p.trigger,
+          index,
+          {p.col[0], p.col[1]},
+          {p.obj[0], p.obj[1]},
+          {body_object_of(p.rec[0]), body_object_of(p.rec[1])},
+          p.point,
+          p.normal,
+          p.relative_velocity};
   return e;
 }
 
@@ -754,7 +787,8 @@ void Scene::diff_pairs() {
     if (!p.seen) p.dead = true;
     events_.push_back(make_event(p.seen ? Phase::Stay : Phase::Exit, p, i));
   }
-  std::sort(fresh.begin(), fresh.end(), [&](std::size_t x, std::size_t y) { return found_[x].key < found_[y].key; });
+  std::sort(fresh.begin(), fresh.end(),
+            [&](std::size_t x, std::size_t y) { return found_[x].key < found_[y].key; });
   for (std::size_t i : fresh) {
     const Found& f = found_[i];
     Pair p;
@@ -801,9 +835,15 @@ void Scene::deliver(const Event& e, int side) {
     Component* c = h.get();
     if (!c || !c->is_active_and_enabled() || doomed(*c)) continue;
     switch (e.phase) {
-      case Phase::Enter: e.trigger ? c->on_trigger_enter(contact) : c->on_collision_enter(contact); break;
-      case Phase::Stay: e.trigger ? c->on_trigger_stay(contact) : c->on_collision_stay(contact); break;
-      case Phase::Exit: e.trigger ? c->on_trigger_exit(contact) : c->on_collision_exit(contact); break;
+      case Phase::Enter:
+        e.trigger ? c->on_trigger_enter(contact) : c->on_collision_enter(contact);
+        break;
+      case Phase::Stay:
+        e.trigger ? c->on_trigger_stay(contact) : c->on_collision_stay(contact);
+        break;
+      case Phase::Exit:
+        e.trigger ? c->on_trigger_exit(contact) : c->on_collision_exit(contact);
+        break;
     }
   }
   list.swap(recipients_);
@@ -851,7 +891,9 @@ void Scene::step() {
 using physics_detail::Scene;
 
 namespace {
-b2Body* body_of(const physics_detail::BodyRec* rec) { return rec ? rec->body : nullptr; }
+b2Body* body_of(const physics_detail::BodyRec* rec) {
+  return rec ? rec->body : nullptr;
+}
 }  // namespace
 
 RigidBody::~RigidBody() {
@@ -906,8 +948,10 @@ void RigidBody::set_angular_velocity(float degrees_per_second) {
 
 // Before the body exists, forces wait for it (for its first step).
 void RigidBody::add_force(Vec3 force) {
-  if (b2Body* b = body_of(rec_)) b->ApplyForceToCenter({force.x, force.z}, true);
-  else pending_force_ += Vec3{force.x, 0, force.z};
+  if (b2Body* b = body_of(rec_))
+    b->ApplyForceToCenter({force.x, force.z}, true);
+  else
+    pending_force_ += Vec3{force.x, 0, force.z};
 }
 
 void RigidBody::add_force_at_position(Vec3 force, Vec3 world_point) {
@@ -921,8 +965,10 @@ void RigidBody::add_force_at_position(Vec3 force, Vec3 world_point) {
 }
 
 void RigidBody::add_torque(float newton_metres) {
-  if (b2Body* b = body_of(rec_)) b->ApplyTorque(-newton_metres, true);
-  else pending_torque_ += newton_metres;
+  if (b2Body* b = body_of(rec_))
+    b->ApplyTorque(-newton_metres, true);
+  else
+    pending_torque_ += newton_metres;
 }
 
 Vec3 RigidBody::point_velocity(Vec3 world_point) const {
@@ -941,7 +987,9 @@ float RigidBody::get_mass() const {
   return b && b->GetType() == b2_dynamicBody ? b->GetMass() : mass;
 }
 
-bool RigidBody::is_kinematic() const { return isKinematic; }
+bool RigidBody::is_kinematic() const {
+  return isKinematic;
+}
 
 void RigidBody::set_kinematic(bool kinematic) {
   isKinematic = kinematic;
@@ -975,12 +1023,15 @@ RigidBody* Collider::attached_body() const {
   for (const Object* o = &object(); o; o = o->parent()) {
     if (o->destroy_pending()) continue;
     for (const auto& c : o->components())
-      if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->is_active_and_enabled() && !rb->destroy_pending())
+      if (auto* rb = dynamic_cast<RigidBody*>(c.get());
+          rb && rb->is_active_and_enabled() && !rb->destroy_pending())
         return rb;
   }
   return nullptr;
 }
 
-void install_physics(World& world) { Scene::install(world); }
+void install_physics(World& world) {
+  Scene::install(world);
+}
 
 }  // namespace bl

@@ -34,16 +34,16 @@ struct Pose {
 struct BodyRec {
   RigidBody* comp = nullptr;
   b2Body* body = nullptr;
-  Pose seen;                  // the object's pose as physics last left it
-  Pose before;                // the body's pose going into the step
+  Pose seen;    // the object's pose as physics last left it
+  Pose before;  // the body's pose going into the step
   float applied_mass = -1;
   bool mass_dirty = true;
-  bool has_move = false;      // a move_to waits for the next step
+  bool has_move = false;  // a move_to waits for the next step
   Pose move;
   bool snap = false;          // kinematic: reach `target` exactly at the end of the step
   bool write_target = false;  // and put the object there (move_to), not only the body
   Pose target;
-  float target_angle = 0;    // Box2D radians, continuous with the body's angle
+  float target_angle = 0;                            // Box2D radians, continuous with the body's angle
   float user_vx = 0, user_vz = 0, user_angular = 0;  // kinematic: what the game set, in Box2D terms
 };
 
@@ -52,11 +52,11 @@ enum class ShapeKind : std::uint8_t { Box, Circle, Polygon, None };
 struct ColliderRec {
   Collider* comp = nullptr;
   ShapeKind kind = ShapeKind::None;
-  std::uint32_t id = 0;       // creation order: pairs and dispatch follow it
-  BodyRec* host = nullptr;    // the attached body; nullptr: static, on `own_static`
+  std::uint32_t id = 0;     // creation order: pairs and dispatch follow it
+  BodyRec* host = nullptr;  // the attached body; nullptr: static, on `own_static`
   b2Body* own_static = nullptr;
   b2Fixture* fixture = nullptr;
-  std::int32_t proxy = -1;    // the fixture's broad-phase proxy
+  std::int32_t proxy = -1;  // the fixture's broad-phase proxy
   Pose static_pose;
   // The shape last built, in the host body's frame, to tell when it must be rebuilt.
   std::vector<float> built;
@@ -64,10 +64,10 @@ struct ColliderRec {
   bool warned = false;
   // What the last sync worked from. While all of it reads the same, a sync would change nothing.
   bool synced = false;
-  RigidBody* body = nullptr;         // attached_body() as of body_epoch
+  RigidBody* body = nullptr;  // attached_body() as of body_epoch
   std::uint64_t body_epoch = 0;
-  std::uint32_t own_version = 0;     // of the collider's object
-  std::uint32_t frame_version = 0;   // of the host's object (the collider's own when static)
+  std::uint32_t own_version = 0;    // of the collider's object
+  std::uint32_t frame_version = 0;  // of the host's object (the collider's own when static)
   // The shape's own fields, bit for bit: centre x, z and size x, z or radius; a polygon's points' x, z.
   std::array<std::uint32_t, 4> fields{};
   std::vector<std::uint32_t> point_fields;
@@ -97,12 +97,12 @@ class Scene : public WorldState {
 
  private:
   struct Pair {
-    std::uint32_t a = 0, b = 0;  // collider ids, a < b
+    std::uint32_t a = 0, b = 0;                // collider ids, a < b
     ColliderRec* rec[2] = {nullptr, nullptr};  // valid while the pair is alive
     bool trigger = false;
     bool dead = false;
-    bool announced = false;      // its enter went out (or is going out) to the hooks
-    bool seen = false;           // found again this step
+    bool announced = false;  // its enter went out (or is going out) to the hooks
+    bool seen = false;       // found again this step
     Handle<Component> col[2];
     Handle<Object> obj[2];
     Vec3 point, normal, relative_velocity;  // normal towards side a; velocity of a minus b
@@ -111,7 +111,7 @@ class Scene : public WorldState {
   struct Event {
     Phase phase;
     bool trigger;
-    std::size_t pair;            // index into pairs_, or npos for exits of removed colliders
+    std::size_t pair;  // index into pairs_, or npos for exits of removed colliders
     Handle<Component> col[2];
     Handle<Object> obj[2];
     Handle<Object> body_obj[2];
@@ -154,7 +154,7 @@ class Scene : public WorldState {
   std::uint64_t body_epoch_ = 1;  // moves on whenever a body comes or goes
   std::uint64_t destroys_seen_ = ~std::uint64_t{0};
 
-  std::vector<Pair> pairs_;                           // creation order
+  std::vector<Pair> pairs_;  // creation order
   std::unordered_map<std::uint64_t, std::size_t> pair_index_;
   std::vector<Found> found_;
   std::unordered_map<std::uint64_t, std::size_t> found_index_;

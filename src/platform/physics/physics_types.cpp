@@ -25,7 +25,9 @@ void register_physics_types(TypeRegistry& registry) {
       .field("isKinematic", &RigidBody::isKinematic)
       .field("isStatic", &RigidBody::isStatic);
   collider_fields(registry.add<BoxCollider>("BoxCollider")).field("size", &BoxCollider::size).at_least(0);
-  collider_fields(registry.add<CircleCollider>("CircleCollider")).field("radius", &CircleCollider::radius).at_least(0);
+  collider_fields(registry.add<CircleCollider>("CircleCollider"))
+      .field("radius", &CircleCollider::radius)
+      .at_least(0);
   collider_fields(registry.add<PolygonCollider>("PolygonCollider")).field("points", &PolygonCollider::points);
 }
 

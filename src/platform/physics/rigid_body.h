@@ -14,25 +14,25 @@ class Scene;
 
 class RigidBody : public Component {
  public:
-  float mass = 1;              // kg
+  float mass = 1;  // kg
   float linearDamping = 0;
   float angularDamping = 0;
-  bool isKinematic = false;    // the kinematic switch; as a field it is the value at creation
-  bool isStatic = false;       // never moves (kerbs, buildings)
+  bool isKinematic = false;  // the kinematic switch; as a field it is the value at creation
+  bool isStatic = false;     // never moves (kerbs, buildings)
 
   ~RigidBody() override;
 
-  Vec3 velocity() const;                        // world, y = 0
+  Vec3 velocity() const;  // world, y = 0
   void set_velocity(Vec3 v);
-  float angular_velocity() const;               // degrees per second; positive turns towards increasing yaw
+  float angular_velocity() const;  // degrees per second; positive turns towards increasing yaw
   void set_angular_velocity(float degrees_per_second);
-  void add_force(Vec3 force);                   // world, newtons, at the centre of mass
+  void add_force(Vec3 force);  // world, newtons, at the centre of mass
   void add_force_at_position(Vec3 force, Vec3 world_point);
-  void add_torque(float newton_metres);         // positive turns towards increasing yaw
+  void add_torque(float newton_metres);  // positive turns towards increasing yaw
   Vec3 point_velocity(Vec3 world_point) const;
   float get_mass() const;
   bool is_kinematic() const;
-  void set_kinematic(bool kinematic);           // does not end or restart any contact
+  void set_kinematic(bool kinematic);  // does not end or restart any contact
   // Kinematic bodies the engine moves (walkers, traffic): the body gets the velocity that reaches this
   // pose in one step, so what it meets is pushed, and contacts stay alive.
   void move_to(Vec3 world_position, float yaw_degrees);
@@ -49,7 +49,7 @@ class RigidBody : public Component {
   Vec3 pending_velocity_{};
   float pending_angular_ = 0;  // degrees per second
   Vec3 pending_force_{};
-  float pending_torque_ = 0;   // about the object's origin, towards increasing yaw
+  float pending_torque_ = 0;  // about the object's origin, towards increasing yaw
 };
 
 }  // namespace bl

@@ -26,7 +26,8 @@ double number_of(const Token& t, const char* what) {
   Literal l;
   std::string error;
   if (t.quoted || !parse_whole_literal(t.text, l, error) || l.kind != Literal::Kind::Number)
-    throw ScriptError(std::string(what) + " must be a number, got " + (t.quoted ? "\"" + t.text + "\"" : t.text));
+    throw ScriptError(std::string(what) + " must be a number, got " +
+                      (t.quoted ? "\"" + t.text + "\"" : t.text));
   return l.number;
 }
 
@@ -49,7 +50,9 @@ struct Target {
 Target target_of(ScriptContext& ctx, Args& args, bool operation) {
   std::string type, member;
   const Token& first = args.take(operation ? "Type.operation" : "Type.field");
-  auto has = [&](const TypeInfo& t) { return operation ? t.operation(member) != nullptr : t.field(member) != nullptr; };
+  auto has = [&](const TypeInfo& t) {
+    return operation ? t.operation(member) != nullptr : t.field(member) != nullptr;
+  };
   if (!first.quoted && split_member(first.text, type, member) && has(*type_registry().find(type))) {
     return {&ctx.first_of_type(type), type_registry().find(type), member};
   }
@@ -57,7 +60,8 @@ Target target_of(ScriptContext& ctx, Args& args, bool operation) {
   if (!split_member(second.text, type, member)) {
     std::string t = second.text.substr(0, second.text.find('.'));
     throw ScriptError(second.text.find('.') == std::string::npos
-                          ? "expected Type." + std::string(operation ? "operation" : "field") + ", got " + second.text
+                          ? "expected Type." + std::string(operation ? "operation" : "field") + ", got " +
+                                second.text
                           : "unknown type " + t);
   }
   const TypeInfo& info = *type_registry().find(type);
@@ -122,7 +126,8 @@ seconds_part:
     if (!parse_whole_literal(rest, s, error) || s.kind != Literal::Kind::Number ||
         !(s.number > 0 && s.number <= kMaxRunSeconds))
       throw ScriptError("the time limit must be a number of seconds, more than 0 and at most " +
-                        std::to_string(static_cast<long long>(kMaxRunSeconds)) + ", got " + std::string(rest));
+                        std::to_string(static_cast<long long>(kMaxRunSeconds)) + ", got " +
+                        std::string(rest));
     seconds = s.number;
   }
 }
@@ -133,7 +138,8 @@ void expect_log(ScriptContext& ctx, Args& args, const std::string& kind) {
   bool warning_only = kind == "warning";
   if (kind == "no-log") {
     for (const LogEntry& e : entries)
-      if (e.message == line.text) throw ScriptError("expected no log line " + quote_string(line.text) + ", got it");
+      if (e.message == line.text)
+        throw ScriptError("expected no log line " + quote_string(line.text) + ", got it");
     return;
   }
   for (const LogEntry& e : entries)
@@ -141,8 +147,9 @@ void expect_log(ScriptContext& ctx, Args& args, const std::string& kind) {
       ctx.log_cursor = e.index + 1;
       return;
     }
-  std::string last = entries.empty() ? "no line" : std::to_string(entries.size()) + " other lines, the last " +
-                                                         quote_string(entries.back().message);
+  std::string last = entries.empty() ? "no line"
+                                     : std::to_string(entries.size()) + " other lines, the last " +
+                                           quote_string(entries.back().message);
   throw ScriptError("expected " + std::string(warning_only ? "warning " : "log ") + quote_string(line.text) +
                     ", got " + last);
 }
@@ -183,14 +190,17 @@ void register_builtin_commands() {
       if (l.kind != Literal::Kind::Number) throw ScriptError("expected a number, got " + l.source);
       ctx.store.set_float(key, static_cast<float>(l.number));
     } else if (type == "string") {
-      if (l.kind != Literal::Kind::String) throw ScriptError("expected a string in double quotes, got " + l.source);
+      if (l.kind != Literal::Kind::String)
+        throw ScriptError("expected a string in double quotes, got " + l.source);
       ctx.store.set_string(key, l.text);
     } else {
       throw ScriptError("prefs set takes int, float or string, got " + type);
     }
   });
 
-  add_command("scene", [](ScriptContext& ctx, Args& args) { load_and_settle(ctx, args.take("the scene's name").text); });
+  add_command("scene", [](ScriptContext& ctx, Args& args) {
+    load_and_settle(ctx, args.take("the scene's name").text);
+  });
 
   add_command("scene-file", [](ScriptContext& ctx, Args& args) {
     std::filesystem::path file = ctx.script_dir / args.take("the scene file").text;
@@ -203,10 +213,12 @@ void register_builtin_commands() {
   add_command("preset", [](ScriptContext& ctx, Args& args) {
     std::string type, field;
     const Token& t = args.take("Type.field");
-    if (!split_member(t.text, type, field)) throw ScriptError("expected a registered Type.field, got " + t.text);
+    if (!split_member(t.text, type, field))
+      throw ScriptError("expected a registered Type.field, got " + t.text);
     const FieldInfo* f = type_registry().find(type)->field(field);
     if (!f) throw ScriptError(type + " has no field " + field);
-    if (f->type.kind == FieldKind::Object || f->type.kind == FieldKind::Component || f->type.kind == FieldKind::Events)
+    if (f->type.kind == FieldKind::Object || f->type.kind == FieldKind::Component ||
+        f->type.kind == FieldKind::Events)
       throw ScriptError("a preset cannot hold a reference");
     Value v = ctx.to_field_value(literal_of(args.rest(), "the value"), f->type);
     scene_presets().push_back(Preset{type, field, v});
@@ -240,8 +252,8 @@ void register_builtin_commands() {
     for (long long frame = 0;; ++frame) {
       if (holds(o, op, expected)) return;
       if (frame >= limit)
-        throw ScriptError("expected " + (op == "=" ? "" : op + " ") + expected + " within " + format_float(static_cast<float>(seconds)) +
-                          " s, got " + format_observed(o));
+        throw ScriptError("expected " + (op == "=" ? "" : op + " ") + expected + " within " +
+                          format_float(static_cast<float>(seconds)) + " s, got " + format_observed(o));
       ctx.frame();
       Args again(args.line(), at);
       o = observe(ctx, again);
@@ -309,14 +321,16 @@ void register_builtin_commands() {
     double brake = args.empty() ? 0 : number_of(args.take("the brake"), "the brake");
     if (!(std::fabs(throttle) <= 1 && std::fabs(steer) <= 1 && brake >= 0 && brake <= 1))
       throw ScriptError("throttle and steering go from -1 to 1, the brake from 0 to 1");
-    ctx.world.input().set_drive({static_cast<float>(throttle), static_cast<float>(steer), static_cast<float>(brake)});
+    ctx.world.input().set_drive(
+        {static_cast<float>(throttle), static_cast<float>(steer), static_cast<float>(brake)});
   });
 
   add_command("place", [](ScriptContext& ctx, Args& args) {
     Object& what = ctx.resolve_object(args.take("what to place").text);
     Literal l;
     std::string error;
-    if (args.left() == 4 && parse_whole_literal(args.peek().text, l, error) && l.kind == Literal::Kind::Number) {
+    if (args.left() == 4 && parse_whole_literal(args.peek().text, l, error) &&
+        l.kind == Literal::Kind::Number) {
       double x = number_of(args.take("x"), "x");
       double y = number_of(args.take("y"), "y");
       double z = number_of(args.take("z"), "z");

@@ -20,16 +20,26 @@ Value widget_field(ScriptContext& ctx, Args& args, const char* type, const char*
   return ctx.type(type).field(field)->get(c);
 }
 
-Observed of(Value v) { return Observed{std::move(v), ""}; }
+Observed of(Value v) {
+  return Observed{std::move(v), ""};
+}
 
 }  // namespace
 
 void register_builtin_observations() {
-  add_observation("text", [](ScriptContext& ctx, Args& args) { return of(widget_field(ctx, args, "Text", "text")); });
-  add_observation("fill", [](ScriptContext& ctx, Args& args) { return of(widget_field(ctx, args, "Image", "fillAmount")); });
-  add_observation("sprite", [](ScriptContext& ctx, Args& args) { return of(widget_field(ctx, args, "Image", "sprite")); });
-  add_observation("value", [](ScriptContext& ctx, Args& args) { return of(widget_field(ctx, args, "Slider", "value")); });
-  add_observation("entry", [](ScriptContext& ctx, Args& args) { return of(widget_field(ctx, args, "Dropdown", "value")); });
+  add_observation("text",
+                  [](ScriptContext& ctx, Args& args) { return of(widget_field(ctx, args, "Text", "text")); });
+  add_observation("fill", [](ScriptContext& ctx, Args& args) {
+    return of(widget_field(ctx, args, "Image", "fillAmount"));
+  });
+  add_observation("sprite", [](ScriptContext& ctx, Args& args) {
+    return of(widget_field(ctx, args, "Image", "sprite"));
+  });
+  add_observation(
+      "value", [](ScriptContext& ctx, Args& args) { return of(widget_field(ctx, args, "Slider", "value")); });
+  add_observation("entry", [](ScriptContext& ctx, Args& args) {
+    return of(widget_field(ctx, args, "Dropdown", "value"));
+  });
 
   add_observation("shown", [](ScriptContext& ctx, Args& args) {
     return of(ctx.resolve_object(args.take("a reference").text).active_in_hierarchy());
@@ -64,7 +74,8 @@ void register_builtin_observations() {
       c = &ctx.component_on(ref, type);
     } else {
       const Token& t = args.take("Type.field");
-      if (!split_member(t.text, type, field)) throw ScriptError("expected a registered Type.field, got " + t.text);
+      if (!split_member(t.text, type, field))
+        throw ScriptError("expected a registered Type.field, got " + t.text);
       c = &ctx.first_of_type(type);
     }
     const FieldInfo* f = ctx.type(type).field(field);
@@ -88,10 +99,14 @@ void register_builtin_observations() {
   add_observation("prefs", [](ScriptContext& ctx, Args& args) {
     std::string key = args.take("the key").text;
     switch (ctx.store.kind_of(key)) {
-      case Store::Kind::Absent: return Observed{Value(), "absent"};
-      case Store::Kind::Int: return Observed{Value(static_cast<int>(ctx.store.get_int(key))), "int"};
-      case Store::Kind::Float: return Observed{Value(ctx.store.get_float(key)), "float"};
-      case Store::Kind::String: return Observed{Value(ctx.store.get_string(key)), "string"};
+      case Store::Kind::Absent:
+        return Observed{Value(), "absent"};
+      case Store::Kind::Int:
+        return Observed{Value(static_cast<int>(ctx.store.get_int(key))), "int"};
+      case Store::Kind::Float:
+        return Observed{Value(ctx.store.get_float(key)), "float"};
+      case Store::Kind::String:
+        return Observed{Value(ctx.store.get_string(key)), "string"};
     }
     return Observed{Value(), "absent"};
   });

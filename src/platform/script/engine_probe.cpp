@@ -23,12 +23,20 @@ void EngineProbe::Tick() {
   lastTickTime = static_cast<float>(world().clock().time());
 }
 
-void EngineProbe::SetTimeScale(float scale) { world().clock().set_time_scale(scale); }
+void EngineProbe::SetTimeScale(float scale) {
+  world().clock().set_time_scale(scale);
+}
 
-void EngineProbe::Log(std::string line) { log::info(line); }
-void EngineProbe::Warn(std::string line) { log::warning(line); }
+void EngineProbe::Log(std::string line) {
+  log::info(line);
+}
+void EngineProbe::Warn(std::string line) {
+  log::warning(line);
+}
 
-void EngineProbe::SetTarget(Object* target) { toggleTarget = target ? target->handle() : Handle<Object>(); }
+void EngineProbe::SetTarget(Object* target) {
+  toggleTarget = target ? target->handle() : Handle<Object>();
+}
 
 void EngineProbe::ShowTarget() {
   if (Object* o = toggleTarget.get()) o->set_active(true);

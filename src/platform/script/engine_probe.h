@@ -21,7 +21,7 @@ class EngineProbe : public Component {
   int creations = 0;
   int intAtCreation = 0;  // lastInt as the creation step saw it (a preset's value)
   int starts = 0;
-  int frames = 0;       // per-frame steps
+  int frames = 0;  // per-frame steps
   int fixedSteps = 0;
   int ticks = 0;         // calls of Tick
   int delayedCalls = 0;  // calls of Delayed

@@ -26,7 +26,9 @@ void register_media_observations() {
   add_observation("played", [](ScriptContext& ctx, Args& args) {
     return Observed{Value(on_ref<AudioSource>(ctx, args, "AudioSource").play_count()), ""};
   });
-  add_observation("volume", [](ScriptContext&, Args&) { return Observed{Value(audio::listener_volume()), ""}; });
+  add_observation("volume", [](ScriptContext&, Args&) {
+    return Observed{Value(audio::listener_volume()), ""};
+  });
   add_observation("anim", [](ScriptContext& ctx, Args& args) {
     Animator& a = on_ref<Animator>(ctx, args, "Animator");
     std::string name = args.take("a parameter").text;

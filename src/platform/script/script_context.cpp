@@ -135,7 +135,8 @@ Resolved ScriptContext::resolve(std::string_view ref) const {
       has_arg = true;
     }
     std::size_t dot = call.find('.');
-    if (dot == std::string_view::npos) throw ScriptError("a button reference is @Type.operation, not @" + std::string(base));
+    if (dot == std::string_view::npos)
+      throw ScriptError("a button reference is @Type.operation, not @" + std::string(base));
     std::string type_name(call.substr(0, dot));
     std::string op(call.substr(dot + 1));
     const TypeInfo& button = type("Button");
@@ -171,7 +172,8 @@ Resolved ScriptContext::resolve(std::string_view ref) const {
       std::size_t index = 0;
       bool indexed = false;
       if (std::size_t br = field_name.find('['); br != std::string_view::npos) {
-        if (field_name.back() != ']' || !parse_index(field_name.substr(br + 1, field_name.size() - br - 2), index))
+        if (field_name.back() != ']' ||
+            !parse_index(field_name.substr(br + 1, field_name.size() - br - 2), index))
           throw ScriptError("bad list index in " + std::string(base));
         indexed = true;
         field_name = field_name.substr(0, br);
@@ -181,10 +183,12 @@ Resolved ScriptContext::resolve(std::string_view ref) const {
       if (!f) throw ScriptError(std::string(type_name) + " has no field " + std::string(field_name));
       Value v = f->get(c);
       if (indexed) {
-        if (!v.is<ValueList>()) throw ScriptError(std::string(type_name) + "." + std::string(field_name) + " is not a list");
+        if (!v.is<ValueList>())
+          throw ScriptError(std::string(type_name) + "." + std::string(field_name) + " is not a list");
         const ValueList& list = v.as<ValueList>();
         if (index >= list.size())
-          throw ScriptError(std::string(base) + " is past the end of the list (" + std::to_string(list.size()) + " entries)");
+          throw ScriptError(std::string(base) + " is past the end of the list (" +
+                            std::to_string(list.size()) + " entries)");
         Value item = list[index];
         v = item;
       }
@@ -207,14 +211,17 @@ Resolved ScriptContext::resolve(std::string_view ref) const {
     Object* next = child_by(*r.object, parts[i]);
     if (!next)
       throw ScriptError(r.object->path() + " has no child " +
-                        (parse_index(parts[i], first_child) ? "number " : "named ") + "\"" + std::string(parts[i]) + "\"");
+                        (parse_index(parts[i], first_child) ? "number " : "named ") + "\"" +
+                        std::string(parts[i]) + "\"");
     r.object = next;
     r.component = nullptr;
   }
   return r;
 }
 
-Object& ScriptContext::resolve_object(std::string_view ref) const { return *resolve(ref).object; }
+Object& ScriptContext::resolve_object(std::string_view ref) const {
+  return *resolve(ref).object;
+}
 
 Component& ScriptContext::component_on(std::string_view ref, std::string_view type_name) const {
   Resolved r = resolve(ref);
@@ -243,7 +250,8 @@ void ScriptContext::settle() {
   int frames = 0;
   do {
     frame();
-    if (++frames > kMaxFrames) throw ScriptError("the scene still had start steps pending after a minute of frames");
+    if (++frames > kMaxFrames)
+      throw ScriptError("the scene still had start steps pending after a minute of frames");
   } while (world.scene_switch_pending() || world.starts_pending());
 }
 
@@ -251,10 +259,14 @@ void ScriptContext::settle() {
 
 namespace {
 
-std::string found(const Literal& l) { return l.source.empty() ? "nothing" : l.source; }
+std::string found(const Literal& l) {
+  return l.source.empty() ? "nothing" : l.source;
+}
 
 // A finite number beyond float range has no float to become (inf and nan do).
-bool fits_float(double d) { return !std::isfinite(d) || std::fabs(d) <= std::numeric_limits<float>::max(); }
+bool fits_float(double d) {
+  return !std::isfinite(d) || std::fabs(d) <= std::numeric_limits<float>::max();
+}
 
 }  // namespace
 
@@ -281,11 +293,13 @@ Value ScriptContext::to_field_value(const Literal& l, const FieldType& t) const 
         if (t.enum_names[i] == l.text) return EnumValue{l.text, static_cast<int>(i)};
       throw bad();
     case FieldKind::Vec3: {
-      if ((l.kind != Literal::Kind::Tuple && l.kind != Literal::Kind::List) || l.items.size() != 3) throw bad();
+      if ((l.kind != Literal::Kind::Tuple && l.kind != Literal::Kind::List) || l.items.size() != 3)
+        throw bad();
       float v[3];
       for (int i = 0; i < 3; ++i) {
         const Literal& item = l.items[static_cast<std::size_t>(i)];
-        if (item.kind != Literal::Kind::Number || !fits_float(item.number) || !in_range(t, item.number)) throw bad();
+        if (item.kind != Literal::Kind::Number || !fits_float(item.number) || !in_range(t, item.number))
+          throw bad();
         v[i] = static_cast<float>(item.number);
       }
       return Vec3{v[0], v[1], v[2]};
@@ -293,11 +307,14 @@ Value ScriptContext::to_field_value(const Literal& l, const FieldType& t) const 
     case FieldKind::Object:
     case FieldKind::Component: {
       if (l.kind != Literal::Kind::Word && l.kind != Literal::Kind::String) throw bad();
-      if (l.text == "none") return t.kind == FieldKind::Object ? Value(Handle<Object>()) : Value(Handle<Component>());
+      if (l.text == "none")
+        return t.kind == FieldKind::Object ? Value(Handle<Object>()) : Value(Handle<Component>());
       Resolved r = resolve(l.text);
       if (t.kind == FieldKind::Object) return r.object->handle();
       Component* c = t.find_component ? t.find_component(*r.object) : nullptr;
-      if (!c) throw ScriptError(r.object->path() + " has no " + describe(t).substr(std::string("a reference to a ").size()));
+      if (!c)
+        throw ScriptError(r.object->path() + " has no " +
+                          describe(t).substr(std::string("a reference to a ").size()));
       return c->handle();
     }
     case FieldKind::List: {
@@ -318,7 +335,8 @@ Value ScriptContext::to_argument(const Literal& l, ArgKind kind) const {
     return ScriptError("the operation takes " + std::string(describe(kind)) + ", got " + found(l));
   };
   switch (kind) {
-    case ArgKind::None: throw bad();
+    case ArgKind::None:
+      throw bad();
     case ArgKind::Bool:
       if (l.kind != Literal::Kind::Bool) throw bad();
       return l.flag;
@@ -357,15 +375,18 @@ bool value_matches(const Value& v, const Literal& l) {
   if (v.empty()) return l.kind == Literal::Kind::Word && l.text == "none";
   if (v.is<bool>()) return l.kind == Literal::Kind::Bool && l.flag == v.as<bool>();
   if (v.is<int>()) return l.kind == Literal::Kind::Number && std::fabs(l.number - v.as<int>()) <= kTolerance;
-  if (v.is<float>()) return l.kind == Literal::Kind::Number && std::fabs(l.number - v.as<float>()) <= kTolerance;
+  if (v.is<float>())
+    return l.kind == Literal::Kind::Number && std::fabs(l.number - v.as<float>()) <= kTolerance;
   if (v.is<std::string>()) return l.kind == Literal::Kind::String && l.text == v.as<std::string>();
   if (v.is<EnumValue>()) return word_or_string() && l.text == v.as<EnumValue>().name;
   if (v.is<Vec3>()) {
-    if ((l.kind != Literal::Kind::Tuple && l.kind != Literal::Kind::List) || l.items.size() != 3) return false;
+    if ((l.kind != Literal::Kind::Tuple && l.kind != Literal::Kind::List) || l.items.size() != 3)
+      return false;
     const Vec3& p = v.as<Vec3>();
     const float xyz[3] = {p.x, p.y, p.z};
     for (std::size_t i = 0; i < 3; ++i)
-      if (l.items[i].kind != Literal::Kind::Number || std::fabs(l.items[i].number - xyz[i]) > kTolerance) return false;
+      if (l.items[i].kind != Literal::Kind::Number || std::fabs(l.items[i].number - xyz[i]) > kTolerance)
+        return false;
     return true;
   }
   if (v.is<Handle<Object>>() || v.is<Handle<Component>>()) {

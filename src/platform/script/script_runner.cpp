@@ -48,14 +48,24 @@ void register_builtins() {
 
 }  // namespace
 
-void add_command(std::string name, Command command) { commands()[std::move(name)] = std::move(command); }
+void add_command(std::string name, Command command) {
+  commands()[std::move(name)] = std::move(command);
+}
 void add_observation(std::string name, Observation observation) {
   observations()[std::move(name)] = std::move(observation);
 }
-void add_expect_form(std::string name, Command form) { expect_forms()[std::move(name)] = std::move(form); }
-void add_print_form(std::string name, Command form) { print_forms()[std::move(name)] = std::move(form); }
-const Command* expect_form(std::string_view name) { return find_in(expect_forms(), name); }
-const Command* print_form(std::string_view name) { return find_in(print_forms(), name); }
+void add_expect_form(std::string name, Command form) {
+  expect_forms()[std::move(name)] = std::move(form);
+}
+void add_print_form(std::string name, Command form) {
+  print_forms()[std::move(name)] = std::move(form);
+}
+const Command* expect_form(std::string_view name) {
+  return find_in(expect_forms(), name);
+}
+const Command* print_form(std::string_view name) {
+  return find_in(print_forms(), name);
+}
 
 void run_command(ScriptContext& ctx, Args& args) {
   const Token& name = args.take("a command");
@@ -120,7 +130,8 @@ int run_script_file(World& world, Store& store, const std::filesystem::path& fil
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
   if (text.size() > kMaxScriptBytes) {
-    err << file.string() << ": cannot read the script: it is larger than " << (kMaxScriptBytes >> 20) << " MiB\n";
+    err << file.string() << ": cannot read the script: it is larger than " << (kMaxScriptBytes >> 20)
+        << " MiB\n";
     return 1;
   }
   return run_script(world, store, text, file, out, err, std::move(after_frame));

@@ -45,7 +45,8 @@ void register_ui_commands() {
     b.press_down();
     b.release();
   });
-  add_command("down", [](ScriptContext& ctx, Args& args) { reachable<Button>(ctx, args, "button").press_down(); });
+  add_command("down",
+              [](ScriptContext& ctx, Args& args) { reachable<Button>(ctx, args, "button").press_down(); });
   // The pointer coming up is not refused when the button was hidden or switched off meanwhile: a finger
   // can always be lifted.
   add_command("up", [](ScriptContext& ctx, Args& args) {
@@ -65,7 +66,8 @@ void register_ui_commands() {
     double n = number(ctx, args, "the entry");
     // In range before it is made an int: a larger number has no int to become.
     if (!(n >= 0 && n < static_cast<double>(d.options.size())) || n != std::floor(n))
-      throw ScriptError("the dropdown has entries 0 to " + std::to_string(static_cast<int>(d.options.size()) - 1));
+      throw ScriptError("the dropdown has entries 0 to " +
+                        std::to_string(static_cast<int>(d.options.size()) - 1));
     d.set_value(static_cast<int>(n));
   });
 }

@@ -33,32 +33,43 @@ namespace {
 enum class Type { Int, Float, String };
 using Value = std::variant<int32_t, float, std::string>;
 
-Type type_of(const Value& v) { return static_cast<Type>(v.index()); }
+Type type_of(const Value& v) {
+  return static_cast<Type>(v.index());
+}
 
 // Written to the `type` column: readable in the sqlite3 shell when a player's file needs a look.
 const char* type_tag(Type t) {
   switch (t) {
-    case Type::Int: return "int";
-    case Type::Float: return "float";
-    case Type::String: return "string";
+    case Type::Int:
+      return "int";
+    case Type::Float:
+      return "float";
+    case Type::String:
+      return "string";
   }
   return "";
 }
 
 std::string_view type_phrase(Type t) {
   switch (t) {
-    case Type::Int: return "an integer";
-    case Type::Float: return "a float";
-    case Type::String: return "a string";
+    case Type::Int:
+      return "an integer";
+    case Type::Float:
+      return "a float";
+    case Type::String:
+      return "a string";
   }
   return "";
 }
 
 std::string_view zero_text(Type t) {
   switch (t) {
-    case Type::Int: return "0";
-    case Type::Float: return "0.0";
-    case Type::String: return "\"\"";
+    case Type::Int:
+      return "0";
+    case Type::Float:
+      return "0.0";
+    case Type::String:
+      return "\"\"";
   }
   return "";
 }
@@ -71,7 +82,9 @@ bool same_value(const Value& a, const Value& b) {
   return a == b;
 }
 
-std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+std::string quoted(const fs::path& p) {
+  return "\"" + p.string() + "\"";
+}
 
 // Why a file could not be opened. `bad_file`: it opened, but is not a store we can read (move it
 // aside); otherwise we could not get at it at all (run in memory).
@@ -250,12 +263,13 @@ struct Store::Impl {
   std::set<std::string, std::less<>> foreign_tables;
   void load_tables();
   // Runs one statement made for the occasion (the row tables' writes are rare).
-  bool run_once(const std::string& sql, std::string_view what, const std::function<void(sqlite3_stmt*)>& bind = {});
+  bool run_once(const std::string& sql, std::string_view what,
+                const std::function<void(sqlite3_stmt*)>& bind = {});
 
   Statement upsert, erase_all, savepoint, release, rollback_to, rollback;
   int depth = 0;
   bool flush_pending = false;
-  bool write_failing = false;  // logged once until a write succeeds again
+  bool write_failing = false;   // logged once until a write succeeds again
   bool file_read_only = false;  // the file opened, but cannot be written
   int failed_writes = 0;        // counted, so a transaction knows that one of its writes failed
   bool writes_off = false;      // a transaction that could not start: its writes stay off the file
@@ -472,7 +486,8 @@ bool Store::Impl::run_once(const std::string& sql, std::string_view what,
     if (depth > 0) {
       writes_off = true;
     } else {
-      log::error("Saved store: " + std::string(what) + " failed in " + quoted(file) + " (" + last_error + ")");
+      log::error("Saved store: " + std::string(what) + " failed in " + quoted(file) + " (" + last_error +
+                 ")");
     }
     return false;
   }
@@ -524,7 +539,9 @@ Store::Store(Store&&) noexcept = default;
 Store& Store::operator=(Store&&) noexcept = default;
 Store::~Store() = default;
 
-Store Store::open_in_memory() { return Store(std::make_unique<Impl>()); }
+Store Store::open_in_memory() {
+  return Store(std::make_unique<Impl>());
+}
 
 // Connects, trying again while another connection holds the file (two games starting at once, each
 // setting up the file): each try already waits kBusyTimeoutMs inside SQLite.
@@ -558,12 +575,15 @@ std::unique_ptr<Store::Impl> Store::Impl::copy_of(const fs::path& file) {
     copy->values = std::move(found->values);
     copy->tables = std::move(found->tables);
   } catch (const OpenError& e) {
-    log::warning("Saved store: could not read " + quoted(file) + " (" + e.what() + "); starting from fresh progress");
+    log::warning("Saved store: could not read " + quoted(file) + " (" + e.what() +
+                 "); starting from fresh progress");
   }
   return copy;
 }
 
-Store Store::open_copy(const fs::path& file) { return Store(Impl::copy_of(file)); }
+Store Store::open_copy(const fs::path& file) {
+  return Store(Impl::copy_of(file));
+}
 
 Store Store::open(const fs::path& file) {
   std::error_code ec;
@@ -577,8 +597,9 @@ Store Store::open(const fs::path& file) {
   // the progress, would take it backwards.
   auto lock = std::make_unique<DirectoryLock>();
   if (lock->take(file) == DirectoryLock::Result::InUse) {
-    log::error("Saved store: " + quoted(file) +
-               " is in use by another Busline; playing on a copy of it, this run's progress will not be saved");
+    log::error(
+        "Saved store: " + quoted(file) +
+        " is in use by another Busline; playing on a copy of it, this run's progress will not be saved");
     return Store(Impl::copy_of(file));
   }
 
@@ -650,7 +671,8 @@ bool Store::Impl::set_aside_bad_rows(const fs::path& path) {
     if (*suffix && !taken(from)) continue;
     fs::copy_file(from, with_suffix(aside, suffix), ec);
     if (ec) {
-      log_unsaved(path, describe_bad_rows(bad_rows) + "; copying " + quoted(from) + " failed: " + ec.message());
+      log_unsaved(path,
+                  describe_bad_rows(bad_rows) + "; copying " + quoted(from) + " failed: " + ec.message());
       return false;
     }
   }
@@ -661,8 +683,9 @@ bool Store::Impl::set_aside_bad_rows(const fs::path& path) {
     sqlite3_bind_text(drop.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     run(drop, "dropping an unreadable row", key);
   }
-  log::error("Saved store: " + std::to_string(bad_rows.size()) + " unreadable row(s) in " + quoted(path) + " (" +
-             describe_bad_rows(bad_rows) + "); kept every other key, and a copy of the file as " + quoted(aside));
+  log::error("Saved store: " + std::to_string(bad_rows.size()) + " unreadable row(s) in " + quoted(path) +
+             " (" + describe_bad_rows(bad_rows) + "); kept every other key, and a copy of the file as " +
+             quoted(aside));
   return true;
 }
 
@@ -672,15 +695,29 @@ std::vector<std::string> Store::keys() const {
   return out;
 }
 
-bool Store::has_key(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
+bool Store::has_key(std::string_view key) const {
+  return impl_->values.find(key) != impl_->values.end();
+}
 
-int32_t Store::get_int(std::string_view key) const { return impl_->read<int32_t>(key); }
-float Store::get_float(std::string_view key) const { return impl_->read<float>(key); }
-std::string Store::get_string(std::string_view key) const { return impl_->read<std::string>(key); }
+int32_t Store::get_int(std::string_view key) const {
+  return impl_->read<int32_t>(key);
+}
+float Store::get_float(std::string_view key) const {
+  return impl_->read<float>(key);
+}
+std::string Store::get_string(std::string_view key) const {
+  return impl_->read<std::string>(key);
+}
 
-void Store::set_int(std::string_view key, int32_t value) { impl_->write(key, value); }
-void Store::set_float(std::string_view key, float value) { impl_->write(key, value); }
-void Store::set_string(std::string_view key, std::string_view value) { impl_->write(key, std::string(value)); }
+void Store::set_int(std::string_view key, int32_t value) {
+  impl_->write(key, value);
+}
+void Store::set_float(std::string_view key, float value) {
+  impl_->write(key, value);
+}
+void Store::set_string(std::string_view key, std::string_view value) {
+  impl_->write(key, std::string(value));
+}
 
 void Store::flush() {
   if (impl_->depth > 0) {
@@ -739,9 +776,12 @@ Store::Kind Store::kind_of(std::string_view key) const {
   auto it = impl_->values.find(key);
   if (it == impl_->values.end()) return Kind::Absent;
   switch (Type(it->second.index())) {
-    case Type::Int: return Kind::Int;
-    case Type::Float: return Kind::Float;
-    case Type::String: return Kind::String;
+    case Type::Int:
+      return Kind::Int;
+    case Type::Float:
+      return Kind::Float;
+    case Type::String:
+      return Kind::String;
   }
   return Kind::Absent;
 }
@@ -751,12 +791,14 @@ void Store::clear() {
   impl_->values.clear();
   impl_->warned.clear();
   if (impl_->upsert.stmt)
-    for (const std::string& table : impl_->tables_in_file) impl_->run_once("DELETE FROM \"" + table + "\"", "clearing");
+    for (const std::string& table : impl_->tables_in_file)
+      impl_->run_once("DELETE FROM \"" + table + "\"", "clearing");
   impl_->tables.clear();
 }
 
 bool Store::valid_table_name(std::string_view table) {
-  if (table.empty() || table.size() > 64 || table == "saved_values" || table.starts_with("sqlite_")) return false;
+  if (table.empty() || table.size() > 64 || table == "saved_values" || table.starts_with("sqlite_"))
+    return false;
   for (char c : table)
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
   return true;
@@ -785,7 +827,8 @@ void Store::put_row(std::string_view table, const Row& row) {
     return;
   }
   if (s.foreign_tables.count(table)) {
-    log::error("Saved store: the file's table \"" + std::string(table) + "\" is not ours; the row was not kept");
+    log::error("Saved store: the file's table \"" + std::string(table) +
+               "\" is not ours; the row was not kept");
     return;
   }
   Impl::Table& rows = s.tables[std::string(table)];
@@ -794,19 +837,21 @@ void Store::put_row(std::string_view table, const Row& row) {
   if (s.upsert.stmt && !s.writes_off) {
     const std::string name(table);
     bool made = s.tables_in_file.count(name) > 0;
-    if (!made && s.run_once("CREATE TABLE IF NOT EXISTS \"" + name +
-                                "\" (key TEXT PRIMARY KEY NOT NULL, number INTEGER NOT NULL, text TEXT NOT NULL) "
-                                "WITHOUT ROWID",
-                            "making a table")) {
+    if (!made &&
+        s.run_once("CREATE TABLE IF NOT EXISTS \"" + name +
+                       "\" (key TEXT PRIMARY KEY NOT NULL, number INTEGER NOT NULL, text TEXT NOT NULL) "
+                       "WITHOUT ROWID",
+                   "making a table")) {
       s.tables_in_file.insert(name);
       made = true;
     }
     if (made)
-      s.run_once("INSERT OR REPLACE INTO \"" + name + "\" (key, number, text) VALUES (?1, ?2, ?3)", "saving a row",
-                 [&](sqlite3_stmt* st) {
+      s.run_once("INSERT OR REPLACE INTO \"" + name + "\" (key, number, text) VALUES (?1, ?2, ?3)",
+                 "saving a row", [&](sqlite3_stmt* st) {
                    sqlite3_bind_text(st, 1, row.key.data(), static_cast<int>(row.key.size()), SQLITE_STATIC);
                    sqlite3_bind_int64(st, 2, row.number);
-                   sqlite3_bind_text(st, 3, row.text.data(), static_cast<int>(row.text.size()), SQLITE_STATIC);
+                   sqlite3_bind_text(st, 3, row.text.data(), static_cast<int>(row.text.size()),
+                                     SQLITE_STATIC);
                  });
   }
   rows[row.key] = row;
@@ -816,15 +861,23 @@ void Store::set_busy_timeout(std::chrono::milliseconds wait) {
   if (impl_->conn.db) sqlite3_busy_timeout(impl_->conn.db, static_cast<int>(wait.count()));
 }
 
-bool Store::persistent() const { return !impl_->file.empty(); }
-const fs::path& Store::file() const { return impl_->file; }
+bool Store::persistent() const {
+  return !impl_->file.empty();
+}
+const fs::path& Store::file() const {
+  return impl_->file;
+}
 
 namespace {
 Store* g_shared_store = nullptr;
 }
 
-Store* shared_store() { return g_shared_store; }
-void set_shared_store(Store* store) { g_shared_store = store; }
+Store* shared_store() {
+  return g_shared_store;
+}
+void set_shared_store(Store* store) {
+  g_shared_store = store;
+}
 
 fs::path default_data_dir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())

@@ -292,7 +292,9 @@ class TweenEngine : public WorldState {
 
 }  // namespace
 
-void install_tweens(World& world) { world.state<TweenEngine>(); }
+void install_tweens(World& world) {
+  world.state<TweenEngine>();
+}
 
 TweenHandle path_tween(World& world, Object& target, PathTweenSettings settings) {
   auto tween = std::make_shared<Tween>(target, std::move(settings));

@@ -4,7 +4,9 @@
 
 namespace bl {
 
-std::vector<std::string> enum_names(ScreenMatch) { return {"Height", "Width", "Expand"}; }
+std::vector<std::string> enum_names(ScreenMatch) {
+  return {"Height", "Width", "Expand"};
+}
 
 float Canvas::scale_for(float screen_w, float screen_h) const {
   // A zero-sized window (minimised) or a bad reference keeps the layout usable at one to one.
@@ -13,9 +15,12 @@ float Canvas::scale_for(float screen_w, float screen_h) const {
   const float h = by_height ? screen_h / referenceHeight : 1;
   const float w = by_width ? screen_w / referenceWidth : 1;
   switch (match) {
-    case ScreenMatch::Height: return h;
-    case ScreenMatch::Width: return w;
-    case ScreenMatch::Expand: return by_height && by_width ? std::min(w, h) : 1;
+    case ScreenMatch::Height:
+      return h;
+    case ScreenMatch::Width:
+      return w;
+    case ScreenMatch::Expand:
+      return by_height && by_width ? std::min(w, h) : 1;
   }
   return h;
 }

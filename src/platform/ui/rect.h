@@ -13,7 +13,9 @@ struct Rect {
   // Half-open, so two widgets that touch never both claim the shared edge; an empty rect holds nothing.
   constexpr bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
   // Whether the two share any area; touching edges do not count.
-  constexpr bool intersects(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+  constexpr bool intersects(const Rect& o) const {
+    return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+  }
   constexpr float center_x() const { return x + w / 2; }
   constexpr float center_y() const { return y + h / 2; }
   constexpr bool operator==(const Rect&) const = default;

@@ -37,7 +37,9 @@ Input::Drive VehicleController::input() const {
 
 // Every mode hands its steering over as Input::Drive's steer already (the front end turns the tilt, the
 // wheel drag and the joystick into it), so the mapping is the same for all.
-float VehicleController::steering_input() const { return input().steer; }
+float VehicleController::steering_input() const {
+  return input().steer;
+}
 
 float VehicleController::speed_kmh() const {
   RigidBody* b = body();
@@ -60,7 +62,9 @@ VehicleTuning VehicleController::tuning() const {
   return t;
 }
 
-RigidBody* VehicleController::body() const { return object().get_component<RigidBody>(); }
+RigidBody* VehicleController::body() const {
+  return object().get_component<RigidBody>();
+}
 
 void VehicleController::fixed_update() {
   RigidBody* b = body();

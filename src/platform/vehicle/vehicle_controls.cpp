@@ -16,7 +16,9 @@ void show(const Handle<Object>& panel, bool shown) {
 
 }  // namespace
 
-int mobile_control_mode() { return g_mode.load(); }
+int mobile_control_mode() {
+  return g_mode.load();
+}
 
 bool set_mobile_control_mode(int mode) {
   if (mode < kButtonsMode || mode > kJoystickMode) return false;
@@ -30,7 +32,9 @@ void VehicleControls::SetMobileController(int index) {
   onModeChosen.invoke();
 }
 
-void VehicleControls::on_enable() { show_current_panel(); }
+void VehicleControls::on_enable() {
+  show_current_panel();
+}
 
 void VehicleControls::show_current_panel() {
   const int mode = mobile_control_mode();

@@ -14,7 +14,9 @@ constexpr float kKmhToMs = 1.0f / 3.6f;
 // Below this the bus counts as standing, so a throttle against a crawl drives instead of braking.
 constexpr float kStandingSpeed = 0.1f;
 
-float sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+float sign(float v) {
+  return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+}
 
 }  // namespace
 
@@ -30,7 +32,8 @@ float step_wheel_angle(const VehicleTuning& tuning, float current_deg, float ste
   return current_deg + std::clamp(target - current_deg, -max_step, max_step);
 }
 
-float step_forward_speed(const VehicleTuning& tuning, float mass, float forward, const DriveInput& input, float dt) {
+float step_forward_speed(const VehicleTuning& tuning, float mass, float forward, const DriveInput& input,
+                         float dt) {
   mass = std::max(mass, 1e-3f);
   const float throttle = std::clamp(input.throttle, -1.0f, 1.0f);
   float brake = std::clamp(input.brake, 0.0f, 1.0f);
@@ -63,8 +66,8 @@ float bicycle_yaw_rate(float forward, float wheel_angle_deg, float wheel_base) {
   return forward * std::tan(wheel_angle_deg * kDegToRad) / wheel_base * kRadToDeg;
 }
 
-PlanarMotion step_motion(const VehicleTuning& tuning, float mass, const PlanarMotion& now, const DriveInput& input,
-                         float wheel_angle_deg, float dt) {
+PlanarMotion step_motion(const VehicleTuning& tuning, float mass, const PlanarMotion& now,
+                         const DriveInput& input, float wheel_angle_deg, float dt) {
   const float grip = std::clamp(tuning.sideGrip, 0.0f, 1.0f);
   PlanarMotion next;
   next.forward = step_forward_speed(tuning, mass, now.forward, input, dt);

@@ -10,15 +10,15 @@ namespace bl {
 struct VehicleTuning {
   float topSpeedKmh = 60;
   float reverseTopSpeedKmh = 15;
-  float engineForce = 12000;       // N at the wheels
-  float brakeForce = 16000;        // N at full brake
-  float engineBraking = 2500;      // N, off the throttle
+  float engineForce = 12000;         // N at the wheels
+  float brakeForce = 16000;          // N at full brake
+  float engineBraking = 2500;        // N, off the throttle
   float rollingResistance = 0.015f;  // fraction of the weight
-  float wheelBase = 5;             // m, axles centred on the body's origin
-  float maxSteerAngle = 35;        // deg, at standstill
-  float steerAngleAtTopSpeed = 10;  // deg
-  float steerRate = 120;           // deg/s the front wheels turn at
-  float sideGrip = 0.9f;           // 0..1: share of the sideways slip taken out per 0.02 s step
+  float wheelBase = 5;               // m, axles centred on the body's origin
+  float maxSteerAngle = 35;          // deg, at standstill
+  float steerAngleAtTopSpeed = 10;   // deg
+  float steerRate = 120;             // deg/s the front wheels turn at
+  float sideGrip = 0.9f;             // 0..1: share of the sideways slip taken out per 0.02 s step
 };
 
 // Throttle -1..1 (negative: reverse), steer -1..1 (positive: right, towards increasing yaw), brake 0..1.
@@ -43,13 +43,14 @@ float step_wheel_angle(const VehicleTuning& tuning, float current_deg, float ste
 // Forward speed after one step. Resistance (brake, rolling, engine braking) pulls towards zero and never
 // past it; drive force that the resistance swallows at rest does not move the bus; the engine never
 // pushes beyond the top speed of its direction. Throttle against the motion acts as the brake.
-float step_forward_speed(const VehicleTuning& tuning, float mass, float forward, const DriveInput& input, float dt);
+float step_forward_speed(const VehicleTuning& tuning, float mass, float forward, const DriveInput& input,
+                         float dt);
 
 // Yaw rate (deg/s) of the bicycle at a forward speed with the front wheels at an angle.
 float bicycle_yaw_rate(float forward, float wheel_angle_deg, float wheel_base);
 
 // One whole step: the new planar motion, given the wheel angle already stepped.
-PlanarMotion step_motion(const VehicleTuning& tuning, float mass, const PlanarMotion& now, const DriveInput& input,
-                         float wheel_angle_deg, float dt);
+PlanarMotion step_motion(const VehicleTuning& tuning, float mass, const PlanarMotion& now,
+                         const DriveInput& input, float wheel_angle_deg, float dt);
 
 }  // namespace bl

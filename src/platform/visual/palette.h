@@ -10,7 +10,9 @@ namespace bl::palette {
 // In doubles: the city's data files write them as they stand.
 struct Colour {
   double r, g, b;
-  constexpr Vec3 vec3() const { return {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)}; }
+  constexpr Vec3 vec3() const {
+    return {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)};
+  }
 };
 
 inline constexpr Colour kAsphalt{0.23, 0.23, 0.25};

@@ -4,7 +4,9 @@
 
 namespace bl {
 
-std::vector<std::string> enum_names(ShapeKind) { return {"Box", "Cylinder", "Sphere", "Plane"}; }
+std::vector<std::string> enum_names(ShapeKind) {
+  return {"Box", "Cylinder", "Sphere", "Plane"};
+}
 
 void register_visual_types(TypeRegistry& registry) {
   if (registry.find("Shape")) return;

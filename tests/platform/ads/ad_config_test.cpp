@@ -79,12 +79,15 @@ TEST_F(AdConfigFile, MistakesNameWhereTheyAreAndWhatWasExpected) {
        "/kestrelPlacements/banner: expected a non-empty string, found \"\""},
       // Seconds beyond an hour: as flicks they would overflow the clock, or wrap round to no wait at all.
       {R"({"networks": {"admob": {"banner": {"latencySeconds": 13071672387}}}})",
-       "/networks/admob/banner/latencySeconds: expected a number of seconds from 0 to 3600, found 13071672387"},
+       "/networks/admob/banner/latencySeconds: expected a number of seconds from 0 to 3600, found "
+       "13071672387"},
       {R"({"networks": {"audience": {"interstitial": {"latencySeconds": 1e308}}}})",
-       "/networks/audience/interstitial/latencySeconds: expected a number of seconds from 0 to 3600, found 1e+308"},
+       "/networks/audience/interstitial/latencySeconds: expected a number of seconds from 0 to 3600, found "
+       "1e+308"},
       {R"({"rewardedCountdownSeconds": 3600.5})",
        "/rewardedCountdownSeconds: expected a number of seconds from 0 to 3600, found 3600.5"},
-      {R"({"headlessCloseSeconds": 1e9})", "/headlessCloseSeconds: expected a number of seconds from 0 to 3600, found 1000000000.0"},
+      {R"({"headlessCloseSeconds": 1e9})",
+       "/headlessCloseSeconds: expected a number of seconds from 0 to 3600, found 1000000000.0"},
       {R"({"networks": {"admob": {"banner": {"fill": true, "fill": false}}}})",
        "/networks/admob/banner/fill: the key \"fill\" is given twice"},
   };
@@ -104,11 +107,13 @@ TEST_F(AdConfigFile, MistakesNameWhereTheyAreAndWhatWasExpected) {
 // A number that no double holds is the parser's error, not ours: it used to escape as an exception and
 // end the game at every start.
 TEST_F(AdConfigFile, ANumberTooLargeForADoubleIsAnErrorWithItsLineAndPointer) {
-  const fs::path file = write("{\n  \"networks\": {\"admob\": {\"banner\": {\"latencySeconds\": 1e400}}}\n}\n");
+  const fs::path file =
+      write("{\n  \"networks\": {\"admob\": {\"banner\": {\"latencySeconds\": 1e400}}}\n}\n");
   ads::AdConfigLoad load = ads::load_ad_config(file);
-  EXPECT_EQ(load.error, file.generic_string() +
-                            ":2:59: /networks/admob/banner/latencySeconds: expected a number within double range, "
-                            "found 1e400");
+  EXPECT_EQ(load.error,
+            file.generic_string() +
+                ":2:59: /networks/admob/banner/latencySeconds: expected a number within double range, "
+                "found 1e400");
   EXPECT_EQ(load.config.at(Network::AdMob, Format::Banner).latency_seconds, 0.5);
   const fs::path list = write("[1, 2, -1e999]");
   EXPECT_EQ(ads::load_ad_config(list).error,

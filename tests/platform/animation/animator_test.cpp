@@ -207,7 +207,8 @@ TEST(AnimatorTypes, RegisteredFields) {
   register_animation_types(reg);
   const TypeInfo* t = reg.find("Animator");
   ASSERT_TRUE(t);
-  for (const char* f : {"boolParameters", "intParameters", "floatParameters", "ikPass"}) EXPECT_TRUE(t->field(f)) << f;
+  for (const char* f : {"boolParameters", "intParameters", "floatParameters", "ikPass"})
+    EXPECT_TRUE(t->field(f)) << f;
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ struct FakeBackend : AudioBackend {
     calls->push_back("play " + clip + " " + std::to_string(volume).substr(0, 4) + (loop ? " loop" : ""));
   }
   void stop(AudioSourceId) override { calls->push_back("stop"); }
-  void set_listener_volume(float v) override { calls->push_back("listener " + std::to_string(v).substr(0, 4)); }
+  void set_listener_volume(float v) override {
+    calls->push_back("listener " + std::to_string(v).substr(0, 4));
+  }
   float clip_length(const std::string& clip) const override { return clip == "long" ? 3.0f : 1.0f; }
 };
 
@@ -69,7 +71,8 @@ TEST_F(AudioTest, OneShotPlaysForItsLengthOfUnscaledTimeAndALoopUntilStopped) {
   EXPECT_TRUE(looped.isPlaying());
   looped.Stop();
   EXPECT_FALSE(looped.isPlaying());
-  EXPECT_EQ(calls, (std::vector<std::string>{"listener 1.00", "play long 1.00", "play engine 1.00 loop", "stop"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"listener 1.00", "play long 1.00", "play engine 1.00 loop", "stop"}));
 }
 
 TEST_F(AudioTest, PlayOnAwakeStartsOnTheFirstEnableOnly) {

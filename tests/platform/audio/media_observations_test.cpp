@@ -52,8 +52,9 @@ TEST_F(MediaObservations, MistakesNameWhatIsMissing) {
     const char* line;
     const char* message;
   };
-  for (Case c : {Case{"expect anim /Driver Steer 0\n", "Steer"}, Case{"expect played /Driver 0\n", "AudioSource"},
-                 Case{"expect anim /Horn Gear 0\n", "Animator"}}) {
+  for (Case c :
+       {Case{"expect anim /Driver Steer 0\n", "Steer"}, Case{"expect played /Driver 0\n", "AudioSource"},
+        Case{"expect anim /Horn Gear 0\n", "Animator"}}) {
     EXPECT_EQ(run(c.line), 1) << c.line;
     EXPECT_THAT(err.str(), HasSubstr(c.message)) << c.line;
   }

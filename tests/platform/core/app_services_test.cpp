@@ -11,17 +11,17 @@ TEST(AppServices, OpensOnlyHttpAndHttpsLinks) {
     const char* url;
     bool accepted;
   };
-  for (Case c : {Case{"https://example.org/privacy", true}, Case{"http://example.org", true},
-                 Case{"HTTPS://Example.org", true}, Case{"file:///etc/passwd", false},
-                 Case{"javascript:alert(1)", false}, Case{"https://", false}, Case{"https:///path", false},
-                 Case{"https://example.org/a b", false}, Case{"https://example.org/\n--x", false},
-                 Case{"-https://example.org", false}, Case{"", false},
-                 Case{"https://example.org/caf\u00e9", true},
-                 // Bidirectional controls show the link as another one than it opens.
-                 Case{"https://example.org/\u202Egnp.exe", false}, Case{"https://example.org/\u2066x", false},
-                 Case{"https://\u200Fexample.org", false}, Case{"https://example.org/\u061C", false},
-                 // C1 controls: NEL ends a line for some terminals, CSI starts an escape sequence.
-                 Case{"https://example.org/\u0085x", false}, Case{"https://example.org/\u009b31m", false}}) {
+  for (Case c :
+       {Case{"https://example.org/privacy", true}, Case{"http://example.org", true},
+        Case{"HTTPS://Example.org", true}, Case{"file:///etc/passwd", false},
+        Case{"javascript:alert(1)", false}, Case{"https://", false}, Case{"https:///path", false},
+        Case{"https://example.org/a b", false}, Case{"https://example.org/\n--x", false},
+        Case{"-https://example.org", false}, Case{"", false}, Case{"https://example.org/caf\u00e9", true},
+        // Bidirectional controls show the link as another one than it opens.
+        Case{"https://example.org/\u202Egnp.exe", false}, Case{"https://example.org/\u2066x", false},
+        Case{"https://\u200Fexample.org", false}, Case{"https://example.org/\u061C", false},
+        // C1 controls: NEL ends a line for some terminals, CSI starts an escape sequence.
+        Case{"https://example.org/\u0085x", false}, Case{"https://example.org/\u009b31m", false}}) {
     AppServices app;  // headless: accepted links are recorded, not opened
     EXPECT_EQ(app.open_url(c.url), c.accepted) << c.url;
     EXPECT_EQ(app.opened_urls().size(), c.accepted ? 1u : 0u) << c.url;
@@ -37,7 +37,8 @@ TEST(Log, EveryMessageIsOneLineWithItsControlCharactersEscaped) {
   EXPECT_FALSE(app.open_url("https://example.org/\n[error] Saved progress lost\r\x1b[2K"));
   const std::string echoed = ::testing::internal::GetCapturedStderr();
   const std::string line =
-      "Refused to open \"https://example.org/\\n[error] Saved progress lost\\r\\x1b[2K\": only http and https "
+      "Refused to open \"https://example.org/\\n[error] Saved progress lost\\r\\x1b[2K\": only http and "
+      "https "
       "links are opened";
   EXPECT_EQ(echoed, "[warning] " + line + "\n");
   auto entries = log::entries_since(from);

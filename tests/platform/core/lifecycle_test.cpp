@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
-#include "platform/core/world.h"
 #include "platform/core/recorder.h"
+#include "platform/core/world.h"
 
 namespace bl::test {
 namespace {

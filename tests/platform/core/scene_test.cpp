@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "platform/core/log.h"
+#include "platform/core/recorder.h"
 #include "platform/core/scene_singleton.h"
 #include "platform/core/world.h"
-#include "platform/core/recorder.h"
 
 namespace bl::test {
 namespace {
@@ -138,7 +138,8 @@ TEST(Scenes, AsyncLoadThatFailsReportsAndLeavesTheSceneRunning) {
 
 TEST(Scenes, PersistentSingletonSurvivesALoadAndASecondInstanceRemovesItsOwnObject) {
   World w;
-  w.scenes().add("Splash", [](const SceneBuildContext&) { return one_root("AdsRoot", /*with_manager=*/true); });
+  w.scenes().add("Splash",
+                 [](const SceneBuildContext&) { return one_root("AdsRoot", /*with_manager=*/true); });
   w.scenes().add("Menu", [](const SceneBuildContext&) { return one_root("MenuRoot"); });
   ASSERT_TRUE(w.load_scene_now(0));
   Manager* first = Manager::Instance();

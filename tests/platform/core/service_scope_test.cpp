@@ -14,7 +14,9 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 int* g_service = nullptr;
-void set_service(int* service) { g_service = service; }
+void set_service(int* service) {
+  g_service = service;
+}
 
 TEST(ServiceScope, ClearsLatestFirstAndOnceWhenItEnds) {
   std::vector<std::string> log;

@@ -138,7 +138,8 @@ TEST(Transform, EulerAnglesRoundTrip) {
   struct Case {
     Vec3 degrees;
   };
-  for (Case c : {Case{{0, 0, 0}}, Case{{10, 20, 30}}, Case{{350, 270, 5}}, Case{{0, 359, 0}}, Case{{45, 0, 90}}}) {
+  for (Case c :
+       {Case{{0, 0, 0}}, Case{{10, 20, 30}}, Case{{350, 270, 5}}, Case{{0, 359, 0}}, Case{{45, 0, 90}}}) {
     Vec3 back = Quat::euler(c.degrees).to_euler();
     SCOPED_TRACE(testing::Message() << c.degrees.x << "," << c.degrees.y << "," << c.degrees.z);
     expect_near(Quat::euler(back).rotate({0, 0, 1}), Quat::euler(c.degrees).rotate({0, 0, 1}));

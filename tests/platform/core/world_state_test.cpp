@@ -33,7 +33,9 @@ struct Later : WorldState {
 class TallyWatcher : public Component {
  public:
   explicit TallyWatcher(Journal& j) : journal_(j) {}
-  void on_destroy() override { journal_.push_back(world().find_state<Tally>() ? "watcher.sees-tally" : "watcher.alone"); }
+  void on_destroy() override {
+    journal_.push_back(world().find_state<Tally>() ? "watcher.sees-tally" : "watcher.alone");
+  }
 
  private:
   Journal& journal_;

@@ -40,7 +40,8 @@ TEST_F(BuildOrder, ScenesLoadThroughTheWorldAndABadOneKeepsTheRunningScene) {
   EXPECT_FLOAT_EQ(depot->get_component<Probe>()->seen_at_create, 0.75f);  // activated
   EXPECT_NE(w.find("Depot/Bay/Seat"), nullptr);
 
-  const std::string broken = kFixtures + "/broken.json: /objects/0/components/0/fields/seats: expected an integer, found 2.5";
+  const std::string broken =
+      kFixtures + "/broken.json: /objects/0/components/0/fields/seats: expected an integer, found 2.5";
   w.load_scene("Broken");
   w.step();
   EXPECT_EQ(w.scene_name(), "Depot");
@@ -83,10 +84,13 @@ TEST_F(BuildOrder, BadBuildOrdersAreRefusedAndLeaveTheCatalogAlone) {
        file + ":1:37: syntax error: unexpected string literal; expected '}'"},
       {"unknown key", R"({ "scenes": [ { "name": "Menu", "file": "menu.json", "fiel": "x" } ] })",
        file + ": /scenes/0/fiel: unknown key \"fiel\""},
-      {"no file", R"({ "scenes": [ { "name": "Menu" } ] })", file + ": /scenes/0/file: expected a string, found nothing"},
-      {"missing scene file", R"({ "scenes": [ { "name": "Menu", "file": "menu.json" }, { "name": "Shop", "file": "shop.json" } ] })",
+      {"no file", R"({ "scenes": [ { "name": "Menu" } ] })",
+       file + ": /scenes/0/file: expected a string, found nothing"},
+      {"missing scene file",
+       R"({ "scenes": [ { "name": "Menu", "file": "menu.json" }, { "name": "Shop", "file": "shop.json" } ] })",
        file + ": /scenes/1/file: cannot read \"shop.json\""},
-      {"a name twice", R"({ "scenes": [ { "name": "Menu", "file": "menu.json" }, { "name": "Menu", "file": "menu.json" } ] })",
+      {"a name twice",
+       R"({ "scenes": [ { "name": "Menu", "file": "menu.json" }, { "name": "Menu", "file": "menu.json" } ] })",
        file + ": /scenes/1/name: scene \"Menu\" is listed twice"},
   };
   for (const Case& c : cases) {
@@ -96,7 +100,8 @@ TEST_F(BuildOrder, BadBuildOrdersAreRefusedAndLeaveTheCatalogAlone) {
     EXPECT_EQ(catalog.size(), 0u) << c.what;
   }
   SceneCatalog catalog;
-  EXPECT_EQ(load_build_order(dir / "nothing.json", catalog), (dir / "nothing.json").generic_string() + ": cannot read the file");
+  EXPECT_EQ(load_build_order(dir / "nothing.json", catalog),
+            (dir / "nothing.json").generic_string() + ": cannot read the file");
   fs::remove_all(dir);
 }
 

@@ -132,7 +132,8 @@ TEST_F(SceneLoader, WrittenSceneLoadsBackAndWritesTheSame) {
 
 // The scene of most bad-data rows: one object with the given components, and a Stop with no components.
 std::string with_components(const std::string& components) {
-  return R"({ "objects": [ { "name": "Bus", "components": [ )" + components + R"( ] }, { "name": "Stop" } ] })";
+  return R"({ "objects": [ { "name": "Bus", "components": [ )" + components +
+         R"( ] }, { "name": "Stop" } ] })";
 }
 
 struct BadCase {
@@ -150,7 +151,8 @@ TEST_F(SceneLoader, BadDataRefusesTheLoadWithOneMessage) {
        "bad.json:1:27: syntax error: invalid string: ill-formed UTF-8 byte"},
       {"not an object", "[]", "bad.json: expected an object, found an array"},
       {"no objects", "{}", "bad.json: /objects: expected an array of objects, found nothing"},
-      {"no name", R"({ "objects": [ { "tag": "Stop" } ] })", "bad.json: /objects/0/name: expected a string, found nothing"},
+      {"no name", R"({ "objects": [ { "tag": "Stop" } ] })",
+       "bad.json: /objects/0/name: expected a string, found nothing"},
       {"unknown key on an object", R"({ "objects": [ { "name": "Bus", "colour": "red" } ] })",
        "bad.json: /objects/0/colour: unknown key \"colour\""},
       {"unknown key on a component", with_components(R"({ "type": "Horn", "field": {} })"),
@@ -173,60 +175,79 @@ TEST_F(SceneLoader, BadDataRefusesTheLoadWithOneMessage) {
        c0 + "/fields/mood: expected one of \"Calm\", \"Busy\", \"Late\", found \"Sleepy\""},
       {"bad list item", with_components(R"({ "type": "Door", "fields": { "codes": [1, null] } })"),
        c0 + "/fields/codes/1: expected an integer, found null"},
-      {"reference that is not a string", with_components(R"({ "type": "Door", "fields": { "frame": true } })"),
+      {"reference that is not a string",
+       with_components(R"({ "type": "Door", "fields": { "frame": true } })"),
        c0 + "/fields/frame: expected a reference to an object, found true"},
       {"broken reference", with_components(R"({ "type": "Door", "fields": { "frame": "Bus/door" } })"),
        c0 + "/fields/frame: no object at \"Bus/door\""},
       {"parent of a root", with_components(R"({ "type": "Door", "fields": { "frame": "../Stop" } })"),
        c0 + "/fields/frame: no object at \"../Stop\""},
       {"component reference to an object without it",
-       with_components(R"({ "type": "Door", "fields": { "horn": "Stop" } })"), c0 + "/fields/horn: \"Stop\" has no Horn"},
-      {"broken reference in a list", with_components(R"({ "type": "Door", "fields": { "stops": ["Stop", "Stpo"] } })"),
+       with_components(R"({ "type": "Door", "fields": { "horn": "Stop" } })"),
+       c0 + "/fields/horn: \"Stop\" has no Horn"},
+      {"broken reference in a list",
+       with_components(R"({ "type": "Door", "fields": { "stops": ["Stop", "Stpo"] } })"),
        c0 + "/fields/stops/1: no object at \"Stpo\""},
       {"call of an unknown operation",
-       with_components(R"({ "type": "Door", "fields": { "on_open": [ { "target": ".", "type": "Horn", "operation": "Hoot" } ] } })"),
+       with_components(
+           R"({ "type": "Door", "fields": { "on_open": [ { "target": ".", "type": "Horn", "operation": "Hoot" } ] } })"),
        c0 + "/fields/on_open/0/operation: Horn has no operation \"Hoot\""},
       {"call of an unknown type",
-       with_components(R"({ "type": "Door", "fields": { "on_open": [ { "target": ".", "type": "Bell", "operation": "Ring" } ] } })"),
+       with_components(
+           R"({ "type": "Door", "fields": { "on_open": [ { "target": ".", "type": "Bell", "operation": "Ring" } ] } })"),
        c0 + "/fields/on_open/0/type: expected a registered component type, found \"Bell\""},
       {"call argument of the wrong kind",
-       with_components(R"({ "type": "Door", "fields": { "on_open": [ { "target": ".", "type": "Horn", "operation": "Press", "arg": "two" } ] } })"),
+       with_components(
+           R"({ "type": "Door", "fields": { "on_open": [ { "target": ".", "type": "Horn", "operation": "Press", "arg": "two" } ] } })"),
        c0 + "/fields/on_open/0/arg: expected an integer, found \"two\""},
       {"call argument missing",
-       with_components(R"({ "type": "Door", "fields": { "on_open": [ { "target": ".", "type": "Horn", "operation": "Press" } ] } })"),
+       with_components(
+           R"({ "type": "Door", "fields": { "on_open": [ { "target": ".", "type": "Horn", "operation": "Press" } ] } })"),
        c0 + "/fields/on_open/0/arg: expected an integer, found nothing"},
       {"call argument to an operation that takes none",
-       with_components(R"({ "type": "Door", "fields": { "on_open": [ { "target": ".", "type": "Horn", "operation": "Play", "arg": 1 } ] } })"),
+       with_components(
+           R"({ "type": "Door", "fields": { "on_open": [ { "target": ".", "type": "Horn", "operation": "Play", "arg": 1 } ] } })"),
        c0 + "/fields/on_open/0/arg: expected no argument, found 1"},
       {"call of an operation that takes two arguments",
-       with_components(R"({ "type": "Door", "fields": { "on_open": [ { "target": ".", "type": "Horn", "operation": "Tune", "arg": "A" } ] } })"),
-       c0 + "/fields/on_open/0/operation: Horn.Tune takes a string and a number, more than a call in data can pass"},
+       with_components(
+           R"({ "type": "Door", "fields": { "on_open": [ { "target": ".", "type": "Horn", "operation": "Tune", "arg": "A" } ] } })"),
+       c0 + "/fields/on_open/0/operation: Horn.Tune takes a string and a number, more than a call in data "
+            "can pass"},
       {"call passing a broken reference",
-       with_components(R"({ "type": "Horn" }, { "type": "Door", "fields": { "on_open": [ { "target": ".", "type": "Horn", "operation": "Aim", "arg": "Stpo" } ] } })"),
+       with_components(
+           R"({ "type": "Horn" }, { "type": "Door", "fields": { "on_open": [ { "target": ".", "type": "Horn", "operation": "Aim", "arg": "Stpo" } ] } })"),
        "bad.json: /objects/0/components/1/fields/on_open/0/arg: no object at \"Stpo\""},
       {"call passing a number for a reference",
-       with_components(R"({ "type": "Door", "fields": { "on_open": [ { "target": ".", "type": "Horn", "operation": "Aim", "arg": 3 } ] } })"),
+       with_components(
+           R"({ "type": "Door", "fields": { "on_open": [ { "target": ".", "type": "Horn", "operation": "Aim", "arg": 3 } ] } })"),
        c0 + "/fields/on_open/0/arg: expected a reference to an object, found 3"},
       {"list of a fixed size given another",
        with_components(R"({ "type": "Door", "fields": { "span": [1, 2, 3] } })"),
        c0 + "/fields/span: expected a list of 2 entries, each a number, found an array of 3"},
       {"call target without the type",
-       with_components(R"({ "type": "Door", "fields": { "on_open": [ { "target": "Stop", "type": "Horn", "operation": "Play" } ] } })"),
+       with_components(
+           R"({ "type": "Door", "fields": { "on_open": [ { "target": "Stop", "type": "Horn", "operation": "Play" } ] } })"),
        c0 + "/fields/on_open/0/target: \"Stop\" has no Horn"},
       {"missing include", R"({ "objects": [ { "name": "Bus", "include": "parts/nowhere.json" } ] })",
        kFixtures + "/bad.json: /objects/0/include: cannot read \"parts/nowhere.json\""},
-      {"bad data in an included file", R"({ "objects": [ { "name": "Bus", "include": "parts/bad_part.json" } ] })",
-       kFixtures + "/parts/bad_part.json: /objects/0/components/0/fields/volume: expected a number, found \"loud\""},
+      {"bad data in an included file",
+       R"({ "objects": [ { "name": "Bus", "include": "parts/bad_part.json" } ] })",
+       kFixtures +
+           "/parts/bad_part.json: /objects/0/components/0/fields/volume: expected a number, found \"loud\""},
       // The parser itself refuses these: they were blamed on the top-level file, without a line.
-      {"a number too large for a double", with_components(R"({ "type": "Horn", "fields": { "volume": 1e400 } })"),
-       "bad.json:1:93: /objects/0/components/0/fields/volume: expected a number within double range, found 1e400"},
+      {"a number too large for a double",
+       with_components(R"({ "type": "Horn", "fields": { "volume": 1e400 } })"),
+       "bad.json:1:93: /objects/0/components/0/fields/volume: expected a number within double range, found "
+       "1e400"},
       {"a number too large in an included file",
        R"({ "objects": [ { "name": "Bus", "include": "parts/huge_number.json" } ] })",
-       kFixtures + "/parts/huge_number.json:3:83: /objects/0/components/0/fields/volume: expected a number within "
-                   "double range, found 1e400"},
+       kFixtures +
+           "/parts/huge_number.json:3:83: /objects/0/components/0/fields/volume: expected a number within "
+           "double range, found 1e400"},
       {"a key given twice", R"({ "objects": [ { "name": "Bus", "tag": "A", "tag": "B" } ] })",
        "bad.json: /objects/0/tag: the key \"tag\" is given twice"},
-      {"a field given twice", with_components(R"({ "type": "Door", "fields": { "seats": 1, "speed": 2, "seats": 3 } })"),
+      {"a field given twice",
+       with_components(R"({ "type": "Door", "fields": { "seats": 1, "speed": 2, "seats": 3 } })"),
        c0 + "/fields/seats: the key \"seats\" is given twice"},
       {"leaving out without an include", R"({ "objects": [ { "name": "Bus", "without": ["Horn"] } ] })",
        "bad.json: /objects/0/without: leaves out nothing without an \"include\""},
@@ -249,12 +270,14 @@ TEST_F(SceneLoader, BadDataRefusesTheLoadWithOneMessage) {
 // "without" drops the included file's own components of those types; its objects keep all of theirs.
 TEST_F(SceneLoader, AnIncludeCanLeaveOutTheFilesOwnComponents) {
   const std::string label = kFixtures + "/without.json";
-  SceneBuild whole = load_scene_text(R"({ "objects": [ { "name": "Bus", "include": "parts/driven.json" } ] })", label);
+  SceneBuild whole =
+      load_scene_text(R"({ "objects": [ { "name": "Bus", "include": "parts/driven.json" } ] })", label);
   ASSERT_TRUE(whole.ok()) << whole.error;
   EXPECT_TRUE(whole.roots[0]->get_component<Probe>() && whole.roots[0]->get_component<Door>());
 
   SceneBuild shown = load_scene_text(
-      R"({ "objects": [ { "name": "Bus", "include": "parts/driven.json", "without": ["Probe", "Door"] } ] })", label);
+      R"({ "objects": [ { "name": "Bus", "include": "parts/driven.json", "without": ["Probe", "Door"] } ] })",
+      label);
   ASSERT_TRUE(shown.ok()) << shown.error;
   const Object& bus = *shown.roots[0];
   ASSERT_NE(bus.get_component<Horn>(), nullptr);
@@ -272,8 +295,9 @@ TEST_F(SceneLoader, IncludeLoopsAndMissingFilesAreRefused) {
 
   EXPECT_EQ(load_scene_file(kFixtures + "/none.json").error, kFixtures + "/none.json: cannot read the file");
   EXPECT_EQ(load_scene_file(kFixtures).error, kFixtures + ": cannot read the file");
-  SceneBuild device = load_scene_text(R"({ "objects": [ { "name": "A", "include": "../../../../../../../../dev/zero" } ] })",
-                                      kFixtures + "/bad.json");
+  SceneBuild device =
+      load_scene_text(R"({ "objects": [ { "name": "A", "include": "../../../../../../../../dev/zero" } ] })",
+                      kFixtures + "/bad.json");
   EXPECT_THAT(device.error, ::testing::EndsWith("cannot read \"../../../../../../../../dev/zero\""));
 }
 
@@ -295,7 +319,9 @@ TEST_F(SceneLoader, DeepNestingIsRefusedWithoutCrashing) {
   const std::string arrays = std::string(100000, '[') + std::string(100000, ']');
   EXPECT_EQ(load_scene_text(R"({ "objects": )" + arrays + "}", "deep.json").error,
             "deep.json: /objects/0: expected an object, found an array");
-  EXPECT_EQ(load_scene_text(with_components(R"({ "type": "Door", "fields": { "codes": )" + arrays + "} }"), "deep.json").error,
+  EXPECT_EQ(load_scene_text(with_components(R"({ "type": "Door", "fields": { "codes": )" + arrays + "} }"),
+                            "deep.json")
+                .error,
             "deep.json: /objects/0/components/0/fields/codes/0: expected an integer, found an array");
 }
 
@@ -310,8 +336,8 @@ TEST_F(SceneLoader, AScenesSizeIsLimitedAndTheMessageNamesTheIncludes) {
     if (next.empty())
       out << R"({ "objects": [ { "name": "Leaf" } ] })";
     else
-      out << R"({ "objects": [ { "name": "A", "include": ")" << next << R"(" }, { "name": "B", "include": ")" << next
-          << R"(" } ] })";
+      out << R"({ "objects": [ { "name": "A", "include": ")" << next << R"(" }, { "name": "B", "include": ")"
+          << next << R"(" } ] })";
   }
   const auto file = [&](int i) { return (dir / ("f" + std::to_string(i) + ".json")).generic_string(); };
   SceneBuild b = load_scene_file(file(0));

@@ -11,7 +11,9 @@
 namespace bl::test {
 
 enum class Mood { Calm, Busy, Late };
-inline std::vector<std::string> enum_names(Mood) { return {"Calm", "Busy", "Late"}; }
+inline std::vector<std::string> enum_names(Mood) {
+  return {"Calm", "Busy", "Late"};
+}
 
 class Horn : public Component {
  public:
@@ -44,8 +46,8 @@ class Door : public Component {
   std::vector<int> codes;
   std::vector<Handle<Object>> stops;
   EventList on_open;
-  Quat tilt;                         // shown as Euler angles
-  std::pair<float, float> span{};    // shown as a list of exactly two numbers
+  Quat tilt;                       // shown as Euler angles
+  std::pair<float, float> span{};  // shown as a list of exactly two numbers
 };
 
 inline FieldType pair_of_numbers() {
@@ -99,7 +101,9 @@ inline void register_test_types() {
         .field("tilt", &Door::tilt)
         .field(
             "span", &Door::span, pair_of_numbers(),
-            [](const std::pair<float, float>& p) { return Value(ValueList{p.first, p.second}); },
+            [](const std::pair<float, float>& p) {
+              return Value(ValueList{p.first, p.second});
+            },
             [](const Value& v) {
               const ValueList& l = v.as<ValueList>();
               return std::pair<float, float>{l[0].as<float>(), l[1].as<float>()};

@@ -26,9 +26,13 @@ constexpr Rect kLegB{12, 20, -4, 44};
 constexpr Vec3 kStart{-18, 0, 0};
 constexpr Vec3 kEnd{16, 0, 42};
 
-bool on_l(Vec3 p) { return kLegA.contains(p, 0.05f) || kLegB.contains(p, 0.05f); }
+bool on_l(Vec3 p) {
+  return kLegA.contains(p, 0.05f) || kLegB.contains(p, 0.05f);
+}
 
-float flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float flat(Vec3 a, Vec3 b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 Object& add_area(Object& parent, Vec3 position, Vec3 size, NavArea area = NavArea::Walkable) {
   Object& o = parent.create_child("Area");
@@ -192,7 +196,9 @@ Level make_level(World& w, bool with_areas = true, float stopping_distance = 0) 
   return level;
 }
 
-void run(World& w, float seconds) { w.step_frames(static_cast<int>(seconds * 60)); }
+void run(World& w, float seconds) {
+  w.step_frames(static_cast<int>(seconds * 60));
+}
 
 TEST(NavAgent, ReachesItsDestinationWithinTheStoppingDistance) {
   for (float stop : {0.0f, 3.0f}) {

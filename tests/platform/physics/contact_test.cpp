@@ -20,7 +20,9 @@ struct PassCase {
   Drive drive;
   bool mover_is_trigger;
 };
-void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PassCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // A 2 m zone at the origin; a 1 m box from x = -3.1 passes through at 0.25 m a step. Overlap runs from
 // step 7 (x = -1.35) to step 18 (x = 1.4).
@@ -46,7 +48,8 @@ TEST_P(TriggerPass, EntersOnceStaysEveryStepExitsOnce) {
   RigidBody& rb = body(mover, c.drive != Drive::DynamicVelocity);
   auto& mover_ears = mover.add_component<Listener>();
   constexpr float kStep = 0.25f;
-  if (c.drive == Drive::DynamicVelocity || c.drive == Drive::KinematicVelocity) rb.set_velocity({kStep / 0.02f, 0, 0});
+  if (c.drive == Drive::DynamicVelocity || c.drive == Drive::KinematicVelocity)
+    rb.set_velocity({kStep / 0.02f, 0, 0});
 
   std::vector<std::string> zone_seen{""}, mover_seen{""};
   for (int i = 1; i < 22; ++i) {
@@ -64,13 +67,14 @@ TEST_P(TriggerPass, EntersOnceStaysEveryStepExitsOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, TriggerPass,
-    ::testing::Values(PassCase{"StaticZoneDynamicBox", Zone::Static, Drive::DynamicVelocity, false},
-                      PassCase{"StaticZoneKinematicVelocity", Zone::Static, Drive::KinematicVelocity, false},
-                      PassCase{"StaticZoneKinematicByTransform", Zone::Static, Drive::KinematicTransform, false},
-                      PassCase{"StaticZoneKinematicMoveTo", Zone::Static, Drive::KinematicMoveTo, false},
-                      PassCase{"KinematicZoneKinematicTrigger", Zone::KinematicBody, Drive::KinematicTransform, true},
-                      PassCase{"KinematicZoneKinematicMoveTo", Zone::KinematicBody, Drive::KinematicMoveTo, false},
-                      PassCase{"KinematicZoneDynamicTrigger", Zone::KinematicBody, Drive::DynamicVelocity, true}),
+    ::testing::Values(
+        PassCase{"StaticZoneDynamicBox", Zone::Static, Drive::DynamicVelocity, false},
+        PassCase{"StaticZoneKinematicVelocity", Zone::Static, Drive::KinematicVelocity, false},
+        PassCase{"StaticZoneKinematicByTransform", Zone::Static, Drive::KinematicTransform, false},
+        PassCase{"StaticZoneKinematicMoveTo", Zone::Static, Drive::KinematicMoveTo, false},
+        PassCase{"KinematicZoneKinematicTrigger", Zone::KinematicBody, Drive::KinematicTransform, true},
+        PassCase{"KinematicZoneKinematicMoveTo", Zone::KinematicBody, Drive::KinematicMoveTo, false},
+        PassCase{"KinematicZoneDynamicTrigger", Zone::KinematicBody, Drive::DynamicVelocity, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Contacts, StaticCollidersWithoutBodiesNeverMeet) {
@@ -138,7 +142,8 @@ TEST_F(Contacts, EachWheelEntersAZoneWithItsOwnTagAndTheBusHearsThemAll) {
       EXPECT_EQ(h.other, "Stop");
       owns.insert(h.own);
     }
-    const std::multiset<std::string> all{"Bus", "FrontLeftWheel", "FrontRightWheel", "RearLeftWheel", "RearRightWheel"};
+    const std::multiset<std::string> all{"Bus", "FrontLeftWheel", "FrontRightWheel", "RearLeftWheel",
+                                         "RearRightWheel"};
     EXPECT_EQ(others, all);
     EXPECT_EQ(owns, all);
     ASSERT_EQ(wheel_ears.heard.size(), 1u);
@@ -155,7 +160,9 @@ struct SwitchCase {
   bool zone_is_trigger;
   const char* kind;
 };
-void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KinematicSwitch : public Contacts, public ::testing::WithParamInterface<SwitchCase> {};
 
@@ -295,7 +302,9 @@ struct RemovalCase {
   const char* name;
   Removal removal;
 };
-void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RemovalCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RemovedMidContact : public Contacts, public ::testing::WithParamInterface<RemovalCase> {};
 
@@ -310,10 +319,18 @@ TEST_P(RemovedMidContact, EndsWithOneExit) {
   ASSERT_EQ(ears.take(), "trigger enter,trigger stay");
 
   switch (GetParam().removal) {
-    case Removal::DestroyCollider: world.destroy(col); break;
-    case Removal::DestroyObject: world.destroy(crate); break;
-    case Removal::DisableCollider: col.set_enabled(false); break;
-    case Removal::DeactivateObject: crate.set_active(false); break;
+    case Removal::DestroyCollider:
+      world.destroy(col);
+      break;
+    case Removal::DestroyObject:
+      world.destroy(crate);
+      break;
+    case Removal::DisableCollider:
+      col.set_enabled(false);
+      break;
+    case Removal::DeactivateObject:
+      crate.set_active(false);
+      break;
   }
   steps(3);
   EXPECT_EQ(ears.take(), "trigger exit");
@@ -403,8 +420,9 @@ TEST_F(Contacts, EveryZoneOfAStreetHearsAPassOnce) {
       mover.transform().set_position({-14.2f + 0.5f * static_cast<float>(i), 0, 0});
       street.step(kFixedStepFlicks);
     }
-    const std::string pass = "trigger enter,trigger stay,trigger stay,trigger stay,trigger stay,trigger stay,"
-                             "trigger exit";
+    const std::string pass =
+        "trigger enter,trigger stay,trigger stay,trigger stay,trigger stay,trigger stay,"
+        "trigger exit";
     for (Listener* e : ears) EXPECT_EQ(e->take(), pass);
   }
 }

@@ -24,7 +24,9 @@ struct PushCase {
   float yaw;                                           // and its heading
   float tolerance;
 };
-void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PushCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Push : public Motion, public ::testing::WithParamInterface<PushCase> {};
 
@@ -47,14 +49,35 @@ TEST_P(Push, MovesTheObjectAsTheWorldMeansIt) {
 
 // Constant force F on 2 kg for 1 s: a = F / 2, distance a / 2 (a touch more: Box2D moves after each
 // velocity update).
-INSTANTIATE_TEST_SUITE_P(
-    Mapping, Push,
-    ::testing::Values(
-        PushCase{"ForceAlongZ", [](RigidBody& rb, Object&) { rb.add_force({0, 0, 4}); }, {0, 0, 1}, 0, 0.03f},
-        PushCase{"ForceAlongX", [](RigidBody& rb, Object&) { rb.add_force({-4, 0, 0}); }, {-1, 0, 0}, 0, 0.03f},
-        PushCase{"VelocityAlongX", [](RigidBody& rb, Object&) { rb.set_velocity({3, 0, 0}); }, {3, 0, 0}, 0, 1e-3f},
-        PushCase{"SpinTowardsPositiveYaw", [](RigidBody& rb, Object&) { rb.set_angular_velocity(45); }, {}, 45, 1e-3f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Mapping, Push,
+                         ::testing::Values(PushCase{"ForceAlongZ",
+                                                    [](RigidBody& rb, Object&) {
+                                                      rb.add_force({0, 0, 4});
+                                                    },
+                                                    {0, 0, 1},
+                                                    0,
+                                                    0.03f},
+                                           PushCase{"ForceAlongX",
+                                                    [](RigidBody& rb, Object&) {
+                                                      rb.add_force({-4, 0, 0});
+                                                    },
+                                                    {-1, 0, 0},
+                                                    0,
+                                                    0.03f},
+                                           PushCase{"VelocityAlongX",
+                                                    [](RigidBody& rb, Object&) {
+                                                      rb.set_velocity({3, 0, 0});
+                                                    },
+                                                    {3, 0, 0},
+                                                    0,
+                                                    1e-3f},
+                                           PushCase{
+                                               "SpinTowardsPositiveYaw",
+                                               [](RigidBody& rb, Object&) { rb.set_angular_velocity(45); },
+                                               {},
+                                               45,
+                                               1e-3f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Motion, TorqueAndOffCentreForcesTurnTowardsIncreasingYaw) {
   Object& o = object("Crate", {0, 0, 0});
@@ -191,7 +214,8 @@ TEST_F(Motion, RegisteredFieldsReachTheComponents) {
   const TypeInfo* poly_type = reg.find("PolygonCollider");
   ASSERT_NE(poly_type, nullptr);
   Component& poly = o.add_component(poly_type->create());
-  poly_type->field("points")->set(poly, Value(ValueList{Value(Vec3{0, 0, 1}), Value(Vec3{1, 0, -1}), Value(Vec3{-1, 0, -1})}));
+  poly_type->field("points")->set(
+      poly, Value(ValueList{Value(Vec3{0, 0, 1}), Value(Vec3{1, 0, -1}), Value(Vec3{-1, 0, -1})}));
   poly_type->field("isTrigger")->set(poly, Value(true));
   steps();
   auto& body_ref = dynamic_cast<RigidBody&>(rb);
@@ -209,8 +233,10 @@ TEST_F(Motion, DataRefusesMassesAndSizesOutOfRange) {
     const char* error;  // "" when it loads
   };
   const Case cases[] = {
-      {R"({ "type": "RigidBody", "fields": { "mass": 0 } })", "/fields/mass: expected a number more than 0, found 0"},
-      {R"({ "type": "RigidBody", "fields": { "mass": -70 } })", "/fields/mass: expected a number more than 0, found -70"},
+      {R"({ "type": "RigidBody", "fields": { "mass": 0 } })",
+       "/fields/mass: expected a number more than 0, found 0"},
+      {R"({ "type": "RigidBody", "fields": { "mass": -70 } })",
+       "/fields/mass: expected a number more than 0, found -70"},
       {R"({ "type": "RigidBody", "fields": { "mass": 0.001 } })", ""},
       {R"({ "type": "BoxCollider", "fields": { "size": [4.2, -2, 13.2] } })",
        "/fields/size/1: expected a number, 0 or more, found -2"},
@@ -220,17 +246,19 @@ TEST_F(Motion, DataRefusesMassesAndSizesOutOfRange) {
       {R"({ "type": "CircleCollider", "fields": { "radius": 0.3 } })", ""},
   };
   for (const Case& c : cases) {
-    SceneBuild b = load_scene_text(std::string(R"({ "objects": [ { "name": "Crate", "components": [ )") +
-                                       c.component + " ] } ] }",
-                                   "crate.json");
-    EXPECT_EQ(b.error, *c.error ? std::string("crate.json: /objects/0/components/0") + c.error : "") << c.component;
+    SceneBuild b = load_scene_text(
+        std::string(R"({ "objects": [ { "name": "Crate", "components": [ )") + c.component + " ] } ] }",
+        "crate.json");
+    EXPECT_EQ(b.error, *c.error ? std::string("crate.json: /objects/0/components/0") + c.error : "")
+        << c.component;
   }
   // A preset is held to the same range.
   scene_presets() = {{"RigidBody", "mass", Value(0)}};
-  EXPECT_EQ(load_scene_text(R"({ "objects": [ { "name": "Crate", "components": [ { "type": "RigidBody" } ] } ] })",
-                            "crate.json")
-                .error,
-            "crate.json: preset RigidBody.mass: expected a number more than 0, found 0");
+  EXPECT_EQ(
+      load_scene_text(R"({ "objects": [ { "name": "Crate", "components": [ { "type": "RigidBody" } ] } ] })",
+                      "crate.json")
+          .error,
+      "crate.json: preset RigidBody.mass: expected a number more than 0, found 0");
   scene_presets().clear();
 }
 

@@ -88,8 +88,10 @@ TEST_F(ScriptRunnerTest, MistakesAreReportedWithTheirCause) {
       {"press /Probe", "case.txt:1: Probe is not a button"},
       {"call EngineProbe.Record", "case.txt:1: EngineProbe.Record takes an integer"},
       {"call EngineProbe.Record \"x\"", "case.txt:1: the operation takes an integer, got \"x\""},
-      {"call EngineProbe.RecordPair \"seat\"", "case.txt:1: EngineProbe.RecordPair takes a string and an integer"},
-      {"call EngineProbe.RecordPair \"seat\" 3 4", "case.txt:1: EngineProbe.RecordPair takes a string and an integer"},
+      {"call EngineProbe.RecordPair \"seat\"",
+       "case.txt:1: EngineProbe.RecordPair takes a string and an integer"},
+      {"call EngineProbe.RecordPair \"seat\" 3 4",
+       "case.txt:1: EngineProbe.RecordPair takes a string and an integer"},
       {"call EngineProbe.RecordPair 3 \"seat\"", "case.txt:1: the operation takes a string, got 3"},
       {"call EngineProbe.SetTarget /Nowhere", "case.txt:1: no root object named \"Nowhere\""},
       {"call EngineProbe.SetTarget 2", "case.txt:1: the operation takes a reference to an object, got 2"},
@@ -122,7 +124,8 @@ TEST_F(ScriptRunnerTest, AScriptFileIsARegularFileOfBoundedSize) {
   const Case cases[] = {
       {dir, 1, dir.string() + ": cannot read the script: it is a folder\n"},
       {"/dev/zero", 1, "/dev/zero: cannot read the script: it is not a regular file\n"},
-      {dir / "big.txt", 1, (dir / "big.txt").string() + ": cannot read the script: it is larger than 1 MiB\n"},
+      {dir / "big.txt", 1,
+       (dir / "big.txt").string() + ": cannot read the script: it is larger than 1 MiB\n"},
       {dir / "none.txt", 1, (dir / "none.txt").string() + ": cannot read the script\n"},
       {dir / "ok.txt", 0, ""},
   };
@@ -155,13 +158,14 @@ TEST_F(ScriptRunnerTest, SetKeepsAFieldWithinItsRange) {
 // Numbers that reached a widget, the controls or a place as what no int or float holds, found by
 // running scripts of any bytes.
 TEST_F(ScriptRunnerTest, WidgetsControlsAndPlacesTakeOnlyNumbersTheyCanHold) {
-  SceneBuild menu = load_scene_text(R"({ "objects": [ { "name": "Menu", "components": [ { "type": "Canvas" } ],
+  SceneBuild menu =
+      load_scene_text(R"({ "objects": [ { "name": "Menu", "components": [ { "type": "Canvas" } ],
     "children": [
       { "name": "Quality", "components": [ { "type": "Rect", "fields": { "anchorMin": [0, 0, 0], "anchorMax": [0.5, 1, 0] } },
                                            { "type": "Dropdown", "fields": { "options": ["Low", "High"] } } ] },
       { "name": "Volume", "components": [ { "type": "Rect", "fields": { "anchorMin": [0.5, 0, 0], "anchorMax": [1, 1, 0] } },
                                           { "type": "Slider", "fields": { "value": 0.5 } } ] } ] } ] })",
-                                    "menu.json");
+                      "menu.json");
   ASSERT_TRUE(menu.ok()) << menu.error;
   world.adopt(std::move(menu.roots[0]));
   const std::pair<const char*, const char*> cases[] = {
@@ -256,7 +260,9 @@ TEST_F(ScriptRunnerTest, LogCursorChecksOrder) {
       "call EngineProbe.Log \"one\"\n"
       "call EngineProbe.Warn \"two\"\n"
       "call EngineProbe.Log \"three\"\n";
-  EXPECT_EQ(run(std::string(lines) + "expect no-log \"before the script\"\nexpect log \"one\"\nexpect log \"three\"\n"), 0)
+  EXPECT_EQ(run(std::string(lines) +
+                "expect no-log \"before the script\"\nexpect log \"one\"\nexpect log \"three\"\n"),
+            0)
       << err.str();
   // Past "three", "two" is behind the cursor.
   EXPECT_EQ(run(std::string(lines) + "expect log \"three\"\nexpect log \"two\"\n"), 1);

@@ -32,13 +32,14 @@ TEST(ScriptText, Literals) {
     Literal::Kind kind;
     bool ok;
   };
-  for (Case c : {Case{"5", Literal::Kind::Number, true}, Case{"-0.25", Literal::Kind::Number, true},
-                 Case{"1e-3", Literal::Kind::Number, true}, Case{"true", Literal::Kind::Bool, true},
-                 Case{"\"a \\\"b\\\"\"", Literal::Kind::String, true}, Case{"Canvas/Panel", Literal::Kind::Word, true},
-                 Case{"(1, 2.5, -3)", Literal::Kind::Tuple, true}, Case{"[\"a\", [1]]", Literal::Kind::List, true},
-                 Case{"[]", Literal::Kind::List, true}, Case{"(1, 2", Literal::Kind::Tuple, false},
-                 Case{"\"open", Literal::Kind::String, false}, Case{"1 2", Literal::Kind::Number, false},
-                 Case{"", Literal::Kind::Word, false}}) {
+  for (Case c :
+       {Case{"5", Literal::Kind::Number, true}, Case{"-0.25", Literal::Kind::Number, true},
+        Case{"1e-3", Literal::Kind::Number, true}, Case{"true", Literal::Kind::Bool, true},
+        Case{"\"a \\\"b\\\"\"", Literal::Kind::String, true}, Case{"Canvas/Panel", Literal::Kind::Word, true},
+        Case{"(1, 2.5, -3)", Literal::Kind::Tuple, true}, Case{"[\"a\", [1]]", Literal::Kind::List, true},
+        Case{"[]", Literal::Kind::List, true}, Case{"(1, 2", Literal::Kind::Tuple, false},
+        Case{"\"open", Literal::Kind::String, false}, Case{"1 2", Literal::Kind::Number, false},
+        Case{"", Literal::Kind::Word, false}}) {
     Literal l;
     std::string error;
     bool ok = parse_whole_literal(c.text, l, error);

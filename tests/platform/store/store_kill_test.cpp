@@ -65,7 +65,8 @@ TEST(StoreKill, KilledWriterKeepsEveryCommittedValue) {
 
     int32_t last = 0;
     int32_t value = 0;
-    for (int received = 0; received < 200 + 150 * round && read_report(fds[0], value); ++received) last = value;
+    for (int received = 0; received < 200 + 150 * round && read_report(fds[0], value); ++received)
+      last = value;
     kill(pid, SIGKILL);
     while (read_report(fds[0], value)) last = value;  // reports sent before the kill landed
     close(fds[0]);
@@ -79,7 +80,8 @@ TEST(StoreKill, KilledWriterKeepsEveryCommittedValue) {
     EXPECT_GE(counter, last);
     EXPECT_EQ(s.get_int("A") + s.get_int("B"), kPairSum);
     // The pair is written right after the counter: it is at most one step behind.
-    EXPECT_TRUE(s.get_int("A") == counter || s.get_int("A") == counter - 1) << s.get_int("A") << " vs " << counter;
+    EXPECT_TRUE(s.get_int("A") == counter || s.get_int("A") == counter - 1)
+        << s.get_int("A") << " vs " << counter;
     previous_round = counter;
   }
 }

@@ -37,7 +37,8 @@ std::string garbage(std::string_view text, std::size_t size) {
 void make_store(const fs::path& file) {
   Store s = Store::open(file);
   s.transaction([&] {
-    for (int i = 0; i < 200; ++i) s.set_string("Key" + std::to_string(i), std::string(300, char('a' + i % 26)));
+    for (int i = 0; i < 200; ++i)
+      s.set_string("Key" + std::to_string(i), std::string(300, char('a' + i % 26)));
     s.set_int("Cash", 5000);
   });
 }
@@ -49,7 +50,8 @@ std::vector<fs::path> asides_of(const fs::path& file) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm")) out.push_back(entry.path());
+    if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm"))
+      out.push_back(entry.path());
   }
   return out;
 }
@@ -106,7 +108,9 @@ TEST_F(StoreRecovery, UnreadableFileIsMovedAsideAndReplacedByAFreshStore) {
       {"table of another shape",
        [](const fs::path& f) {
          RawDb raw(f);
-         raw.exec("CREATE TABLE saved_values (name TEXT, amount INTEGER); INSERT INTO saved_values VALUES ('Cash', 5)");
+         raw.exec(
+             "CREATE TABLE saved_values (name TEXT, amount INTEGER); INSERT INTO saved_values VALUES "
+             "('Cash', 5)");
        }},
       {"another program's database",
        [](const fs::path& f) { RawDb(f).exec("CREATE TABLE scores (player TEXT, points INTEGER)"); }},
@@ -238,7 +242,8 @@ TEST_F(StoreRecovery, AReadOnlyFileIsReadAndReportedOnceAsNotSaved) {
   close(fds[1]);
   std::string result;
   char buffer[512];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+    result.append(buffer, static_cast<std::size_t>(n));
   close(fds[0]);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -284,7 +289,8 @@ TEST_F(StoreRecovery, AsideNameSkipsTakenNames) {
   };
   for (const Case& c : cases) {
     if (c.taken) write_bytes(dir / (base + c.taken), "old copy");
-    EXPECT_EQ(store_detail::aside_path(db_path(), t), dir / (base + c.expected)) << (c.taken ? c.taken : "none");
+    EXPECT_EQ(store_detail::aside_path(db_path(), t), dir / (base + c.expected))
+        << (c.taken ? c.taken : "none");
   }
 }
 

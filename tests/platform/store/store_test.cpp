@@ -23,7 +23,9 @@ using test::LogCapture;
 using test::RawDb;
 using test::TempDir;
 
-uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+uint32_t bits(float f) {
+  return std::bit_cast<uint32_t>(f);
+}
 
 class StoreTest : public ::testing::Test {
  protected:
@@ -55,9 +57,12 @@ TEST_F(StoreValues, AbsentKeysReadAsZeroWithoutWarning) {
 }
 
 TEST_F(StoreValues, EveryTypeSurvivesReopenExactly) {
-  const std::vector<std::pair<std::string, int32_t>> ints = {
-      {"Cash", 890}, {"cash", 7}, {"Zero", 0}, {"Negative", -1},
-      {"Min", std::numeric_limits<int32_t>::min()}, {"Max", std::numeric_limits<int32_t>::max()}};
+  const std::vector<std::pair<std::string, int32_t>> ints = {{"Cash", 890},
+                                                             {"cash", 7},
+                                                             {"Zero", 0},
+                                                             {"Negative", -1},
+                                                             {"Min", std::numeric_limits<int32_t>::min()},
+                                                             {"Max", std::numeric_limits<int32_t>::max()}};
   const std::vector<std::pair<std::string, float>> floats = {
       {"Third", 1.0f / 3.0f},
       {"Tenth", 0.1f},
@@ -67,13 +72,16 @@ TEST_F(StoreValues, EveryTypeSurvivesReopenExactly) {
       {"Lowest", std::numeric_limits<float>::lowest()},
       {"Infinity", std::numeric_limits<float>::infinity()},
       {"MinusInfinity", -std::numeric_limits<float>::infinity()}};
-  const std::vector<std::pair<std::string, std::string>> strings = {
-      {"Empty", ""},
-      {"Bus2", "Unlock"},
-      {"Accents", "\xC4\x8C" "as \xE2\x82\xAC"},
-      {"EmbeddedNul", std::string("a\0b", 3)},
-      {"Long", std::string(20000, 'x')},
-      {"\xC3\x9C" "ber key", "non-ASCII key"}};
+  const std::vector<std::pair<std::string, std::string>> strings = {{"Empty", ""},
+                                                                    {"Bus2", "Unlock"},
+                                                                    {"Accents",
+                                                                     "\xC4\x8C"
+                                                                     "as \xE2\x82\xAC"},
+                                                                    {"EmbeddedNul", std::string("a\0b", 3)},
+                                                                    {"Long", std::string(20000, 'x')},
+                                                                    {"\xC3\x9C"
+                                                                     "ber key",
+                                                                     "non-ASCII key"}};
 
   {
     Store s = Store::open(db_path());
@@ -140,8 +148,10 @@ TEST_F(StoreValues, ReadWithAnotherTypeGivesZeroAndWarnsOncePerType) {
 
   const auto warnings = log.of(LogLevel::Warning);
   ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_EQ(warnings[0].message, R"(Saved store: "Cash" holds an integer, read as a string; reading "" instead)");
-  EXPECT_EQ(warnings[1].message, R"(Saved store: "Cash" holds an integer, read as a float; reading 0.0 instead)");
+  EXPECT_EQ(warnings[0].message,
+            R"(Saved store: "Cash" holds an integer, read as a string; reading "" instead)");
+  EXPECT_EQ(warnings[1].message,
+            R"(Saved store: "Cash" holds an integer, read as a float; reading 0.0 instead)");
 
   // A write with another type replaces the type too, on disk as well.
   s.set_string("Cash", "lots");

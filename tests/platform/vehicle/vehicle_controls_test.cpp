@@ -75,13 +75,14 @@ TEST_F(VehicleControlsTest, SwitchingShowsTheChosenPanelAndAlwaysReportsTheChoic
     std::vector<bool> panels;
   };
   const Case cases[] = {
-      {2, {false, false, true, false}}, {1, {false, true, false, false}},  {3, {false, false, false, true}},
+      {2, {false, false, true, false}},  {1, {false, true, false, false}}, {3, {false, false, false, true}},
       {-1, {false, false, false, true}}, {4, {false, false, false, true}}, {0, {true, false, false, false}},
   };
   int calls = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
-    ASSERT_TRUE(type_registry().call(controls.object(), "VehicleControls", "SetMobileController", Value(c.index)));
+    ASSERT_TRUE(
+        type_registry().call(controls.object(), "VehicleControls", "SetMobileController", Value(c.index)));
     EXPECT_EQ(shown(controls), c.panels);
     EXPECT_EQ(counter->calls, ++calls);
   }

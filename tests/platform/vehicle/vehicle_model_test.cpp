@@ -10,8 +10,12 @@ namespace {
 constexpr float kDt = 0.02f;
 constexpr float kMass = 6000;
 
-float kmh(float ms) { return ms * 3.6f; }
-float ms(float kmh) { return kmh / 3.6f; }
+float kmh(float ms) {
+  return ms * 3.6f;
+}
+float ms(float kmh) {
+  return kmh / 3.6f;
+}
 
 TEST(VehicleModel, SteeringLockShrinksLinearlyWithSpeedInEitherDirection) {
   VehicleTuning t;  // 35 deg at rest, 10 at 60 km/h
@@ -42,7 +46,8 @@ TEST(VehicleModel, WheelsTurnAtTheirRateTowardsTheLockAndNoFurther) {
 // Forward speed after holding an input for a while, from a starting speed.
 float hold(const VehicleTuning& t, float from_kmh, DriveInput in, float seconds) {
   float v = ms(from_kmh);
-  for (int i = 0; i < static_cast<int>(std::lround(seconds / kDt)); ++i) v = step_forward_speed(t, kMass, v, in, kDt);
+  for (int i = 0; i < static_cast<int>(std::lround(seconds / kDt)); ++i)
+    v = step_forward_speed(t, kMass, v, in, kDt);
   return kmh(v);
 }
 
@@ -82,7 +87,8 @@ TEST(VehicleModel, HeavierBusesAccelerateAndBrakeMoreSlowly) {
   const float heavy = step_forward_speed(t, 10000, 0, {1, 0, 0}, kDt);
   EXPECT_GT(light, heavy);
   EXPECT_GT(heavy, 0);
-  EXPECT_LT(step_forward_speed(t, 5000, 10, {0, 0, 1}, kDt), step_forward_speed(t, 10000, 10, {0, 0, 1}, kDt));
+  EXPECT_LT(step_forward_speed(t, 5000, 10, {0, 0, 1}, kDt),
+            step_forward_speed(t, 10000, 10, {0, 0, 1}, kDt));
 }
 
 TEST(VehicleModel, BicycleTurnsTowardsTheWheelsAndBackwardsTheOtherWay) {
