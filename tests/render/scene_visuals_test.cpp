@@ -381,7 +381,9 @@ TEST(SceneVisuals, TheZoneIsDrawnWhereItsRuleCountsAllFourWheels) {
       for (int i = 0; i < 3; ++i) world.step();
       const bool counted = pick.wheelCounter == 4;
       counted_places += counted;
-      const VisualItem* floor = zone_floor(collect_scene_visuals(world, motions, 0));
+      // Kept while `floor` points into it.
+      const SceneVisuals visuals = collect_scene_visuals(world, motions, 0);
+      const VisualItem* floor = zone_floor(visuals);
       ASSERT_TRUE(floor);
       const float middle = where(*floor).z;
       const float half =
