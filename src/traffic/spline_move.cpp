@@ -6,7 +6,6 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/data/value.h"
-#include "traffic/move_animator.h"
 #include "traffic/walker_arrival.h"
 
 namespace {
