@@ -13,7 +13,10 @@
 
 namespace bl::render {
 
-Renderer::Renderer() : scene_(std::make_unique<SceneRenderer>()), ui_(std::make_unique<UiRenderer>()) {}
+Renderer::Renderer() : scene_(std::make_unique<SceneRenderer>()), ui_(std::make_unique<UiRenderer>()) {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  software_ = name && is_software_renderer(name);
+}
 
 Renderer::~Renderer() {
   release_map_target();
@@ -26,16 +29,32 @@ void Renderer::release_target() {
   if (msaa_depth_) glDeleteRenderbuffers(1, &msaa_depth_);
   if (resolve_fbo_) glDeleteFramebuffers(1, &resolve_fbo_);
   if (resolve_color_) glDeleteRenderbuffers(1, &resolve_color_);
-  msaa_fbo_ = msaa_color_ = msaa_depth_ = resolve_fbo_ = resolve_color_ = 0;
+  if (resolve_depth_) glDeleteRenderbuffers(1, &resolve_depth_);
+  msaa_fbo_ = msaa_color_ = msaa_depth_ = resolve_fbo_ = resolve_color_ = resolve_depth_ = 0;
 }
 
 void Renderer::ensure_target(int width, int height, int samples) {
-  if (width == width_ && height == height_ && samples == samples_ && msaa_fbo_) return;
-  release_target();
   GLint max_samples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
   samples = std::min(samples, static_cast<int>(max_samples));
+  if (width == width_ && height == height_ && samples == samples_ && resolve_fbo_) return;
+  release_target();
   width_ = width, height_ = height, samples_ = samples;
+  glGenFramebuffers(1, &resolve_fbo_);
+  glGenRenderbuffers(1, &resolve_color_);
+  glBindRenderbuffer(GL_RENDERBUFFER, resolve_color_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_color_);
+  if (samples <= 1) {
+    // Without multisampling the frame is drawn straight into the picture: no resolve to pay for.
+    glGenRenderbuffers(1, &resolve_depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolve_depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolve_depth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
   glGenFramebuffers(1, &msaa_fbo_);
   glGenRenderbuffers(1, &msaa_color_);
   glGenRenderbuffers(1, &msaa_depth_);
@@ -46,22 +65,17 @@ void Renderer::ensure_target(int width, int height, int samples) {
   glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_color_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
-  glGenFramebuffers(1, &resolve_fbo_);
-  glGenRenderbuffers(1, &resolve_color_);
-  glBindRenderbuffer(GL_RENDERBUFFER, resolve_color_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_color_);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::draw(const World& world, int width, int height, int quality, const UiState& ui, float dt,
                     const std::vector<std::string>& overlay) {
   width = std::max(1, width), height = std::max(1, height);
-  const QualitySettings q = quality_settings(quality);
+  const QualitySettings q = quality_settings(quality, software_);
   ensure_target(width, height, q.msaa_samples);
   time_ += dt;
-  glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
+  const unsigned frame_fbo = msaa_fbo_ ? msaa_fbo_ : resolve_fbo_;
+  glBindFramebuffer(GL_FRAMEBUFFER, frame_fbo);
   SceneVisuals visuals = collect_scene_visuals(world, motions_, dt);
   const View view =
       camera_.update(world, visuals.first_bus, visuals.first_bus_forward, dt, visuals.first_bus_length);
@@ -75,16 +89,12 @@ void Renderer::draw(const World& world, int width, int height, int quality, cons
   if (map) {
     const int w = std::max(1, static_cast<int>(std::lround(map->box.w)));
     const int h = std::max(1, static_cast<int>(std::lround(map->box.h)));
-    // The map is the whole world drawn again: at half the frame rate it still follows the bus smoothly
-    // enough, for half the cost.
-    const bool fresh = ensure_map_target(w, h);
-    if (fresh || ++map_age_ >= 2) {
-      map_age_ = 0;
-      glBindFramebuffer(GL_FRAMEBUFFER, map_fbo_);
-      scene_->draw_map(visuals, minimap_view(*map), 0, 0, w, h, h, time_);
-      glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
-      glViewport(0, 0, width, height);
-    }
+    // The still city comes from a picture drawn once: the map costs little enough to follow every frame.
+    ensure_map_target(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, map_fbo_);
+    scene_->draw_map(visuals, minimap_view(*map), 0, 0, w, h, h, time_);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_fbo);
+    glViewport(0, 0, width, height);
   }
   ui_->begin(width, height);
   if (map) {
@@ -111,9 +121,11 @@ void Renderer::draw(const World& world, int width, int height, int quality, cons
     ui_->text(caption_, box, static_cast<int>(std::lround(18 * scale)), {1, 1, 1}, TextAlign::Center, 0,
               false);
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (msaa_fbo_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -135,7 +147,6 @@ bool Renderer::ensure_map_target(int w, int h) {
   glBindFramebuffer(GL_FRAMEBUFFER, map_fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, map_texture_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, map_depth_);
-  glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
   return true;
 }
 

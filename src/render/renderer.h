@@ -1,6 +1,7 @@
 #pragma once
 // One drawn frame of the world: the 3D view and the widgets into an off-screen target (multisampled by
-// the quality level), resolved to the window. The resolved picture is what screenshots save.
+// the quality level, except on a software GL), resolved to the window. The resolved picture is what
+// screenshots save.
 
 #include <memory>
 #include <string>
@@ -58,11 +59,12 @@ class Renderer {
   Motions motions_;
   float time_ = 0;
   std::string caption_;
+  bool software_ = false;  // the GL draws on the CPU (quality_settings)
   int width_ = 0, height_ = 0, samples_ = -1;
-  unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
-  unsigned resolve_fbo_ = 0, resolve_color_ = 0;
+  unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;  // none without multisampling
+  unsigned resolve_fbo_ = 0, resolve_color_ = 0, resolve_depth_ = 0;
   unsigned map_fbo_ = 0, map_texture_ = 0, map_depth_ = 0;
-  int map_w_ = 0, map_h_ = 0, map_age_ = 0;
+  int map_w_ = 0, map_h_ = 0;
 };
 
 }  // namespace bl::render

@@ -95,6 +95,30 @@ const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// The minimap's still picture laid on the ground under the map's lens; it holds premultiplied colours.
+const char* kMapQuadVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform mat4 uBakeVP;
+out vec2 vUv;
+void main() {
+  vUv = (uBakeVP * vec4(aPos, 1.0)).xy * 0.5 + 0.5;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kMapQuadFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 frag;
+void main() { frag = texture(uPicture, vUv); }
+)";
+
+// The still picture's detail: four texels a metre is finer than the map shows at its closest on a 1080-line
+// screen; a big city gets fewer, to stay within 2048 texels a side (16 MiB).
+constexpr float kMapTexelsPerMetre = 4;
+constexpr float kMapMaxTexels = 2048;
+
 Vec3 item_position(const VisualItem& item) {
   return {item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)};
 }
@@ -134,17 +158,30 @@ void draw_indices(std::uint32_t first, std::uint32_t count) {
 
 }  // namespace
 
-QualitySettings quality_settings(int level) {
+QualitySettings quality_settings(int level, bool software) {
+  QualitySettings q{};
   switch (std::clamp(level, 0, 3)) {
     case 0:
-      return {0, 140, false};
+      q = {0, 140, false};
+      break;
     case 1:
-      return {2, 220, false};
+      q = {2, 220, false};
+      break;
     case 2:
-      return {4, 320, false};
+      q = {4, 320, false};
+      break;
     default:
-      return {4, 450, true};
+      q = {4, 450, true};
+      break;
   }
+  if (software) q.msaa_samples = 0;
+  return q;
+}
+
+bool is_software_renderer(std::string_view name) {
+  for (std::string_view soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+    if (name.find(soft) != std::string_view::npos) return true;
+  return false;
 }
 
 SceneRenderer::SceneRenderer() : depth_(kDepthVertex, kDepthFragment) {
@@ -176,6 +213,12 @@ SceneRenderer::SceneRenderer() : depth_(kDepthVertex, kDepthFragment) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(StillVertex),
                         reinterpret_cast<const void*>(offsetof(StillVertex, color)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, still_mesh_.ibo);
+  glGenVertexArrays(1, &quad_mesh_.vao);
+  glGenBuffers(1, &quad_mesh_.vbo);
+  glBindVertexArray(quad_mesh_.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, quad_mesh_.vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
   glBindVertexArray(0);
 }
 
@@ -186,7 +229,9 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &m.vao);
   };
   release(still_mesh_);
+  release(quad_mesh_);
   for (Mesh& m : meshes_) release(m);
+  if (map_base_.texture) glDeleteTextures(1, &map_base_.texture);
   if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
   if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
 }
@@ -207,6 +252,7 @@ void SceneRenderer::upload(StillGeometry g) {
   glBindVertexArray(0);
   chunks_ = std::move(g.chunks);
   pieces_ = std::move(g.pieces);
+  map_base_.stale = true;
 }
 
 void SceneRenderer::ensure_shadow_map() {
@@ -331,32 +377,121 @@ void SceneRenderer::draw_map(const SceneVisuals& visuals, const View& view, int 
                              int height, float time) {
   if (w <= 0 || h <= 0) return;
   sync(visuals);
+  if (map_base_.stale) bake_map_base();
   const float reach =
       view.ortho_half * std::max(1.0f, static_cast<float>(w) / static_cast<float>(h)) * 1.5f + 15;
   const float aspect = static_cast<float>(w) / static_cast<float>(h);
   const Mat4 view_proj = view_projection(view, aspect, view.eye.y + 100);
-  Batch batch;
+  Batch grounds, movers;
   for (const VisualItem* item : loose_) {
     // The bus is the map's arrow; a ghost is nobody's way.
     if (item->player_body || item->role == VisualRole::Person || !item->on_map) continue;
     const bool always = item->role == VisualRole::Ground || item->role == VisualRole::Water;
     const Vec3 at = item_position(*item);
     if (!always && std::hypot(at.x - view.target.x, at.z - view.target.z) > reach) continue;
+    Batch& b = always ? grounds : movers;
     if (item->opacity < 1)
-      batch.clear.push_back({distance(at, view.eye), item, nullptr});
+      b.clear.push_back({distance(at, view.eye), item, nullptr});
     else
-      (drawn_last(look_of(item->role)) ? batch.late : batch.opaque).push_back(item);
+      (drawn_last(look_of(item->role)) ? b.late : b.opaque).push_back(item);
   }
-  // No culling: from above, the lens's near plane may cut into a tall solid.
-  cull_still(batch, view_proj, view.eye, std::numeric_limits<float>::infinity(), nullptr, false);
   const int gl_y = height - y - h;
   glViewport(x, gl_y, w, h);
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, gl_y, w, h);
   glClearColor(kSky.x, kSky.y, kSky.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  pass(batch, view_proj, view.eye, 1e6f, nullptr, time);
+  // A ground that is not still lies under the city, as it did when all was drawn in one pass; what moves
+  // goes over the still picture.
+  pass(grounds, view_proj, view.eye, 1e6f, nullptr, time);
+  draw_map_base(view_proj);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  pass(movers, view_proj, view.eye, 1e6f, nullptr, time);
   glDisable(GL_SCISSOR_TEST);
+}
+
+void SceneRenderer::bake_map_base() {
+  map_base_.stale = false;
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  Vec3 lo{inf, inf, inf}, hi{-inf, -inf, -inf};
+  auto grow = [&](Vec3 a, Vec3 b) {
+    lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
+    hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
+  };
+  for (const StillChunk& c : chunks_) grow(c.lo, c.hi);
+  for (const StillPiece& p : pieces_)
+    grow(p.center - Vec3{p.radius, p.radius, p.radius}, p.center + Vec3{p.radius, p.radius, p.radius});
+  if (map_base_.texture) glDeleteTextures(1, &map_base_.texture);
+  map_base_.texture = 0;
+  if (!(lo.x <= hi.x)) return;  // nothing still
+  lo = lo - Vec3{1, 1, 1}, hi = hi + Vec3{1, 1, 1};
+  map_base_.lo = lo, map_base_.hi = hi;
+  const float wx = hi.x - lo.x, wz = hi.z - lo.z;
+  const float density = std::min(kMapTexelsPerMetre, kMapMaxTexels / std::max(wx, wz));
+  const int tw = std::max(1, static_cast<int>(std::ceil(wx * density)));
+  const int th = std::max(1, static_cast<int>(std::ceil(wz * density)));
+  View v;
+  v.eye = {(lo.x + hi.x) / 2, hi.y + 10, (lo.z + hi.z) / 2};
+  v.target = {v.eye.x, lo.y, v.eye.z};
+  v.up = {0, 0, 1};
+  map_base_.view_proj = orthographic(-wx / 2, wx / 2, -wz / 2, wz / 2, 1, hi.y - lo.y + 20) * view_matrix(v);
+
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  glGenTextures(1, &map_base_.texture);
+  glBindTexture(GL_TEXTURE_2D, map_base_.texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  GLuint fbo = 0, depth = 0;
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, tw, th);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, map_base_.texture, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  glViewport(0, 0, tw, th);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  Batch batch;
+  // No culling: from above, the lens's near plane may cut into a tall solid.
+  cull_still(batch, map_base_.view_proj, v.eye, inf, nullptr, false);
+  pass(batch, map_base_.view_proj, v.eye, 1e6f, nullptr, 0);
+  glBindTexture(GL_TEXTURE_2D, map_base_.texture);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(1, &depth);
+
+  const float y = 0;
+  const std::array<Vec3, 4> corners{Vec3{lo.x, y, lo.z}, Vec3{hi.x, y, lo.z}, Vec3{lo.x, y, hi.z},
+                                    Vec3{hi.x, y, hi.z}};
+  glBindBuffer(GL_ARRAY_BUFFER, quad_mesh_.vbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners.data(), GL_STATIC_DRAW);
+}
+
+void SceneRenderer::draw_map_base(const Mat4& view_proj) {
+  if (!map_base_.texture) return;
+  if (!map_quad_.id()) map_quad_ = GlProgram(kMapQuadVertex, kMapQuadFragment);
+  map_quad_.use();
+  current_ = &map_quad_;
+  glUniformMatrix4fv(map_quad_.uniform("uViewProj"), 1, GL_FALSE, view_proj.data());
+  glUniformMatrix4fv(map_quad_.uniform("uBakeVP"), 1, GL_FALSE, map_base_.view_proj.data());
+  glUniform1i(map_quad_.uniform("uPicture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, map_base_.texture);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(quad_mesh_.vao);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
 }
 
 GlProgram& SceneRenderer::use(Look look, bool shadows) {

@@ -1,11 +1,13 @@
 #pragma once
 // Draws the 3D view: lit, flat-shaded solids from SceneVisuals, a fog to the quality level's draw
-// distance, and at the top quality level a shadow map from the sun. The minimap is the same world drawn
-// again from above into a corner of the picture. The still city comes from merged meshes (still_city.h),
-// near chunks first, so the hidden parts behind them cost little; the ground and water go last.
+// distance, and at the top quality level a shadow map from the sun. The still city comes from merged
+// meshes (still_city.h), near chunks first, so the hidden parts behind them cost little; the ground and
+// water go last. The minimap is the still city drawn once from straight above into a texture (again
+// whenever the merged meshes are made again), laid under what moves, drawn afresh each frame.
 
 #include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "render/camera.h"
@@ -15,13 +17,16 @@
 
 namespace bl::render {
 
-// What each quality level (0..3) buys.
+// What each quality level (0..3) buys. A software GL (`software`) draws every sample on the CPU: it
+// gets no multisampling, which would multiply the cost of every pixel, at any level.
 struct QualitySettings {
   int msaa_samples;
   float draw_distance;  // metres
   bool shadows;
 };
-QualitySettings quality_settings(int level);
+QualitySettings quality_settings(int level, bool software = false);
+// Whether GL_RENDERER names a rasteriser that runs on the CPU (Mesa's llvmpipe and softpipe, SwiftShader).
+bool is_software_renderer(std::string_view gl_renderer);
 
 class SceneRenderer {
  public:
@@ -67,6 +72,9 @@ class SceneRenderer {
                   bool cull) const;
   GlProgram& use(Look look, bool shadows);
   void pass(Batch& batch, const Mat4& view_proj, Vec3 eye, float fog_far, const Mat4* light_vp, float time);
+  // The still city and the ground under it, from straight above, into map_base_ (premultiplied alpha).
+  void bake_map_base();
+  void draw_map_base(const Mat4& view_proj);
 
   struct PassUniforms {
     Mat4 view_proj, light_vp;
@@ -86,6 +94,16 @@ class SceneRenderer {
   Mesh still_mesh_;
   std::vector<const VisualItem*> loose_;  // this frame's solids drawn one at a time
   unsigned shadow_fbo_ = 0, shadow_tex_ = 0;
+  // The minimap's still picture: the texture, the lens it was drawn with, the world box it covers.
+  struct MapBase {
+    unsigned texture = 0;
+    Mat4 view_proj;
+    Vec3 lo, hi;
+    bool stale = true;
+  };
+  MapBase map_base_;
+  GlProgram map_quad_;
+  Mesh quad_mesh_;
 };
 
 }  // namespace bl::render
