@@ -1,0 +1,272 @@
+#include "platform/physics/contacts.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <box2d/b2_contact.h>
+#include <box2d/b2_world.h>
+
+#include "platform/core/component.h"
+#include "platform/core/contact.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+
+namespace bl::physics_detail {
+
+namespace {
+
+constexpr std::size_t kNoPair = std::numeric_limits<std::size_t>::max();
+
+// Relative velocity at the contact point, side a (lower id) minus side b.
+b2Vec2 relative_at(const ColliderRec* a, const ColliderRec* b, b2Vec2 point) {
+  return a->fixture->GetBody()->GetLinearVelocityFromWorldPoint(point) -
+         b->fixture->GetBody()->GetLinearVelocityFromWorldPoint(point);
+}
+
+b2Vec2 manifold_point(const b2Contact* c, b2WorldManifold& wm) {
+  c->GetWorldManifold(&wm);
+  int n = std::max(1, c->GetManifold()->pointCount);
+  b2Vec2 pt(0, 0);
+  for (int i = 0; i < n; ++i) pt += wm.points[i];
+  pt *= 1.0f / static_cast<float>(n);
+  return pt;
+}
+
+class ClosingVelocity : public b2ContactListener {
+ public:
+  explicit ClosingVelocity(ContactTracker& contacts) : contacts_(contacts) {}
+  void PreSolve(b2Contact* c, const b2Manifold*) override {
+    ColliderRec* a = fixture_rec(c->GetFixtureA());
+    ColliderRec* b = fixture_rec(c->GetFixtureB());
+    if (a->id > b->id) std::swap(a, b);
+    b2WorldManifold wm;
+    b2Vec2 v = relative_at(a, b, manifold_point(c, wm));
+    contacts_.note_closing_velocity(key_of(a->id, b->id), {v.x, 0, v.y});
+  }
+
+ private:
+  ContactTracker& contacts_;
+};
+
+}  // namespace
+
+ContactTracker::ContactTracker() : listener_(std::make_unique<ClosingVelocity>(*this)) {}
+
+ContactTracker::~ContactTracker() = default;
+
+void ContactTracker::update(b2World& world, const std::vector<std::unique_ptr<ColliderRec>>& colliders) {
+  drop_dead();
+  find_overlaps(world, colliders);
+  diff_pairs();
+}
+
+void ContactTracker::drop_dead() {
+  std::erase_if(pairs_, [](const Pair& p) { return p.dead; });
+  pair_index_.clear();
+  for (std::size_t i = 0; i < pairs_.size(); ++i) pair_index_[key_of(pairs_[i].a, pairs_[i].b)] = i;
+}
+
+void ContactTracker::test_pair(ColliderRec* a, ColliderRec* b) {
+  if (a->host && a->host == b->host) return;
+  if (!moving(a) && !moving(b)) return;
+  bool trigger = a->fixture->IsSensor() || b->fixture->IsSensor();
+  std::uint64_t key = key_of(a->id, b->id);
+  if (found_index_.contains(key)) return;
+  if (!trigger) {
+    // Box2D reports new solid contacts; this only keeps a known one alive across a type switch.
+    auto it = pair_index_.find(key);
+    if (it == pair_index_.end() || pairs_[it->second].trigger) return;
+  }
+  if (!b2TestOverlap(a->fixture->GetShape(), 0, b->fixture->GetShape(), 0,
+                     a->fixture->GetBody()->GetTransform(), b->fixture->GetBody()->GetTransform()))
+    return;
+  found_index_.emplace(key, found_.size());
+  found_.push_back(Found{key, {a, b}, trigger, false, {}, {}, {}});
+}
+
+void ContactTracker::find_overlaps(b2World& world,
+                                   const std::vector<std::unique_ptr<ColliderRec>>& colliders) {
+  found_.clear();
+  found_index_.clear();
+  // Trigger pairs are searched from their sensors: each sensor's AABB against the others' fat AABBs in the
+  // broad phase, which holds every fixture whose shape can touch it. Box2D reports new solid contacts
+  // itself; of solid pairs only the known ones are tested, to keep them alive across a type switch. The
+  // shapes' exact overlap decides, so the pairs found do not depend on which side searched.
+  const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+  ProxyQuery query{&hits_};
+  for (auto& recp : colliders) {
+    ColliderRec* a = recp.get();
+    if (!a->fixture || !a->fixture->IsSensor()) continue;
+    hits_.clear();
+    bp.Query(&query, a->fixture->GetAABB(0));
+    for (std::int32_t id : hits_) {
+      ColliderRec* b = fixture_rec(proxy_of(bp, id).fixture);
+      if (b == a || (b->id < a->id && b->fixture->IsSensor())) continue;  // that sensor finds this pair
+      if (b->id < a->id)
+        test_pair(b, a);
+      else
+        test_pair(a, b);
+    }
+  }
+  for (const Pair& p : pairs_)
+    if (!p.dead && !p.trigger && p.rec[0]->fixture && p.rec[1]->fixture) test_pair(p.rec[0], p.rec[1]);
+  for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
+    if (!c->IsTouching() || c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
+    ColliderRec* ra = fixture_rec(c->GetFixtureA());
+    ColliderRec* rb = fixture_rec(c->GetFixtureB());
+    bool swapped = ra->id > rb->id;
+    if (swapped) std::swap(ra, rb);
+    std::uint64_t key = key_of(ra->id, rb->id);
+    auto [it, fresh] = found_index_.emplace(key, found_.size());
+    if (fresh) found_.push_back(Found{key, {ra, rb}, false, false, {}, {}, {}});
+    Found& f = found_[it->second];
+    b2WorldManifold wm;
+    b2Vec2 pt = manifold_point(c, wm);
+    // Box2D's normal points from its fixture A to B; ours points towards the pair's side a.
+    b2Vec2 towards_a = swapped ? wm.normal : -wm.normal;
+    f.has_info = true;
+    f.point = {pt.x, 0, pt.y};
+    f.normal = {towards_a.x, 0, towards_a.y};
+    if (auto cv = closing_.find(key); cv != closing_.end()) {
+      f.relative_velocity = cv->second;
+    } else {
+      b2Vec2 v = relative_at(ra, rb, pt);
+      f.relative_velocity = {v.x, 0, v.y};
+    }
+  }
+}
+
+Handle<Object> ContactTracker::body_object_of(const ColliderRec* rec) {
+  if (!rec || !rec->host) return {};
+  return rec->host->comp->object().handle();
+}
+
+ContactTracker::Event ContactTracker::make_event(Phase phase, const Pair& p, std::size_t index) const {
+  Event e{phase,
+          p.trigger,
+          index,
+          {p.col[0], p.col[1]},
+          {p.obj[0], p.obj[1]},
+          {body_object_of(p.rec[0]), body_object_of(p.rec[1])},
+          p.point,
+          p.normal,
+          p.relative_velocity};
+  return e;
+}
+
+void ContactTracker::end_pairs_of(const ColliderRec& rec) {
+  for (std::size_t i = 0; i < pairs_.size(); ++i) {
+    Pair& p = pairs_[i];
+    if (p.dead || (p.a != rec.id && p.b != rec.id)) continue;
+    p.dead = true;
+    if (!p.announced) continue;  // its enter never went out: it ends silently
+    (dispatching_ ? events_ : pending_exits_).push_back(make_event(Phase::Exit, p, kNoPair));
+  }
+}
+
+void ContactTracker::diff_pairs() {
+  for (Pair& p : pairs_) p.seen = false;
+  std::vector<std::size_t> fresh;
+  for (std::size_t i = 0; i < found_.size(); ++i) {
+    const Found& f = found_[i];
+    auto it = pair_index_.find(f.key);
+    if (it != pair_index_.end() && pairs_[it->second].trigger == f.trigger) {
+      Pair& p = pairs_[it->second];
+      p.seen = true;
+      if (f.has_info) {
+        p.point = f.point;
+        p.normal = f.normal;
+        p.relative_velocity = f.relative_velocity;
+      }
+    } else {
+      fresh.push_back(i);
+    }
+  }
+  events_.clear();
+  events_.swap(pending_exits_);
+  std::size_t existing = pairs_.size();
+  for (std::size_t i = 0; i < existing; ++i) {
+    Pair& p = pairs_[i];
+    if (!p.seen) p.dead = true;
+    events_.push_back(make_event(p.seen ? Phase::Stay : Phase::Exit, p, i));
+  }
+  std::sort(fresh.begin(), fresh.end(),
+            [&](std::size_t x, std::size_t y) { return found_[x].key < found_[y].key; });
+  for (std::size_t i : fresh) {
+    const Found& f = found_[i];
+    Pair p;
+    p.a = f.rec[0]->id;
+    p.b = f.rec[1]->id;
+    p.trigger = f.trigger;
+    for (int s = 0; s < 2; ++s) {
+      p.rec[s] = f.rec[s];
+      p.col[s] = f.rec[s]->comp->handle();
+      p.obj[s] = f.rec[s]->comp->object().handle();
+    }
+    if (f.has_info) {
+      p.point = f.point;
+      p.normal = f.normal;
+      p.relative_velocity = f.relative_velocity;
+    }
+    pairs_.push_back(std::move(p));
+    events_.push_back(make_event(Phase::Enter, pairs_.back(), pairs_.size() - 1));
+  }
+}
+
+void ContactTracker::deliver(const Event& e, int side) {
+  Object* own = e.obj[side].get();
+  if (!own) return;
+  Contact contact;
+  contact.other = e.obj[1 - side];
+  contact.other_collider = e.col[1 - side];
+  contact.own_collider = e.col[side];
+  if (!e.trigger) {
+    float sign = side == 0 ? 1.0f : -1.0f;
+    contact.point = e.point;
+    contact.normal = e.normal * sign;
+    contact.relative_velocity = e.relative_velocity * sign;
+  }
+  std::vector<Handle<Component>> list;
+  list.swap(recipients_);
+  list.clear();
+  for (const auto& c : own->components())
+    if (c->listens_to_contacts()) list.push_back(c->handle());
+  if (Object* body = e.body_obj[side].get(); body && body != own)
+    for (const auto& c : body->components())
+      if (c->listens_to_contacts()) list.push_back(c->handle());
+  for (const auto& h : list) {
+    Component* c = h.get();
+    if (!c || !c->is_active_and_enabled() || doomed(*c)) continue;
+    switch (e.phase) {
+      case Phase::Enter:
+        e.trigger ? c->on_trigger_enter(contact) : c->on_collision_enter(contact);
+        break;
+      case Phase::Stay:
+        e.trigger ? c->on_trigger_stay(contact) : c->on_collision_stay(contact);
+        break;
+      case Phase::Exit:
+        e.trigger ? c->on_trigger_exit(contact) : c->on_collision_exit(contact);
+        break;
+    }
+  }
+  list.swap(recipients_);
+}
+
+void ContactTracker::dispatch() {
+  dispatching_ = true;
+  // Hooks may end pairs (appending exits) or make colliders: index, never iterate.
+  for (std::size_t i = 0; i < events_.size(); ++i) {
+    Event e = std::move(events_[i]);  // hooks may append, so not a reference; never read again
+    if (e.pair != kNoPair) {
+      Pair& p = pairs_[e.pair];
+      if (e.phase != Phase::Exit && p.dead) continue;
+      if (e.phase == Phase::Enter) p.announced = true;
+    }
+    deliver(e, 0);
+    deliver(e, 1);
+  }
+  events_.clear();
+  dispatching_ = false;
+}
+
+}  // namespace bl::physics_detail

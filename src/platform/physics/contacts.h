@@ -1,0 +1,99 @@
+#pragma once
+// Internal: our own contact pairs and their dispatch. Box2D reports solid contacts between a dynamic body
+// and another; trigger overlaps (whatever the bodies) and the lives of the pairs are tracked here, and each
+// step's enters, stays and exits go out to the components in the order the pairs began.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/physics/records.h"
+
+class b2World;
+class b2ContactListener;
+
+namespace bl {
+
+class Object;
+class Component;
+
+namespace physics_detail {
+
+class ContactTracker {
+ public:
+  ContactTracker();
+  ~ContactTracker();
+  ContactTracker(const ContactTracker&) = delete;
+  ContactTracker& operator=(const ContactTracker&) = delete;
+
+  // For Box2D's pre-solve: the closing velocity of each touching pair, before the solver takes it away.
+  b2ContactListener* listener() { return listener_.get(); }
+  void note_closing_velocity(std::uint64_t key, Vec3 velocity) { closing_[key] = velocity; }
+
+  // Before Box2D's step.
+  void begin_step() { closing_.clear(); }
+  // After it, with the bodies written back: the pairs that touch now, against those of the last step,
+  // make this step's events.
+  void update(b2World& world, const std::vector<std::unique_ptr<ColliderRec>>& colliders);
+  // Hooks may end pairs (appending exits) or make and remove colliders.
+  void dispatch();
+  // A collider going away: its pairs end, with exits for those whose enter went out.
+  void end_pairs_of(const ColliderRec& rec);
+
+ private:
+  struct Pair {
+    std::uint32_t a = 0, b = 0;                // collider ids, a < b
+    ColliderRec* rec[2] = {nullptr, nullptr};  // valid while the pair is alive
+    bool trigger = false;
+    bool dead = false;
+    bool announced = false;  // its enter went out (or is going out) to the hooks
+    bool seen = false;       // found again this step
+    Handle<Component> col[2];
+    Handle<Object> obj[2];
+    Vec3 point, normal, relative_velocity;  // normal towards side a; velocity of a minus b
+  };
+  enum class Phase { Enter, Stay, Exit };
+  struct Event {
+    Phase phase;
+    bool trigger;
+    std::size_t pair;  // index into pairs_, or npos for exits of removed colliders
+    Handle<Component> col[2];
+    Handle<Object> obj[2];
+    Handle<Object> body_obj[2];
+    Vec3 point, normal, relative_velocity;
+  };
+  struct Found {
+    std::uint64_t key;
+    ColliderRec* rec[2];
+    bool trigger;
+    bool has_info = false;
+    Vec3 point, normal, relative_velocity;
+  };
+
+  void drop_dead();
+  void find_overlaps(b2World& world, const std::vector<std::unique_ptr<ColliderRec>>& colliders);
+  void test_pair(ColliderRec* a, ColliderRec* b);
+  void diff_pairs();
+  Event make_event(Phase phase, const Pair& p, std::size_t index) const;
+  static Handle<Object> body_object_of(const ColliderRec* rec);
+  void deliver(const Event& e, int side);
+
+  std::unique_ptr<b2ContactListener> listener_;
+  std::unordered_map<std::uint64_t, Vec3> closing_;
+  std::vector<Pair> pairs_;  // creation order
+  std::unordered_map<std::uint64_t, std::size_t> pair_index_;
+  std::vector<Found> found_;
+  std::unordered_map<std::uint64_t, std::size_t> found_index_;
+  std::vector<Event> events_;
+  std::vector<Event> pending_exits_;  // of colliders removed between steps
+  bool dispatching_ = false;
+  std::vector<Handle<Component>> recipients_;
+  std::vector<std::int32_t> hits_;  // broad-phase proxies
+};
+
+}  // namespace physics_detail
+}  // namespace bl

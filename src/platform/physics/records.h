@@ -1,0 +1,94 @@
+#pragma once
+// Internal: what the physics scene keeps for each registered RigidBody and Collider.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_broad_phase.h>
+#include <box2d/b2_fixture.h>
+
+#include "platform/core/object.h"
+#include "platform/physics/pose.h"
+#include "platform/physics/shape.h"
+
+namespace bl {
+
+class RigidBody;
+class Collider;
+
+namespace physics_detail {
+
+struct BodyRec {
+  RigidBody* comp = nullptr;
+  b2Body* body = nullptr;
+  Pose seen;    // the object's pose as physics last left it
+  Pose before;  // the body's pose going into the step
+  float applied_mass = -1;
+  bool mass_dirty = true;
+  bool has_move = false;  // a move_to waits for the next step
+  Pose move;
+  bool snap = false;          // kinematic: reach `target` exactly at the end of the step
+  bool write_target = false;  // and put the object there (move_to), not only the body
+  Pose target;
+  float target_angle = 0;                            // Box2D radians, continuous with the body's angle
+  float user_vx = 0, user_vz = 0, user_angular = 0;  // kinematic: what the game set, in Box2D terms
+};
+
+struct ColliderRec {
+  Collider* comp = nullptr;
+  ShapeKind kind = ShapeKind::None;
+  std::uint32_t id = 0;     // creation order: pairs and dispatch follow it
+  BodyRec* host = nullptr;  // the attached body; nullptr: static, on `own_static`
+  b2Body* own_static = nullptr;
+  b2Fixture* fixture = nullptr;
+  std::int32_t proxy = -1;  // the fixture's broad-phase proxy
+  Pose static_pose;
+  // The shape last built, in the host body's frame, to tell when it must be rebuilt.
+  Outline built;
+  bool built_trigger = false;
+  bool warned = false;
+  // What the last sync worked from. While all of it reads the same, a sync would change nothing.
+  bool synced = false;
+  RigidBody* body = nullptr;  // attached_body() as of body_epoch
+  std::uint64_t body_epoch = 0;
+  std::uint32_t own_version = 0;    // of the collider's object
+  std::uint32_t frame_version = 0;  // of the host's object (the collider's own when static)
+  ShapeFields fields;
+};
+
+inline bool doomed(const Component& c) {
+  return c.destroy_pending() || c.object().destroy_pending();
+}
+
+// On a dynamic or kinematic body.
+inline bool moving(const ColliderRec* rec) {
+  return rec->host && rec->host->body->GetType() != b2_staticBody;
+}
+
+// A pair of colliders by their ids, whichever comes first.
+inline std::uint64_t key_of(std::uint32_t a, std::uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<std::uint64_t>(a) << 32) | b;
+}
+
+inline ColliderRec* fixture_rec(b2Fixture* f) {
+  return reinterpret_cast<ColliderRec*>(f->GetUserData().pointer);
+}
+
+// Collects broad-phase proxies, as b2World::QueryAABB visits them, with their AABBs at hand.
+struct ProxyQuery {
+  std::vector<std::int32_t>* hits;
+  bool QueryCallback(int32 proxy) {
+    hits->push_back(proxy);
+    return true;
+  }
+};
+
+inline const b2FixtureProxy& proxy_of(const b2BroadPhase& bp, std::int32_t id) {
+  return *static_cast<const b2FixtureProxy*>(bp.GetUserData(id));
+}
+
+}  // namespace physics_detail
+}  // namespace bl
