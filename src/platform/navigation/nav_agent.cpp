@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/core/game_clock.h"
@@ -18,8 +19,23 @@ struct AgentState {
   dtPathCorridor corridor;
   bool has_path = false;
   Vec3 last_written{};  // where the agent last put its object, to notice when something else moved it
+  // Bumped by every change of the corridor: what was read off it since stays true until then. The car
+  // that drives an agent asks for the remaining distance after the agent's own step has asked for it.
+  std::uint64_t version = 1;
+  struct Cached {
+    std::uint64_t version = 0;
+    int area_mask = 0;
+  };
+  Cached remaining_key, steering_key;
+  float remaining = 0;
+  Vec3 steering{};
+  bool has_steering = false;
 
   AgentState() { corridor.init(kMaxPathPolys); }
+  void changed() { ++version; }
+  bool fresh(const Cached& key, int area_mask) const {
+    return key.version == version && key.area_mask == area_mask;
+  }
 };
 
 }  // namespace nav_detail
@@ -58,6 +74,7 @@ PathStatus NavMeshAgent::pathStatus() const {
 
 void NavMeshAgent::clear_path() {
   state_->has_path = false;
+  state_->changed();
   partial_ = false;
   velocity_ = desired_ = {};
 }
@@ -113,6 +130,7 @@ bool NavMeshAgent::plan(Vec3 target) {
 
   state_->corridor.reset(start, start_pos);
   state_->corridor.setCorridor(end_pos, polys, npolys);
+  state_->changed();
   state_->has_path = true;
   state_->last_written = pos;
   destination_ = {end_pos[0], end_pos[1], end_pos[2]};
@@ -121,6 +139,8 @@ bool NavMeshAgent::plan(Vec3 target) {
 
 float NavMeshAgent::remainingDistance() const {
   if (!state_->has_path) return 0;
+  nav_detail::AgentState& st = *state_;
+  if (st.fresh(st.remaining_key, areaMask)) return st.remaining;
   const dtQueryFilter filter = nav_detail::filter_for(areaMask);
   Corners c;
   c.count = state_->corridor.findCorners(c.verts, c.flags, c.refs, kMaxCorners, mesh_->data().query, &filter);
@@ -134,16 +154,24 @@ float NavMeshAgent::remainingDistance() const {
   // More corners than were asked for: the rest of the way counts as straight.
   if (c.count == kMaxCorners && !(c.flags[c.count - 1] & DT_STRAIGHTPATH_END))
     sum += flat_distance(prev, destination_);
+  st.remaining_key = {st.version, areaMask};
+  st.remaining = sum;
   return sum;
 }
 
 Vec3 NavMeshAgent::steeringTarget() const {
-  if (state_->has_path) {
-    const dtQueryFilter filter = nav_detail::filter_for(areaMask);
-    Corners c;
-    // The search's first corner is where the agent stands, dropped as reached: ask for a few.
-    c.count = state_->corridor.findCorners(c.verts, c.flags, c.refs, 4, mesh_->data().query, &filter);
-    if (c.count > 0) return c.at(0);
+  nav_detail::AgentState& st = *state_;
+  if (st.has_path) {
+    if (!st.fresh(st.steering_key, areaMask)) {
+      const dtQueryFilter filter = nav_detail::filter_for(areaMask);
+      Corners c;
+      // The search's first corner is where the agent stands, dropped as reached: ask for a few.
+      c.count = st.corridor.findCorners(c.verts, c.flags, c.refs, 4, mesh_->data().query, &filter);
+      st.steering_key = {st.version, areaMask};
+      st.has_steering = c.count > 0;
+      if (st.has_steering) st.steering = c.at(0);
+    }
+    if (st.has_steering) return st.steering;
   }
   return object().transform().position();
 }
@@ -177,7 +205,9 @@ void NavMeshAgent::update() {
   } else if (moved_by_others > 1e-4f) {
     const float* cp = corridor.getPos();
     const float p[3] = {pos.x, cp[1], pos.z};
-    if (!corridor.movePosition(p, q, &filter) && !plan(destination_)) return;
+    const bool moved = corridor.movePosition(p, q, &filter);
+    state_->changed();
+    if (!moved && !plan(destination_)) return;
   }
 
   const float remaining = remainingDistance();
@@ -208,7 +238,9 @@ void NavMeshAgent::update() {
   if (step.length() > to_stop) step = step.normalized() * to_stop;
 
   const float target[3] = {from.x + step.x, cp[1], from.z + step.z};
-  if (!corridor.movePosition(target, q, &filter)) {
+  const bool moved = corridor.movePosition(target, q, &filter);
+  state_->changed();
+  if (!moved) {
     plan(destination_);
     return;
   }

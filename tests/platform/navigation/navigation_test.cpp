@@ -251,6 +251,37 @@ TEST(NavAgent, VelocityAndDesiredVelocityPointAlongThePath) {
   EXPECT_GT(dot(agent.object().transform().forward(), along), 0.99f);
 }
 
+// The distance left and the next corner are kept between changes of the path, for the several readers
+// of one frame: every change must show at once.
+TEST(NavAgent, DistanceAndNextCornerFollowEveryChangeOfThePath) {
+  World w;
+  NavMeshAgent& agent = *make_level(w).agent;
+  Object& bus = agent.object();
+  ASSERT_TRUE(agent.SetDestination(kEnd));
+  const float planned = agent.remainingDistance();
+  EXPECT_NEAR(agent.steeringTarget().z, 0.0f, 4.0f);  // the corner of the L, not the end
+  EXPECT_GT(flat(agent.steeringTarget(), kEnd), 10.0f);
+  w.step();
+  EXPECT_LT(agent.remainingDistance(), planned);  // the agent's own move
+
+  // A new destination straight ahead on the first leg.
+  const Vec3 ahead{0, 0, 0};
+  ASSERT_TRUE(agent.SetDestination(ahead));
+  EXPECT_NEAR(agent.remainingDistance(), flat(bus.transform().position(), ahead), 0.01f);
+  EXPECT_NEAR(flat(agent.steeringTarget(), ahead), 0.0f, 0.01f);
+
+  // Pushed aside by something else, less than a replan's worth: the next step walks the path from there.
+  bus.transform().set_position(bus.transform().position() + Vec3{0, 0, 1.5f});
+  w.step();
+  EXPECT_NEAR(agent.remainingDistance(), flat(bus.transform().position(), ahead), 0.01f);
+
+  agent.ResetPath();
+  EXPECT_EQ(agent.remainingDistance(), 0.0f);
+  EXPECT_EQ(agent.steeringTarget(), bus.transform().position());
+  ASSERT_TRUE(agent.SetDestination(kEnd));
+  EXPECT_GT(agent.remainingDistance(), flat(bus.transform().position(), kEnd));
+}
+
 TEST(NavAgent, NothingMovesItWhileStoppedOrAtTimeScaleZero) {
   struct Case {
     const char* what;
