@@ -40,6 +40,12 @@ Animator::Kind Animator::kind_of(const std::string& name) const {
 }
 
 Animator::Param* Animator::writable(const std::string& name, Kind kind) {
+  // Every frame's writes find the name set before: one look-up.
+  if (auto it = values_.find(name); it != values_.end()) {
+    if (it->second.kind == kind) return &it->second;
+    log::warning("Animator on " + object().path() + ": parameter " + name + " has another type");
+    return nullptr;
+  }
   Kind declared = kind_of(name);
   if (declared == Kind::None) {
     (kind == Kind::Bool  ? boolParameters
@@ -131,23 +137,27 @@ void Animator::SetIKPosition(AvatarIKGoal g, Vec3 p) {
 }
 void Animator::SetIKPositionWeight(AvatarIKGoal g, float w) {
   goals_[static_cast<std::size_t>(g)].position_weight = weight(w);
+  weighted_ = true;
 }
 void Animator::SetIKRotation(AvatarIKGoal g, Quat q) {
   goals_[static_cast<std::size_t>(g)].rotation = q.normalized();
 }
 void Animator::SetIKRotationWeight(AvatarIKGoal g, float w) {
   goals_[static_cast<std::size_t>(g)].rotation_weight = weight(w);
+  weighted_ = true;
 }
 void Animator::SetIKHintPosition(AvatarIKHint h, Vec3 p) {
   hints_[static_cast<std::size_t>(h)].position = p;
 }
 void Animator::SetIKHintPositionWeight(AvatarIKHint h, float w) {
   hints_[static_cast<std::size_t>(h)].position_weight = weight(w);
+  weighted_ = true;
 }
 
 void Animator::reset_ik_weights() {
   for (Goal& g : goals_) g.position_weight = g.rotation_weight = 0;
   for (Hint& h : hints_) h.position_weight = 0;
+  weighted_ = false;
 }
 
 void Animator::on_enable() {
@@ -183,10 +193,19 @@ bool runs_ik(const Animator* a, const World& world) {
          a->object().world() == &world;
 }
 
+// Whether the pass has anything to do for this animator: a component of its object that sets goals, or
+// weights left from outside the pass to reset. The walkers' animators have neither, and there are many.
+bool needs_pass(const Animator& a) {
+  if (a.ik_weighted()) return true;
+  for (const auto& c : a.object().components())
+    if (c->listens_to_animator_ik()) return true;
+  return false;
+}
+
 void run_ik_pass(World& world) {
   std::vector<Animator*> due;
   for (Animator* a : live_animators())
-    if (runs_ik(a, world)) due.push_back(a);
+    if (runs_ik(a, world) && needs_pass(*a)) due.push_back(a);
   if (due.empty()) return;
   if (due.size() > 1) {
     std::vector<Object*> roots = world.roots();

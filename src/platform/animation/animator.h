@@ -65,6 +65,8 @@ class Animator : public Component {
 
   // Sets every goal and hint weight to 0; the IK pass does this before asking the components.
   void reset_ik_weights();
+  // Some weight was set since the last reset.
+  bool ik_weighted() const { return weighted_; }
 
   ~Animator() override;
   void on_enable() override;
@@ -85,6 +87,7 @@ class Animator : public Component {
   std::unordered_map<std::string, Param> values_;
   std::array<Goal, 4> goals_{};
   std::array<Hint, 4> hints_{};
+  bool weighted_ = false;
 };
 
 // Adds the IK pass to the world's animation phase: for each active, enabled Animator with ikPass, in

@@ -87,6 +87,8 @@ class Component {
   // The animator's inverse-kinematics pass, after the per-frame steps: components on an animator's
   // object set its goals here.
   virtual void on_animator_ik(int /*layer*/) {}
+  // False only when its class is known to leave on_animator_ik alone: the IK pass skips its object.
+  bool listens_to_animator_ik() const { return steps_ & kAnimatorIk; }
   virtual void on_pointer_down() {}
   virtual void on_pointer_up() {}
 
@@ -97,10 +99,10 @@ class Component {
   friend std::unique_ptr<T> make_component(Args&&... args);
 
   // The per-step hooks the world calls; a class known to leave one alone is kept off that step's list.
-  enum Steps : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kContacts = 4 };
+  enum Steps : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kContacts = 4, kAnimatorIk = 8 };
 
   Object* object_ = nullptr;
-  std::uint8_t steps_ = kFixedUpdate | kUpdate | kContacts;
+  std::uint8_t steps_ = kFixedUpdate | kUpdate | kContacts | kAnimatorIk;
   std::shared_ptr<HandleAnchor> anchor_;
   bool enabled_ = true;
   bool created_ = false;       // on_create ran
@@ -123,6 +125,10 @@ constexpr bool keeps_base_fixed_update = requires {
   requires std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>;
 };
 template <typename T>
+constexpr bool keeps_base_animator_ik = requires {
+  requires std::is_same_v<decltype(&T::on_animator_ik), void (Component::*)(int)>;
+};
+template <typename T>
 constexpr bool keeps_base_contacts = requires {
   requires std::is_same_v<decltype(&T::on_trigger_enter), void (Component::*)(const Contact&)>;
   requires std::is_same_v<decltype(&T::on_trigger_stay), void (Component::*)(const Contact&)>;
@@ -143,6 +149,7 @@ std::unique_ptr<T> make_component(Args&&... args) {
   if constexpr (!detail::keeps_base_fixed_update<T>) steps |= Component::kFixedUpdate;
   if constexpr (!detail::keeps_base_update<T>) steps |= Component::kUpdate;
   if constexpr (!detail::keeps_base_contacts<T>) steps |= Component::kContacts;
+  if constexpr (!detail::keeps_base_animator_ik<T>) steps |= Component::kAnimatorIk;
   c->Component::steps_ = steps;
   return c;
 }

@@ -189,6 +189,37 @@ TEST_F(IkPass, SkipsAnimatorsThatAreOffOrWithoutThePassAndDisabledComponents) {
   }
 }
 
+// Sets a goal weight in its per-frame step, outside the pass.
+struct EarlyReacher : Component {
+  void update() override {
+    object().get_component<Animator>()->SetIKPositionWeight(AvatarIKGoal::RightHand, 1);
+  }
+};
+
+// Animators whose objects have no component that sets goals (walkers: most of a level's animators) are
+// passed over, but keep the pass's rules: weights set outside it are gone after it, and the ones with
+// goals to set still get their turn in hierarchy order.
+TEST_F(IkPass, AnimatorsWithoutGoalSettersStillLoseWeightsSetOutsideThePass) {
+  Object& walker = w.create_object("Walker");
+  Animator& walking = walker.add_component<Animator>();
+  Object& early = w.create_object("Early");
+  Animator& early_animator = early.add_component<Animator>();
+  early.add_component<EarlyReacher>();
+  rig("Driver");
+  Object& crowd = w.create_object("Crowd");
+  for (int i = 0; i < 20; ++i) crowd.create_child("Walker").add_component<Animator>();
+  rig("Conductor", &crowd);
+
+  walking.SetIKPositionWeight(AvatarIKGoal::LeftFoot, 1);
+  walking.SetIKHintPositionWeight(AvatarIKHint::LeftKnee, 0.5f);
+  w.step();
+  EXPECT_EQ(walking.ik_goal(AvatarIKGoal::LeftFoot).position_weight, 0.0f);
+  EXPECT_EQ(walking.ik_hint(AvatarIKHint::LeftKnee).position_weight, 0.0f);
+  EXPECT_FALSE(walking.ik_weighted());
+  EXPECT_EQ(early_animator.ik_goal(AvatarIKGoal::RightHand).position_weight, 0.0f);
+  EXPECT_THAT(journal, ElementsAre("Driver.update", "Conductor.update", "Driver.ik0", "Conductor.ik0"));
+}
+
 TEST(IkPassInstall, EachWorldGetsItsOwnPass) {
   std::vector<std::string> journal;
   for (int round = 0; round < 2; ++round) {

@@ -226,5 +226,23 @@ TEST(Lifecycle, StepsComeFromTheClassOrItsBases) {
   EXPECT_EQ(handed.fixed_updates, 5);
 }
 
+class Reaching : public Component {
+ public:
+  void on_animator_ik(int) override {}
+};
+class ReachingByInheritance : public Reaching {};
+
+// The IK pass passes over objects none of whose components set goals; a class that might must not be
+// taken for one that does not.
+TEST(Lifecycle, AnimatorIkHookComesFromTheClassOrItsBases) {
+  World w;
+  Object& o = w.create_object("O");
+  EXPECT_FALSE(o.add_component<Ticker>().listens_to_animator_ik());
+  EXPECT_TRUE(o.add_component<Reaching>().listens_to_animator_ik());
+  EXPECT_TRUE(o.add_component<ReachingByInheritance>().listens_to_animator_ik());
+  // Made without make_component, nothing is known of its class: it gets the hook.
+  EXPECT_TRUE(o.add_component(std::make_unique<Ticker>()).listens_to_animator_ik());
+}
+
 }  // namespace
 }  // namespace bl::test
