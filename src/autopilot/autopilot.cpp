@@ -89,7 +89,8 @@ struct Autopilot::State {
   Route route;
   float progress = 0;  // distance along the route of the bus
   bl::Handle<bl::Object> bus;
-  std::vector<bl::Handle<bl::Object>> movers;  // pedestrians, passengers and traffic
+  std::vector<bl::Handle<bl::Object>> movers;               // pedestrians, passengers and traffic
+  std::vector<bl::Handle<bl::Object>> passengers, traffic;  // gathered apart, then added to movers
   int movers_age = 0;
   int stuck_frames = 0;
   bl::Handle<bl::Object> blocker;  // what the bus last waited for
@@ -127,19 +128,27 @@ struct Autopilot::State {
     return true;
   }
 
+  // Pedestrians and passengers by their tags, in hierarchy order, then traffic (which carries its
+  // controller, not a tag) in the order of a walk that takes the last child first; that order decides
+  // which of two equally near things the bus waits for. One walk of the tree finds all three: the
+  // last-child-first order is the tree's post-order backwards.
   void gather_movers() {
     movers.clear();
-    for (const char* tag : {"Civilian", "Passangers"})
-      for (bl::Object* o : world.find_all_with_tag(tag)) movers.push_back(o->handle());
-    // Traffic carries its controller, not a tag.
-    std::vector<bl::Object*> stack = world.roots();
-    while (!stack.empty()) {
-      bl::Object* o = stack.back();
-      stack.pop_back();
-      if (!o->active_self()) continue;
-      if (o->get_component<StandsForBus>()) movers.push_back(o->handle());
-      for (std::size_t i = 0; i < o->child_count(); ++i) stack.push_back(&o->child(i));
-    }
+    passengers.clear();
+    traffic.clear();
+    for (bl::Object* root : world.roots()) gather_from(*root);
+    movers.insert(movers.end(), passengers.begin(), passengers.end());
+    movers.insert(movers.end(), traffic.rbegin(), traffic.rend());
+  }
+
+  void gather_from(bl::Object& o) {
+    if (!o.active_self()) return;
+    if (o.compare_tag("Civilian"))
+      movers.push_back(o.handle());
+    else if (o.compare_tag("Passangers"))
+      passengers.push_back(o.handle());
+    for (std::size_t i = 0; i < o.child_count(); ++i) gather_from(o.child(i));
+    if (o.get_component<StandsForBus>()) traffic.push_back(o.handle());
   }
 
   // Metres of free road ahead of the bus's nose along the route: what stands on the bus's path, or will by

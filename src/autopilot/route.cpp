@@ -31,6 +31,15 @@ Route::Route(std::vector<bl::Vec3> points) {
     along_.push_back(points_.empty() ? 0 : along_.back() + bl::distance(points_.back(), p));
     points_.push_back(p);
   }
+  // Each segment's direction and heading, asked for many times a frame.
+  for (std::size_t i = 0; i + 1 < points_.size(); ++i) {
+    directions_.push_back((points_[i + 1] - points_[i]).normalized());
+    headings_.push_back(heading(directions_.back()));
+  }
+}
+
+float Route::heading_at(float s) const {
+  return headings_[segment_at(std::clamp(s, 0.0f, length()))];
 }
 
 std::size_t Route::segment_at(float s) const {
@@ -74,16 +83,14 @@ bl::Vec3 Route::point_at(float s) const {
 
 bl::Vec3 Route::direction_at(float s) const {
   if (empty()) return {0, 0, 1};
-  const std::size_t i = segment_at(std::clamp(s, 0.0f, length()));
-  return (points_[i + 1] - points_[i]).normalized();
+  return directions_[segment_at(std::clamp(s, 0.0f, length()))];
 }
 
 float Route::turn_between(float s, float ahead) const {
   if (empty()) return 0;
-  const float h0 = heading(direction_at(s));
+  const float h0 = heading_at(s);
   float most = 0;
-  for (float d = 2; d <= ahead; d += 2)
-    most = std::max(most, std::fabs(wrap(heading(direction_at(s + d)) - h0)));
+  for (float d = 2; d <= ahead; d += 2) most = std::max(most, std::fabs(wrap(heading_at(s + d) - h0)));
   return most;
 }
 
@@ -91,7 +98,7 @@ float Route::sharpest_curvature(float s, float ahead) const {
   if (empty()) return 0;
   float most = 0;
   for (float d = 0; d <= ahead; d += 1) {
-    const float turn = std::fabs(wrap(heading(direction_at(s + d + 4)) - heading(direction_at(s + d))));
+    const float turn = std::fabs(wrap(heading_at(s + d + 4) - heading_at(s + d)));
     most = std::max(most, turn / 4);
   }
   return most;

@@ -30,8 +30,11 @@ class Route {
 
  private:
   std::size_t segment_at(float s) const;
+  float heading_at(float s) const;
   std::vector<bl::Vec3> points_;
-  std::vector<float> along_;  // distance along the route at each point
+  std::vector<float> along_;          // distance along the route at each point
+  std::vector<bl::Vec3> directions_;  // of each segment, unit
+  std::vector<float> headings_;       // of each segment, radians
 };
 
 }  // namespace autopilot
