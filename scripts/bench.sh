@@ -13,7 +13,7 @@ out="${OUT:-$build/bench-results}"
 
 if [[ -z "${NOBUILD:-}" ]]; then
   [[ "$build" == build/default ]] && cmake --preset default >/dev/null
-  cmake --build "$build" --target bench_level bench_autopilot bench_render bench_menu_load bench_crowd >/dev/null
+  cmake --build "$build" --target bench_level bench_autopilot bench_render bench_startup bench_menu_load bench_crowd >/dev/null
 fi
 mkdir -p "$out"
 
@@ -36,10 +36,18 @@ if command -v xvfb-run >/dev/null; then
 else
   LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen run bench_render 'BM_RenderLevelFrame/(0|1|3)/' || render_ok=0
 fi
+# Start-up: the game and a bare SDL + GL window, each a new process, in one virtual screen.
+startup_ok=0
+if command -v xvfb-run >/dev/null; then
+  startup_ok=1
+  LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" taskset -c "$cpus" "$build/bench/bench_startup" \
+    --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true --benchmark_format=json \
+    >"$out/bench_startup.json" 2>"$out/bench_startup.err" || startup_ok=0
+fi
 
-python3 - "$out" "$render_ok" <<'EOF'
+python3 - "$out" "$render_ok" "$startup_ok" <<'EOF'
 import json, sys, os
-out, render_ok = sys.argv[1], sys.argv[2] == "1"
+out, render_ok, startup_ok = sys.argv[1], sys.argv[2] == "1", sys.argv[3] == "1"
 
 def median(name, bench):
     path = os.path.join(out, name + ".json")
@@ -91,8 +99,14 @@ b = median("bench_render", "BM_RenderLevelFrame/0") if render_ok else None
 if b:
     rows.append(("(level 0, for reference)", "-", f"{b['frame_ms']:.1f} ms", f"clear + swap {b['baseline_ms']:.2f} ms", f"{b['ratio']:.0f}x", "-"))
 
-total += 1
-rows.append(("process start to the main menu's first frame", "<= 2x bare window", "not measured", "-", "-", "missed"))
+b = median("bench_startup", "BM_StartToMenuFrame") if startup_ok else None
+if b:
+    goal("process start to the main menu's first frame", f"{b['menu_ms']:.0f} ms, {b['menu_MiB']:.0f} MiB",
+         f"bare SDL + GL window {b['bare_ms']:.0f} ms, {b['bare_MiB']:.0f} MiB", f"{b['ratio']:.2f}x", b["ratio"] <= 2,
+         "<= 2x bare window")
+else:
+    goal("process start to the main menu's first frame", "not measured (needs xvfb-run)", "-", "-", False,
+         "<= 2x bare window")
 
 for level in (1, 10):
     b = median("bench_menu_load", f"BM_LoadGamePlay/{level}")
