@@ -35,7 +35,11 @@ void BM_AutopilotAllLevels(benchmark::State& state) {
     {
       bl::World world;
       busline::install_systems(world);
-      bl::load_build_order(fs::path(BUSLINE_ASSETS_DIR) / "build.json", world.scenes());
+      if (!bl::load_build_order(fs::path(BUSLINE_ASSETS_DIR) / "build.json", world.scenes()).ok()) {
+        state.SkipWithError("no build order");
+        progress::detach();
+        break;
+      }
       autopilot::Autopilot pilot(world);
       std::ostringstream out;
       const auto results =

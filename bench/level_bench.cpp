@@ -117,8 +117,8 @@ void BM_LevelFrame(benchmark::State& state) {
   progress::choose_bus(static_cast<int>(state.range(0)));
   bl::World world;
   busline::install_systems(world);
-  std::string error = bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes());
-  if (!error.empty() || !world.load_scene_now(*world.scenes().index_of("GamePlay"))) {
+  if (!bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes()).ok() ||
+      !world.load_scene_now(*world.scenes().index_of("GamePlay"))) {
     state.SkipWithError("the level scene did not load");
     return;
   }
@@ -137,7 +137,7 @@ void BM_AutopilotLevelFrame(benchmark::State& state) {
   progress::attach(store);
   bl::World world;
   busline::install_systems(world);
-  if (!bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes()).empty()) {
+  if (!bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes()).ok()) {
     state.SkipWithError("no build order");
     return;
   }

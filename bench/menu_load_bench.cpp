@@ -32,7 +32,7 @@ void BM_MenuFramesWhileTheLevelLoads(benchmark::State& state) {
   for (auto _ : state) {
     bl::World world;
     busline::install_systems(world);
-    if (!bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes()).empty() ||
+    if (!bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes()).ok() ||
         !world.load_scene_now(*world.scenes().index_of("MainMenu"))) {
       state.SkipWithError("the menu did not load");
       break;
@@ -78,7 +78,7 @@ void BM_LoadGamePlay(benchmark::State& state) {
   for (auto _ : state) {
     bl::World world;
     busline::install_systems(world);
-    if (!bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes()).empty()) {
+    if (!bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes()).ok()) {
       state.SkipWithError("no build order");
       break;
     }

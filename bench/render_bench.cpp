@@ -41,8 +41,8 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     }
     bl::World world;
     busline::install_systems(world);
-    std::string error = bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes());
-    if (!error.empty() || !world.load_scene_now(*world.scenes().index_of("GamePlay"))) {
+    if (!bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes()).ok() ||
+        !world.load_scene_now(*world.scenes().index_of("GamePlay"))) {
       state.SkipWithError("the level scene did not load");
       progress::detach();
       return;

@@ -26,16 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  const bl::ads::AdConfigLoad load = bl::ads::load_ad_config(file);
+  const bl::Result<bl::ads::AdConfig> load = bl::ads::load_ad_config(file);
   const std::string label = file.generic_string();
-  if (!load.error.empty()) {
-    // The error names the file, and a file with an error gives the defaults whole.
-    if (load.error.compare(0, label.size(), label) != 0) __builtin_trap();
-    const bl::ads::AdConfig defaults;
-    if (load.config.headless_close_seconds != defaults.headless_close_seconds) __builtin_trap();
+  if (!load.ok()) {
+    // The error names the file.
+    if (load.error().message().compare(0, label.size(), label) != 0) __builtin_trap();
     return 0;
   }
-  const bl::ads::AdConfig& c = load.config;
+  const bl::ads::AdConfig& c = load.value();
   if (!sane_seconds(c.headless_close_seconds) || !sane_seconds(c.rewarded_countdown_seconds))
     __builtin_trap();
   for (const auto& network : c.behaviour)

@@ -86,9 +86,9 @@ int run_game(const AppOptions& options) {
           (options.script.empty() ? "the autopilot plays the levels headless instead" : "running headless"));
   }
   const RunKind kind = run_kind(options, window != nullptr);
-  bl::ads::AdConfigLoad ads = bl::ads::load_ad_config(options.ads_config);
-  if (!ads.error.empty()) {
-    bl::log::error("The ad networks' settings were not read: " + ads.error);
+  bl::Result<bl::ads::AdConfig> ads = bl::ads::load_ad_config(options.ads_config);
+  if (!ads.ok()) {
+    bl::log::error("The ad networks' settings were not read: " + ads.error().message());
     return 1;
   }
 
@@ -115,7 +115,7 @@ int run_game(const AppOptions& options) {
       if (!sound) bl::log::warning("No sound: " + why);
     }
     install_systems(world);
-    bl::ads::AdNetworks networks(world, std::move(ads.config));
+    bl::ads::AdNetworks networks(world, std::move(ads).value());
     AdTestPanel panel(world, options.assets_dir / "scenes" / "AdTestPanel.json");
     autopilot::Autopilot pilot(world);
     GameServices world_services(std::move(sound), networks, panel, pilot);
@@ -140,9 +140,9 @@ int run_game(const AppOptions& options) {
     std::signal(SIGINT, on_stop_signal);
     std::signal(SIGTERM, on_stop_signal);
 
-    std::string error = bl::load_build_order(options.assets_dir / "build.json", world.scenes());
-    if (!error.empty()) {
-      bl::log::error(error);
+    bl::Result<void> order = bl::load_build_order(options.assets_dir / "build.json", world.scenes());
+    if (!order.ok()) {
+      bl::log::error(order.error().message());
       exit_code = 1;
     } else if (kind == RunKind::Replay) {
       exit_code = run_replay(world, options, window.get(), g_stop, std::cout, std::cerr);

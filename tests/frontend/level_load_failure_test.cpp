@@ -23,7 +23,7 @@ TEST(LevelLoad, ABrokenLevelSceneReturnsToTheLevelSelectionWithAMessage) {
   progress::attach(services, store);
   bl::World world;
   busline::install_systems(world);
-  ASSERT_EQ(bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes()), "");
+  ASSERT_TRUE(bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes()).ok());
   world.scenes().add("GamePlay", [](const bl::SceneBuildContext&) {
     return bl::load_scene_text("{\"objects\": [{\"name\": 3}]}", "scenes/GamePlay.json");
   });

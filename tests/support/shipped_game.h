@@ -23,8 +23,9 @@ class ShippedGame {
         store_(open_store(dir_.path)) {
     progress::attach(services_, store_);
     busline::install_systems(world_);
-    build_error =
+    bl::Result<void> order =
         bl::load_build_order(std::filesystem::path(BUSLINE_ASSETS_DIR) / "build.json", world_.scenes());
+    if (!order.ok()) build_error = order.error().message();
   }
   ShippedGame(const ShippedGame&) = delete;
   ShippedGame& operator=(const ShippedGame&) = delete;

@@ -17,10 +17,10 @@ using nlohmann::json;
 // The first problem found, worded as the data layer words them; reading stops there.
 struct Reader {
   std::string label;
-  std::string error;
+  Error error;
 
   bool fail(const std::string& pointer, const std::string& message) {
-    error = label + ": " + (pointer.empty() ? "" : pointer + ": ") + message;
+    error = Error{message, pointer}.in(label);
     return false;
   }
   bool expected(const std::string& pointer, const std::string& what, const json& found) {
@@ -101,31 +101,23 @@ bool read_config(Reader& r, const json& doc, AdConfig& config) {
 
 }  // namespace
 
-AdConfigLoad load_ad_config(const fs::path& file) {
-  Reader r{file.generic_string(), ""};
-  AdConfigLoad result;
+Result<AdConfig> load_ad_config(const fs::path& file) {
+  Reader r{file.generic_string(), {}};
   std::string text;
   {
     std::error_code ec;
     std::ifstream in(file, std::ios::binary);
-    if (!fs::is_regular_file(file, ec) || !in) {
-      result.error = r.label + ": cannot read the file";
-      return result;
-    }
+    if (!fs::is_regular_file(file, ec) || !in) return Error{"cannot read the file", r.label};
     std::ostringstream buffer;
     buffer << in.rdbuf();
     text = std::move(buffer).str();
   }
-  json doc;
-  if (!parse_json(text, r.label, doc, result.error)) return result;
-  // A file that is wrong anywhere gives the defaults: half a configuration would hide the mistake.
+  Result<json> doc = parse_json(text, r.label);
+  if (!doc.ok()) return std::move(doc).error();
+  // A file that is wrong anywhere gives no settings at all: half a configuration would hide the mistake.
   AdConfig config;
-  if (!read_config(r, doc, config)) {
-    result.error = r.error;
-    return result;
-  }
-  result.config = std::move(config);
-  return result;
+  if (!read_config(r, doc.value(), config)) return std::move(r.error);
+  return config;
 }
 
 }  // namespace bl::ads

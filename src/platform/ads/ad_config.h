@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ads/ad_kinds.h"
+#include "platform/core/result.h"
 
 namespace bl::ads {
 
@@ -35,11 +36,7 @@ struct AdConfig {
   }
 };
 
-struct AdConfigLoad {
-  AdConfig config;
-  std::string error;  // "FILE: /json/pointer: expected X, found Y"; empty when it loaded
-};
-
-AdConfigLoad load_ad_config(const std::filesystem::path& file);
+// The settings in `file`, or the first problem in it: "FILE: /json/pointer: expected X, found Y".
+Result<AdConfig> load_ad_config(const std::filesystem::path& file);
 
 }  // namespace bl::ads

@@ -21,21 +21,23 @@ struct Entry {
   fs::path file;
 };
 
-std::string read_order(const fs::path& build_json, std::vector<Entry>& out) {
+Result<std::vector<Entry>> read_order(const fs::path& build_json) {
   const std::string label = build_json.generic_string();
+  std::vector<Entry> out;
   std::string text;
   {
     std::error_code ec;
     std::ifstream in(build_json, std::ios::binary);
-    if (!fs::is_regular_file(build_json, ec) || !in) return label + ": cannot read the file";
+    if (!fs::is_regular_file(build_json, ec) || !in) return Error{"cannot read the file", label};
     std::ostringstream buffer;
     buffer << in.rdbuf();
     text = std::move(buffer).str();
   }
-  json doc;
-  if (std::string error; !parse_json(text, label, doc, error)) return error;
+  Result<json> parsed = parse_json(text, label);
+  if (!parsed.ok()) return std::move(parsed).error();
+  const json& doc = parsed.value();
   auto bad = [&](const std::string& pointer, const std::string& message) {
-    return label + ": " + (pointer.empty() ? "" : pointer + ": ") + message;
+    return Error{message, pointer}.in(label);
   };
   auto expected = [&](const std::string& pointer, const std::string& what, const json* found) {
     return bad(pointer, "expected " + what + ", found " + (found ? describe_json(*found) : "nothing"));
@@ -71,22 +73,24 @@ std::string read_order(const fs::path& build_json, std::vector<Entry>& out) {
     if (!fs::is_regular_file(e.file, ec)) return bad(sp + "/file", "cannot read " + quote_json(file));
     out.push_back(std::move(e));
   }
-  return "";
+  return out;
 }
 
 }  // namespace
 
-std::string load_build_order(const fs::path& build_json, SceneCatalog& catalog) {
+Result<void> load_build_order(const fs::path& build_json, SceneCatalog& catalog) {
   std::vector<Entry> entries;
   try {
-    if (std::string error = read_order(build_json, entries); !error.empty()) return error;
+    Result<std::vector<Entry>> read = read_order(build_json);
+    if (!read.ok()) return std::move(read).error();
+    entries = std::move(read).value();
   } catch (const std::exception& e) {
-    return build_json.generic_string() + ": cannot load: " + e.what();
+    return Error{std::string("cannot load: ") + e.what(), build_json.generic_string()};
   }
   for (Entry& e : entries)
     catalog.add(e.name,
                 [file = e.file](const SceneBuildContext& context) { return load_scene_file(file, context); });
-  return "";
+  return {};
 }
 
 }  // namespace bl

@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/result.h"
 #include "platform/core/scene_catalog.h"
 
 namespace bl {
 
-// Adds every listed scene to `catalog`, in order, each built by load_scene_file. Returns "" or one error
-// message ("build.json: /scenes/1/file: cannot read \"x.json\""); on an error the catalog is unchanged.
-std::string load_build_order(const std::filesystem::path& build_json, SceneCatalog& catalog);
+// Adds every listed scene to `catalog`, in order, each built by load_scene_file. On an error (its message
+// "build.json: /scenes/1/file: cannot read \"x.json\"") the catalog is unchanged.
+Result<void> load_build_order(const std::filesystem::path& build_json, SceneCatalog& catalog);
 
 }  // namespace bl

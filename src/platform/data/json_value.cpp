@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -16,29 +17,26 @@ using nlohmann::json;
 
 constexpr std::size_t kShownStringBytes = 40;
 
-bool fail(std::string& error, const std::string& expected, const json& found) {
-  error = "expected " + expected + ", found " + describe_json(found);
-  return false;
+Error fail(const std::string& expected, const json& found) {
+  return Error{"expected " + expected + ", found " + describe_json(found), {}};
 }
 
-bool to_float(const json& j, float& out, std::string& error) {
-  if (!j.is_number()) return fail(error, "a number", j);
+Result<float> to_float(const json& j) {
+  if (!j.is_number()) return fail("a number", j);
   double d = j.get<double>();
   if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-    return fail(error, "a number within float range", j);
-  out = static_cast<float>(d);
-  return true;
+    return fail("a number within float range", j);
+  return static_cast<float>(d);
 }
 
-bool to_int(const json& j, int& out, std::string& error) {
-  if (!j.is_number_integer()) return fail(error, "an integer", j);
+Result<int> to_int(const json& j) {
+  if (!j.is_number_integer()) return fail("an integer", j);
   constexpr auto lo = std::numeric_limits<int>::min();
   constexpr auto hi = std::numeric_limits<int>::max();
   if (j.is_number_unsigned() ? j.get<std::uint64_t>() > static_cast<std::uint64_t>(hi)
                              : (j.get<std::int64_t>() < lo || j.get<std::int64_t>() > hi))
-    return fail(error, "an integer from " + std::to_string(lo) + " to " + std::to_string(hi), j);
-  out = static_cast<int>(j.get<std::int64_t>());
-  return true;
+    return fail("an integer from " + std::to_string(lo) + " to " + std::to_string(hi), j);
+  return static_cast<int>(j.get<std::int64_t>());
 }
 
 // The parser's own words without its prefix and without the token it last read (which may be any bytes):
@@ -72,6 +70,11 @@ std::string position_of(const std::string& label, std::string_view text, std::si
   return label + ":" + std::to_string(line) + ":" + std::to_string(col);
 }
 
+// nlohmann gives the 1-based byte of the last character read.
+Error syntax_error(const std::string& label, std::string_view text, const json::parse_error& e) {
+  return Error{"syntax error: " + syntax_reason(e.what()), position_of(label, text, e.byte)};
+}
+
 // Builds the document as nlohmann's own DOM parser would, and also knows where it is: the JSON pointer
 // of the value being read, for an error, and the keys already given in each open object.
 class DocumentBuilder final : public nlohmann::json_sax<json> {
@@ -79,7 +82,7 @@ class DocumentBuilder final : public nlohmann::json_sax<json> {
   DocumentBuilder(std::string_view text, const std::string& label, json& root)
       : text_(text), label_(label), root_(root) {}
 
-  const std::string& error() const { return error_; }
+  const std::optional<Error>& error() const { return error_; }
 
   bool null() override { return value(nullptr); }
   bool boolean(bool b) override { return value(b); }
@@ -96,8 +99,8 @@ class DocumentBuilder final : public nlohmann::json_sax<json> {
   bool key(string_t& k) override {
     Level& top = open_.back();
     if (top.value->contains(k)) {
-      error_ = label_ + ": " + pointer(open_.size() - 1) + "/" + pointer_key(k) + ": the key " +
-               quote_json(k) + " is given twice";
+      error_ = Error{"the key " + quote_json(k) + " is given twice",
+                     label_ + ": " + pointer(open_.size() - 1) + "/" + pointer_key(k)};
       return false;
     }
     top.key = k;
@@ -108,15 +111,15 @@ class DocumentBuilder final : public nlohmann::json_sax<json> {
   bool parse_error(std::size_t position, const std::string& token,
                    const nlohmann::detail::exception& e) override {
     if (const auto* syntax = dynamic_cast<const json::parse_error*>(&e)) {
-      error_ = describe_syntax_error(label_, text_, *syntax);
+      error_ = syntax_error(label_, text_, *syntax);
     } else if (e.id == 406) {  // a number that does not fit a double
       std::string where = pointer(open_.size());
       std::string shown =
           token.size() <= kShownStringBytes ? token : token.substr(0, kShownStringBytes) + "...";
-      error_ = position_of(label_, text_, position) + ": " + (where.empty() ? "" : where + ": ") +
-               "expected a number within double range, found " + shown;
+      error_ = Error{"expected a number within double range, found " + shown,
+                     position_of(label_, text_, position) + (where.empty() ? "" : ": " + where)};
     } else {
-      error_ = position_of(label_, text_, position) + ": " + syntax_reason(e.what());
+      error_ = Error{syntax_reason(e.what()), position_of(label_, text_, position)};
     }
     return false;
   }
@@ -172,33 +175,30 @@ class DocumentBuilder final : public nlohmann::json_sax<json> {
   json& root_;
   std::vector<Level> open_;
   json* slot_ = nullptr;
-  std::string error_;
+  std::optional<Error> error_;
 };
 
 }  // namespace
 
-// nlohmann gives the 1-based byte of the last character read.
 std::string describe_syntax_error(const std::string& label, std::string_view text,
-                                  const json::parse_error& e) {
-  return position_of(label, text, e.byte) + ": syntax error: " + syntax_reason(e.what());
+                                  const json::parse_error& error) {
+  return syntax_error(label, text, error).message();
 }
 
 // Nothing is returned from inside the handler: clang 14 fails to compile that with the fuzzers'
 // instrumentation.
-bool parse_json(std::string_view text, const std::string& label, json& out, std::string& error) {
-  bool ok = false;
+Result<json> parse_json(std::string_view text, const std::string& label) {
+  std::optional<Error> error;
+  json doc;
   try {
-    json doc;
     DocumentBuilder builder(text, label, doc);
-    ok = json::sax_parse(text.begin(), text.end(), &builder);
-    if (ok)
-      out = std::move(doc);
-    else
-      error = builder.error().empty() ? label + ": cannot be read as JSON" : builder.error();
+    if (!json::sax_parse(text.begin(), text.end(), &builder))
+      error = builder.error() ? *builder.error() : Error{"cannot be read as JSON", label};
   } catch (const std::exception& e) {
-    error = label + ": cannot be read as JSON: " + e.what();
+    error = Error{std::string("cannot be read as JSON: ") + e.what(), label};
   }
-  return ok;
+  if (error) return std::move(*error);
+  return doc;
 }
 
 std::string pointer_key(std::string_view key) {
@@ -328,113 +328,82 @@ json float_to_json(float f) {
   return d;
 }
 
-bool json_to_value(const json& j, const FieldType& type, Value& out, std::string& error) {
-  std::string where;
-  return detail::json_to_value(j, type, out, error, where, nullptr);
+Result<Value> json_to_value(const json& j, const FieldType& type) {
+  return detail::json_to_value(j, type, nullptr);
 }
 
 namespace detail {
 
-bool json_to_value(const json& j, const FieldType& type, Value& out, std::string& error, std::string& where,
-                   const ReferenceHook* refs) {
-  where.clear();
+Result<Value> json_to_value(const json& j, const FieldType& type, const ReferenceHook* refs) {
   switch (type.kind) {
     case FieldKind::Bool:
-      if (!j.is_boolean()) return fail(error, describe(type), j);
-      out = j.get<bool>();
-      return true;
+      if (!j.is_boolean()) return fail(describe(type), j);
+      return Value(j.get<bool>());
     case FieldKind::Int: {
-      int i = 0;
-      if (!to_int(j, i, error)) return false;
-      if (!in_range(type, i)) return fail(error, describe(type), j);
-      out = i;
-      return true;
+      Result<int> i = to_int(j);
+      if (!i.ok()) return std::move(i).error();
+      if (!in_range(type, i.value())) return fail(describe(type), j);
+      return Value(i.value());
     }
     case FieldKind::Float: {
-      float f = 0;
-      if (!to_float(j, f, error)) return false;
-      if (!in_range(type, f)) return fail(error, describe(type), j);
-      out = f;
-      return true;
+      Result<float> f = to_float(j);
+      if (!f.ok()) return std::move(f).error();
+      if (!in_range(type, f.value())) return fail(describe(type), j);
+      return Value(f.value());
     }
     case FieldKind::String:
-      if (!j.is_string()) return fail(error, describe(type), j);
-      out = j.get<std::string>();
-      return true;
+      if (!j.is_string()) return fail(describe(type), j);
+      return Value(j.get<std::string>());
     case FieldKind::Enum:
       if (j.is_string()) {
         const std::string& name = j.get_ref<const std::string&>();
         for (std::size_t i = 0; i < type.enum_names.size(); ++i)
-          if (type.enum_names[i] == name) {
-            out = EnumValue{name, static_cast<int>(i)};
-            return true;
-          }
+          if (type.enum_names[i] == name) return Value(EnumValue{name, static_cast<int>(i)});
       }
-      return fail(error, describe(type), j);
+      return fail(describe(type), j);
     case FieldKind::Vec3: {
-      if (!j.is_array()) return fail(error, describe(type), j);
-      if (j.size() != 3) {
-        error = "expected " + describe(type) + ", found an array of " + std::to_string(j.size());
-        return false;
-      }
+      if (!j.is_array()) return fail(describe(type), j);
+      if (j.size() != 3)
+        return Error{"expected " + describe(type) + ", found an array of " + std::to_string(j.size()), {}};
       float c[3] = {};
       FieldType number;
       number.kind = FieldKind::Float;
       number.least = type.least;
       number.above_least = type.above_least;
       for (std::size_t i = 0; i < 3; ++i) {
-        bool ok = to_float(j[i], c[i], error);
-        if (ok && !in_range(type, c[i])) ok = fail(error, describe(number), j[i]);
-        if (!ok) {
-          where = "/" + std::to_string(i);
-          return false;
-        }
+        Result<float> f = to_float(j[i]);
+        if (!f.ok()) return std::move(f).error().under("/" + std::to_string(i));
+        if (!in_range(type, f.value())) return fail(describe(number), j[i]).under("/" + std::to_string(i));
+        c[i] = f.value();
       }
-      out = Vec3{c[0], c[1], c[2]};
-      return true;
+      return Value(Vec3{c[0], c[1], c[2]});
     }
     case FieldKind::Object:
     case FieldKind::Component: {
-      if (j.is_null()) {
-        out = type.kind == FieldKind::Object ? Value(Handle<Object>()) : Value(Handle<Component>());
-        return true;
-      }
-      if (!j.is_string()) return fail(error, describe(type), j);
-      if (!refs) {
-        error = "references are resolved by the scene loader only";
-        return false;
-      }
-      return (*refs)(j.get<std::string>(), type, out, error);
+      if (j.is_null())
+        return type.kind == FieldKind::Object ? Value(Handle<Object>()) : Value(Handle<Component>());
+      if (!j.is_string()) return fail(describe(type), j);
+      if (!refs) return Error{"references are resolved by the scene loader only", {}};
+      return (*refs)(j.get<std::string>(), type);
     }
     case FieldKind::List: {
-      if (!j.is_array()) return fail(error, describe(type), j);
-      if (!type.element) {
-        error = "the field's list has no element type";
-        return false;
-      }
-      if (type.list_size && j.size() != type.list_size) {
-        error = "expected " + describe(type) + ", found an array of " + std::to_string(j.size());
-        return false;
-      }
+      if (!j.is_array()) return fail(describe(type), j);
+      if (!type.element) return Error{"the field's list has no element type", {}};
+      if (type.list_size && j.size() != type.list_size)
+        return Error{"expected " + describe(type) + ", found an array of " + std::to_string(j.size()), {}};
       ValueList list;
       list.reserve(j.size());
       for (std::size_t i = 0; i < j.size(); ++i) {
-        Value v;
-        std::string inner;
-        if (!json_to_value(j[i], *type.element, v, error, inner, refs)) {
-          where = "/" + std::to_string(i) + inner;
-          return false;
-        }
-        list.push_back(std::move(v));
+        Result<Value> v = json_to_value(j[i], *type.element, refs);
+        if (!v.ok()) return std::move(v).error().under("/" + std::to_string(i));
+        list.push_back(std::move(v).value());
       }
-      out = std::move(list);
-      return true;
+      return Value(std::move(list));
     }
     case FieldKind::Events:
-      error = "calls are resolved by the scene loader only";
-      return false;
+      return Error{"calls are resolved by the scene loader only", {}};
   }
-  return fail(error, "a value", j);
+  return fail("a value", j);
 }
 
 }  // namespace detail

@@ -7,13 +7,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/result.h"
 #include "platform/data/type_registry.h"
 #include "platform/data/value.h"
 
 namespace bl {
 
-// JSON → Value of a field type, for anything but references (only null, for none) and event lists.
-bool json_to_value(const nlohmann::json& j, const FieldType& type, Value& out, std::string& error);
+// JSON → Value of a field type, for anything but references (only null, for none) and event lists. An
+// error's `where` is the JSON pointer of the failing part below `j` ("" for `j` itself, "/2" for a list's
+// third item).
+Result<Value> json_to_value(const nlohmann::json& j, const FieldType& type);
 
 // What an error message says it found: "\"fast\"", "2.5", "an array", "an object", "null", "true".
 std::string describe_json(const nlohmann::json& j);
@@ -33,7 +36,7 @@ std::string describe_syntax_error(const std::string& label, std::string_view tex
 // ("FILE:3:27: /networks/admob/banner/latencySeconds: expected a number within double range, found
 // 1e400"), and a key given twice in one object ("FILE: /objects/0/name: the key \"name\" is given
 // twice"), which the parser alone would let the last one win.
-bool parse_json(std::string_view text, const std::string& label, nlohmann::json& out, std::string& error);
+Result<nlohmann::json> parse_json(std::string_view text, const std::string& label);
 
 // The registered name of a component reference's class: "Button", or "component" when unregistered.
 std::string component_class_name(const FieldType& type);
@@ -50,14 +53,11 @@ nlohmann::json float_to_json(float f);
 
 namespace detail {
 
-// Turns a reference string into an object or component handle of `type`; false with `error` set.
-using ReferenceHook =
-    std::function<bool(const std::string& path, const FieldType& type, Value& out, std::string& error)>;
+// Turns a reference string into an object or component handle of `type`.
+using ReferenceHook = std::function<Result<Value>(const std::string& path, const FieldType& type)>;
 
-// json_to_value with references given to `refs` (none: they are refused) and, on failure, `where` set to
-// the JSON pointer of the failing part below `j` ("" for `j` itself, "/2" for a list's third item).
-bool json_to_value(const nlohmann::json& j, const FieldType& type, Value& out, std::string& error,
-                   std::string& where, const ReferenceHook* refs);
+// json_to_value with references given to `refs` (none: they are refused).
+Result<Value> json_to_value(const nlohmann::json& j, const FieldType& type, const ReferenceHook* refs);
 
 }  // namespace detail
 }  // namespace bl

@@ -127,11 +127,18 @@ class SceneLoader {
     error_ = label + ": " + (pointer.empty() ? "" : pointer + ": ") + message;
     return false;
   }
+  // An error from below `pointer`, which says where under it.
+  bool fail(const std::string& label, const std::string& pointer, const Error& error) {
+    return fail(label, pointer + error.where, error.what);
+  }
 
   const json* parse(std::string_view text, const std::string& label) {
-    auto doc = std::make_unique<json>();
-    if (!parse_json(text, label, *doc, error_)) return nullptr;
-    docs_.push_back(std::move(doc));
+    Result<json> doc = parse_json(text, label);
+    if (!doc.ok()) {
+      error_ = doc.error().message();
+      return nullptr;
+    }
+    docs_.push_back(std::make_unique<json>(std::move(doc).value()));
     return docs_.back().get();
   }
 
@@ -156,10 +163,9 @@ class SceneLoader {
   bool read_vec3(const json& j, const std::string& pointer, const std::string& label, Vec3& out) {
     FieldType type;
     type.kind = FieldKind::Vec3;
-    Value v;
-    std::string error, where;
-    if (!detail::json_to_value(j, type, v, error, where, nullptr)) return fail(label, pointer + where, error);
-    out = v.as<Vec3>();
+    Result<Value> v = json_to_value(j, type);
+    if (!v.ok()) return fail(label, pointer, v.error());
+    out = v.value().as<Vec3>();
     return true;
   }
 
@@ -343,19 +349,16 @@ class SceneLoader {
         pending_.push_back(std::move(p));
         continue;
       }
-      Value v;
-      std::string error, where;
       // References are only checked for their form here; they resolve once the whole tree stands.
-      detail::ReferenceHook check = [](const std::string&, const FieldType& t, Value& out, std::string&) {
-        out = t.kind == FieldKind::Object ? Value(Handle<Object>()) : Value(Handle<Component>());
-        return true;
+      detail::ReferenceHook check = [](const std::string&, const FieldType& t) -> Result<Value> {
+        return t.kind == FieldKind::Object ? Value(Handle<Object>()) : Value(Handle<Component>());
       };
-      if (!detail::json_to_value(value, field->type, v, error, where, &check))
-        return fail(label, vp + where, error);
+      Result<Value> v = detail::json_to_value(value, field->type, &check);
+      if (!v.ok()) return fail(label, vp, v.error());
       if (holds_references(field->type))
         pending_.push_back({&component, field, &value, vp, scope, &object, {}});
       else
-        field->set(component, v);
+        field->set(component, v.value());
     }
     return true;
   }
@@ -423,15 +426,15 @@ class SceneLoader {
           given = arg->get<bool>();
         } else if (arg->is_number_integer()) {
           FieldType int_type;
-          std::string error, where;
-          if (!detail::json_to_value(*arg, int_type, given, error, where, nullptr))
-            return fail(label, arg_pointer, error);
+          Result<Value> v = json_to_value(*arg, int_type);
+          if (!v.ok()) return fail(label, arg_pointer, v.error().what);
+          given = std::move(v).value();
         } else if (arg->is_number()) {
           FieldType float_type;
           float_type.kind = FieldKind::Float;
-          std::string error, where;
-          if (!detail::json_to_value(*arg, float_type, given, error, where, nullptr))
-            return fail(label, arg_pointer, error);
+          Result<Value> v = json_to_value(*arg, float_type);
+          if (!v.ok()) return fail(label, arg_pointer, v.error().what);
+          given = std::move(v).value();
         } else if (arg->is_string()) {
           given = arg->get<std::string>();
         } else if (!arg->is_null()) {
@@ -516,30 +519,17 @@ class SceneLoader {
         list->bindings = std::move(bindings);
         continue;
       }
-      detail::ReferenceHook resolve = [&](const std::string& path, const FieldType& type, Value& out,
-                                          std::string& error) {
+      detail::ReferenceHook resolve = [&](const std::string& path, const FieldType& type) -> Result<Value> {
         Object* o = find_object(path, p.scope, p.holder);
-        if (!o) {
-          error = "no object at " + quote_json(path);
-          return false;
-        }
-        if (type.kind == FieldKind::Object) {
-          out = o->handle();
-          return true;
-        }
+        if (!o) return Error{"no object at " + quote_json(path), {}};
+        if (type.kind == FieldKind::Object) return Value(o->handle());
         Component* c = type.find_component ? type.find_component(*o) : nullptr;
-        if (!c) {
-          error = quote_json(path) + " has no " + component_class_name(type);
-          return false;
-        }
-        out = c->handle();
-        return true;
+        if (!c) return Error{quote_json(path) + " has no " + component_class_name(type), {}};
+        return Value(c->handle());
       };
-      Value v;
-      std::string error, where;
-      if (!detail::json_to_value(*p.value, p.field->type, v, error, where, &resolve))
-        return fail(label, p.pointer + where, error);
-      p.field->set(*p.component, v);
+      Result<Value> v = detail::json_to_value(*p.value, p.field->type, &resolve);
+      if (!v.ok()) return fail(label, p.pointer, v.error());
+      p.field->set(*p.component, v.value());
     }
     return true;
   }

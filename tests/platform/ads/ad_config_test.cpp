@@ -28,10 +28,15 @@ class AdConfigFile : public ::testing::Test {
   fs::path dir_;
 };
 
+// The error's text, or "" for settings read: what the player sees in the log.
+std::string message_of(const Result<ads::AdConfig>& load) {
+  return load.ok() ? "" : load.error().message();
+}
+
 TEST_F(AdConfigFile, TheGamesFileFillsEveryFormatOfEveryNetwork) {
-  ads::AdConfigLoad load = ads::load_ad_config(BUSLINE_ADS_JSON);
-  ASSERT_EQ(load.error, "");
-  for (const auto& network : load.config.behaviour)
+  Result<ads::AdConfig> load = ads::load_ad_config(BUSLINE_ADS_JSON);
+  ASSERT_EQ(message_of(load), "");
+  for (const auto& network : load.value().behaviour)
     for (const ads::FormatBehaviour& b : network) {
       EXPECT_TRUE(b.fill);
       EXPECT_GE(b.latency_seconds, 0.3);
@@ -40,21 +45,22 @@ TEST_F(AdConfigFile, TheGamesFileFillsEveryFormatOfEveryNetwork) {
 }
 
 TEST_F(AdConfigFile, WhatIsGivenReplacesTheDefaultsAndTheRestStays) {
-  ads::AdConfigLoad load = ads::load_ad_config(write(R"({
+  Result<ads::AdConfig> load = ads::load_ad_config(write(R"({
     "headlessCloseSeconds": 1,
     "kestrelPlacements": {"rewarded": "reward"},
     "networks": {"chartboost": {"interstitial": {"fill": false, "latencySeconds": 0.25, "failure": "INTERNAL"}}}
   })"));
-  ASSERT_EQ(load.error, "");
-  EXPECT_EQ(load.config.headless_close_seconds, 1);
-  EXPECT_EQ(load.config.rewarded_countdown_seconds, 5);
-  EXPECT_EQ(load.config.kestrel_placements[2], "reward");
-  EXPECT_EQ(load.config.kestrel_placements[1], "video");
-  const ads::FormatBehaviour& cb = load.config.at(Network::Chartboost, Format::Interstitial);
+  ASSERT_EQ(message_of(load), "");
+  const ads::AdConfig& config = load.value();
+  EXPECT_EQ(config.headless_close_seconds, 1);
+  EXPECT_EQ(config.rewarded_countdown_seconds, 5);
+  EXPECT_EQ(config.kestrel_placements[2], "reward");
+  EXPECT_EQ(config.kestrel_placements[1], "video");
+  const ads::FormatBehaviour& cb = config.at(Network::Chartboost, Format::Interstitial);
   EXPECT_FALSE(cb.fill);
   EXPECT_EQ(cb.latency_seconds, 0.25);
   EXPECT_EQ(cb.failure, "INTERNAL");
-  EXPECT_TRUE(load.config.at(Network::Chartboost, Format::Banner).fill);
+  EXPECT_TRUE(config.at(Network::Chartboost, Format::Banner).fill);
 }
 
 TEST_F(AdConfigFile, MistakesNameWhereTheyAreAndWhatWasExpected) {
@@ -93,15 +99,14 @@ TEST_F(AdConfigFile, MistakesNameWhereTheyAreAndWhatWasExpected) {
   };
   for (const Case& c : cases) {
     const fs::path file = write(c.json);
-    ads::AdConfigLoad load = ads::load_ad_config(file);
-    EXPECT_EQ(load.error, file.generic_string() + ": " + c.error) << c.json;
-    EXPECT_EQ(load.config.headless_close_seconds, 2);  // the defaults, whole
+    Result<ads::AdConfig> load = ads::load_ad_config(file);
+    EXPECT_EQ(message_of(load), file.generic_string() + ": " + c.error) << c.json;
   }
-  EXPECT_EQ(ads::load_ad_config(dir_ / "none.json").error,
+  EXPECT_EQ(message_of(ads::load_ad_config(dir_ / "none.json")),
             (dir_ / "none.json").generic_string() + ": cannot read the file");
-  ads::AdConfigLoad hour = ads::load_ad_config(write(R"({"rewardedCountdownSeconds": 3600})"));
-  EXPECT_EQ(hour.error, "");
-  EXPECT_EQ(hour.config.rewarded_countdown_seconds, 3600);
+  Result<ads::AdConfig> hour = ads::load_ad_config(write(R"({"rewardedCountdownSeconds": 3600})"));
+  ASSERT_EQ(message_of(hour), "");
+  EXPECT_EQ(hour.value().rewarded_countdown_seconds, 3600);
 }
 
 // A number that no double holds is the parser's error, not ours: it used to escape as an exception and
@@ -109,14 +114,13 @@ TEST_F(AdConfigFile, MistakesNameWhereTheyAreAndWhatWasExpected) {
 TEST_F(AdConfigFile, ANumberTooLargeForADoubleIsAnErrorWithItsLineAndPointer) {
   const fs::path file =
       write("{\n  \"networks\": {\"admob\": {\"banner\": {\"latencySeconds\": 1e400}}}\n}\n");
-  ads::AdConfigLoad load = ads::load_ad_config(file);
-  EXPECT_EQ(load.error,
+  Result<ads::AdConfig> load = ads::load_ad_config(file);
+  EXPECT_EQ(message_of(load),
             file.generic_string() +
                 ":2:59: /networks/admob/banner/latencySeconds: expected a number within double range, "
                 "found 1e400");
-  EXPECT_EQ(load.config.at(Network::AdMob, Format::Banner).latency_seconds, 0.5);
   const fs::path list = write("[1, 2, -1e999]");
-  EXPECT_EQ(ads::load_ad_config(list).error,
+  EXPECT_EQ(message_of(ads::load_ad_config(list)),
             list.generic_string() + ":1:13: /2: expected a number within double range, found -1e999");
 }
 

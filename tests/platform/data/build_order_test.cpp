@@ -29,7 +29,7 @@ class BuildOrder : public ::testing::Test {
 
 TEST_F(BuildOrder, ScenesLoadThroughTheWorldAndABadOneKeepsTheRunningScene) {
   World w;
-  ASSERT_EQ(load_build_order(kFixtures + "/build.json", w.scenes()), "");
+  ASSERT_TRUE(load_build_order(kFixtures + "/build.json", w.scenes()).ok());
   ASSERT_EQ(w.scenes().size(), 2u);
   EXPECT_EQ(w.scenes().name_at(1), "Broken");
 
@@ -96,12 +96,14 @@ TEST_F(BuildOrder, BadBuildOrdersAreRefusedAndLeaveTheCatalogAlone) {
   for (const Case& c : cases) {
     std::ofstream(dir / "build.json") << c.text;
     SceneCatalog catalog;
-    EXPECT_EQ(load_build_order(dir / "build.json", catalog), c.error) << c.what;
+    Result<void> order = load_build_order(dir / "build.json", catalog);
+    EXPECT_EQ(order.ok() ? "" : order.error().message(), c.error) << c.what;
     EXPECT_EQ(catalog.size(), 0u) << c.what;
   }
   SceneCatalog catalog;
-  EXPECT_EQ(load_build_order(dir / "nothing.json", catalog),
-            (dir / "nothing.json").generic_string() + ": cannot read the file");
+  Result<void> none = load_build_order(dir / "nothing.json", catalog);
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.error().message(), (dir / "nothing.json").generic_string() + ": cannot read the file");
   fs::remove_all(dir);
 }
 

@@ -43,16 +43,37 @@ TEST(JsonToValue, ConvertsWhatFitsAndNamesWhatDoesNot) {
        R"(expected an integer, found "a string far too long to be shown in ful...")"},
   };
   for (const Case& c : cases) {
-    Value v;
-    std::string error;
-    bool ok = json_to_value(json::parse(c.json), c.type, v, error);
-    EXPECT_EQ(ok ? format_value(v) : error, c.formatted) << c.json;
-    EXPECT_EQ(ok, error.empty()) << c.json;
+    Result<Value> v = json_to_value(json::parse(c.json), c.type);
+    EXPECT_EQ(v.ok() ? format_value(v.value()) : v.error().what, c.formatted) << c.json;
   }
-  Value late;
-  std::string error;
-  ASSERT_TRUE(json_to_value(json("Late"), mood, late, error));
-  EXPECT_EQ(late.as<EnumValue>().index, 2);
+  Result<Value> late = json_to_value(json("Late"), mood);
+  ASSERT_TRUE(late.ok());
+  EXPECT_EQ(late.value().as<EnumValue>().index, 2);
+}
+
+// The error says where below the value it failed: what a scene file's message puts after the field's
+// pointer.
+TEST(JsonToValue, AnErrorInsideAListSaysWhichItem) {
+  struct Case {
+    FieldType type;
+    const char* json;
+    const char* where;
+    const char* what;
+  };
+  const Case cases[] = {
+      {detail::field_type_of<std::vector<Vec3>>(), R"([[1, 2, 3], [1, "x", 3]])", "/1/1",
+       "expected a number, found \"x\""},
+      {detail::field_type_of<std::vector<std::vector<int>>>(), "[[1], [2, 3], [4, 5.5]]", "/2/1",
+       "expected an integer, found 5.5"},
+      {detail::field_type_of<std::vector<int>>(), R"({"a": 1})", "",
+       "expected a list of an integer, found an object"},
+  };
+  for (const Case& c : cases) {
+    Result<Value> v = json_to_value(json::parse(c.json), c.type);
+    ASSERT_FALSE(v.ok()) << c.json;
+    EXPECT_EQ(v.error().where, c.where) << c.json;
+    EXPECT_EQ(v.error().what, c.what) << c.json;
+  }
 }
 
 }  // namespace
