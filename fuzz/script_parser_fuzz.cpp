@@ -8,8 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  bl::script::ParsedScript parsed = bl::script::parse_script(text);
-  for (const auto& line : parsed.lines) {
+  const bl::Result<std::vector<bl::script::ScriptLine>> parsed = bl::script::parse_script(text, "fuzz.txt");
+  if (!parsed.ok()) return 0;
+  for (const auto& line : parsed.value()) {
     for (const auto& token : line.tokens) {
       bl::script::Literal literal;
       std::string error;

@@ -54,8 +54,10 @@ void register_types() {
 
 // `scene-file` reads whatever file it names; here it may name only the fixtures, so that no input reads
 // a device or a file of the machine's.
-bool reads_only_fixtures(const bl::script::ParsedScript& parsed) {
-  for (const auto& line : parsed.lines)
+// A script that does not parse runs nothing.
+bool reads_only_fixtures(const bl::Result<std::vector<bl::script::ScriptLine>>& parsed) {
+  if (!parsed.ok()) return true;
+  for (const auto& line : parsed.value())
     for (std::size_t i = 0; i < line.tokens.size(); ++i)
       if (line.tokens[i].text == "scene-file" &&
           (i + 1 >= line.tokens.size() || (line.tokens[i + 1].text != "../fixtures/probe.json" &&
@@ -70,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool registered = (register_types(), true);
   (void)registered;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (!reads_only_fixtures(bl::script::parse_script(text))) return -1;  // not kept in the corpus
+  if (!reads_only_fixtures(bl::script::parse_script(text, "fuzz.txt"))) return -1;  // not kept in the corpus
 
   bl::scene_presets().clear();  // `preset` holds for the rest of the process otherwise
   bl::World world;

@@ -86,15 +86,15 @@ int run_script(World& world, Store& store, std::string_view text, const std::fil
                std::ostream& out, std::ostream& err, FrameHook after_frame) {
   register_builtins();
   const std::string label = file.string();
-  ParsedScript parsed = parse_script(text);
-  if (parsed.error_line) {
-    err << label << ":" << parsed.error_line << ": " << parsed.error << "\n";
+  Result<std::vector<ScriptLine>> parsed = parse_script(text, label);
+  if (!parsed.ok()) {
+    err << parsed.error().message() << "\n";
     return 1;
   }
   ScriptContext ctx(world, store, out, file.parent_path());
   ctx.log_cursor = log::end_index();
   ctx.after_frame = std::move(after_frame);
-  for (const ScriptLine& line : parsed.lines) {
+  for (const ScriptLine& line : parsed.value()) {
     try {
       Args args(line, 0);
       run_command(ctx, args);
@@ -111,30 +111,39 @@ int run_script(World& world, Store& store, std::string_view text, const std::fil
   return 0;
 }
 
-int run_script_file(World& world, Store& store, const std::filesystem::path& file, std::ostream& out,
-                    std::ostream& err, FrameHook after_frame) {
-  // A folder would run nothing and pass, and a device such as /dev/zero would be read until memory runs out.
+namespace {
+
+// A script file's text. A folder would run nothing and pass, and a device such as /dev/zero would be read
+// until memory runs out.
+Result<std::string> read_script(const std::filesystem::path& file) {
+  const std::string label = file.string();
   std::error_code ec;
   const auto status = std::filesystem::status(file, ec);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    err << file.string() << ": cannot read the script: "
-        << (std::filesystem::is_directory(status) ? "it is a folder" : "it is not a regular file") << "\n";
-    return 1;
-  }
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    return Error{std::string("cannot read the script: ") +
+                     (std::filesystem::is_directory(status) ? "it is a folder" : "it is not a regular file"),
+                 label};
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    err << file.string() << ": cannot read the script\n";
-    return 1;
-  }
+  if (!in) return Error{"cannot read the script", label};
   std::string text(kMaxScriptBytes + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxScriptBytes) {
-    err << file.string() << ": cannot read the script: it is larger than " << (kMaxScriptBytes >> 20)
-        << " MiB\n";
+  if (text.size() > kMaxScriptBytes)
+    return Error{
+        "cannot read the script: it is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB", label};
+  return text;
+}
+
+}  // namespace
+
+int run_script_file(World& world, Store& store, const std::filesystem::path& file, std::ostream& out,
+                    std::ostream& err, FrameHook after_frame) {
+  Result<std::string> text = read_script(file);
+  if (!text.ok()) {
+    err << text.error().message() << "\n";
     return 1;
   }
-  return run_script(world, store, text, file, out, err, std::move(after_frame));
+  return run_script(world, store, text.value(), file, out, err, std::move(after_frame));
 }
 
 }  // namespace bl::script

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace bl::script {
 
@@ -15,8 +16,8 @@ bool is_space(char c) {
 
 }  // namespace
 
-ParsedScript parse_script(std::string_view text) {
-  ParsedScript out;
+Result<std::vector<ScriptLine>> parse_script(std::string_view text, const std::string& label) {
+  std::vector<ScriptLine> out;
   int number = 0;
   std::size_t pos = 0;
   while (pos <= text.size()) {
@@ -54,11 +55,7 @@ ParsedScript parse_script(std::string_view text) {
           t.text += c;
           ++i;
         }
-        if (!closed) {
-          out.error_line = number;
-          out.error = "a string is not closed with \"";
-          return out;
-        }
+        if (!closed) return Error{"a string is not closed with \"", label + ":" + std::to_string(number)};
       } else {
         while (i < line.size() && !is_space(line[i])) ++i;
         t.text = std::string(line.substr(t.begin, i - t.begin));
@@ -74,7 +71,7 @@ ParsedScript parse_script(std::string_view text) {
     if (sl.tokens.empty()) continue;
     sl.text = std::string(line.substr(0, cut));
     while (!sl.text.empty() && is_space(sl.text.back())) sl.text.pop_back();
-    out.lines.push_back(std::move(sl));
+    out.push_back(std::move(sl));
   }
   return out;
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace bl::script {
 
 struct Token {
@@ -24,13 +26,9 @@ struct ScriptLine {
   std::vector<Token> tokens;
 };
 
-struct ParsedScript {
-  std::vector<ScriptLine> lines;  // only lines with words
-  int error_line = 0;             // 0: no error
-  std::string error;
-};
-
-ParsedScript parse_script(std::string_view text);
+// The lines with words, in order; or the first line that cannot be read, its error `where` being
+// "FILE:LINE" (`label` names the file).
+Result<std::vector<ScriptLine>> parse_script(std::string_view text, const std::string& label);
 
 // A value written in a script: 5, -0.25, "text", true, a bare word (a name or a path), (x, y, z), [a, b].
 struct Literal {

@@ -6,24 +6,27 @@ namespace bl::script {
 namespace {
 
 TEST(ScriptText, WordsQuotesAndComments) {
-  ParsedScript p = parse_script(
+  Result<std::vector<ScriptLine>> parsed = parse_script(
       "# a comment line\n"
       "\n"
       "expect text Label \"Level No  \\\"3\\\" \\\\\"  # trailing comment\n"
       "   count #water\n"
-      "frames 10 #not-a-comment\n");
-  ASSERT_EQ(p.error_line, 0);
-  ASSERT_EQ(p.lines.size(), 3u);
-  EXPECT_EQ(p.lines[0].number, 3);
-  ASSERT_EQ(p.lines[0].tokens.size(), 4u);
-  EXPECT_EQ(p.lines[0].tokens[3].text, "Level No  \"3\" \\");
-  EXPECT_TRUE(p.lines[0].tokens[3].quoted);
-  EXPECT_EQ(p.lines[0].text, "expect text Label \"Level No  \\\"3\\\" \\\\\"");
-  EXPECT_EQ(p.lines[1].tokens[1].text, "#water");
-  EXPECT_EQ(p.lines[2].tokens.size(), 3u);
+      "frames 10 #not-a-comment\n",
+      "a.txt");
+  ASSERT_TRUE(parsed.ok()) << parsed.error().message();
+  const std::vector<ScriptLine>& lines = parsed.value();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].number, 3);
+  ASSERT_EQ(lines[0].tokens.size(), 4u);
+  EXPECT_EQ(lines[0].tokens[3].text, "Level No  \"3\" \\");
+  EXPECT_TRUE(lines[0].tokens[3].quoted);
+  EXPECT_EQ(lines[0].text, "expect text Label \"Level No  \\\"3\\\" \\\\\"");
+  EXPECT_EQ(lines[1].tokens[1].text, "#water");
+  EXPECT_EQ(lines[2].tokens.size(), 3u);
 
-  ParsedScript bad = parse_script("frames 1\nexpect text A \"open\n");
-  EXPECT_EQ(bad.error_line, 2);
+  Result<std::vector<ScriptLine>> bad = parse_script("frames 1\nexpect text A \"open\n", "a.txt");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().where, "a.txt:2");
 }
 
 TEST(ScriptText, Literals) {
