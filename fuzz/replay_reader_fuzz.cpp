@@ -8,10 +8,10 @@
 #include "replay/replay_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  for (const replay::Decoded& d : {replay::decode(data, size), replay::decode_body(data, size)}) {
-    // Exactly one of the two, and what was read writes back as something that reads again.
-    if (d.replay.has_value() == !d.error.empty()) std::abort();
-    if (d.replay && !replay::decode(replay::encode(*d.replay)).replay) std::abort();
+  for (const bl::Result<replay::Replay>& d : {replay::decode(data, size), replay::decode_body(data, size)}) {
+    // A refusal says why, and what was read writes back as something that reads again.
+    if (!d.ok() && d.error().what.empty()) std::abort();
+    if (d.ok() && !replay::decode(replay::encode(d.value())).ok()) std::abort();
   }
   return 0;
 }

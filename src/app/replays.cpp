@@ -108,8 +108,8 @@ void Replays::finished(replay::Replay run) {
   std::filesystem::path file;
   if (!folder_.empty()) {
     file = replay::new_replay_path(folder_, run);
-    if (const std::string error = replay::write_file(file, run); !error.empty()) {
-      bl::log::warning("Replay: " + error);
+    if (bl::Result<void> written = replay::write_file(file, run); !written.ok()) {
+      bl::log::warning("Replay: " + written.error().message());
       file.clear();
     }
   }
@@ -144,12 +144,12 @@ const replay::Replay* Replays::ghost_run(int level, int bus) {
   auto it = bests_.find(key);
   if (it != bests_.end() && it->second.result.time_left == best->time_left) return &it->second;
   if (best->file.empty() || folder_.empty()) return nullptr;
-  replay::Decoded read = replay::read_file(folder_ / best->file);
-  if (!read.replay) {
-    bl::log::warning("Replay: the best run's ghost cannot be shown: " + read.error);
+  bl::Result<replay::Replay> read = replay::read_file(folder_ / best->file);
+  if (!read.ok()) {
+    bl::log::warning("Replay: the best run's ghost cannot be shown: " + read.error().message());
     return nullptr;
   }
-  return &(bests_[key] = std::move(*read.replay));
+  return &(bests_[key] = std::move(read).value());
 }
 
 void Replays::frame_end() {
@@ -246,12 +246,12 @@ void register_replay_observation() {
 
 int run_replay(bl::World& world, const AppOptions& options, bl::render::FrontEnd* window,
                const std::atomic<bool>& stop, std::ostream& out, std::ostream& err) {
-  replay::Decoded read = replay::read_file(options.replay);
-  if (!read.replay) {
-    err << "busline: " << read.error << "\n";
+  bl::Result<replay::Replay> read = replay::read_file(options.replay);
+  if (!read.ok()) {
+    err << "busline: " << read.error().message() << "\n";
     return 1;
   }
-  replay::Replay& run = *read.replay;
+  replay::Replay& run = read.value();
   if (const std::string why = replay::why_not_playable(world, run, BUSLINE_VERSION); !why.empty()) {
     err << "busline: " << options.replay.string() << " cannot be played: " << why << "\n";
     return 1;

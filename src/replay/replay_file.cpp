@@ -443,8 +443,7 @@ void read_result(Reader in, Replay& r) {
 
 }  // namespace
 
-Decoded decode_body(const std::uint8_t* data, std::size_t size) {
-  Decoded out;
+bl::Result<Replay> decode_body(const std::uint8_t* data, std::size_t size) {
   try {
     Replay r;
     Reader in(data, size, "in the replay");
@@ -479,11 +478,10 @@ Decoded decode_body(const std::uint8_t* data, std::size_t size) {
     in.expect_done();
     for (const Event& e : r.events)
       if (e.frame > r.result.frames) in.fail("an event comes after the last frame");
-    out.replay = std::move(r);
+    return r;
   } catch (const BadFile& e) {
-    out.error = "the replay is damaged: " + e.what;
+    return bl::Error{"the replay is damaged: " + e.what, {}};
   }
-  return out;
 }
 
 std::vector<std::uint8_t> encode(const Replay& replay) {
@@ -502,29 +500,24 @@ std::vector<std::uint8_t> encode(const Replay& replay) {
   return std::move(out.bytes);
 }
 
-Decoded decode(const std::uint8_t* data, std::size_t size) {
-  Decoded out;
-  if (size < kMagic.size() || std::memcmp(data, kMagic.data(), kMagic.size()) != 0) {
-    out.error = "this is not a Busline replay";
-    return out;
-  }
+bl::Result<Replay> decode(const std::uint8_t* data, std::size_t size) {
+  if (size < kMagic.size() || std::memcmp(data, kMagic.data(), kMagic.size()) != 0)
+    return bl::Error{"this is not a Busline replay", {}};
   Reader in(data + kMagic.size(), size - kMagic.size(), "before its contents");
   try {
     const std::uint64_t version = in.varint();
-    if (version != kFormatVersion) {
-      out.error = "the replay is in format " + std::to_string(version) + ", and this Busline reads format " +
-                  std::to_string(kFormatVersion) + " only";
-      return out;
-    }
+    if (version != kFormatVersion)
+      return bl::Error{"the replay is in format " + std::to_string(version) +
+                           ", and this Busline reads format " + std::to_string(kFormatVersion) + " only",
+                       {}};
     const std::uint64_t body_size = in.varint();
     const std::uint64_t packed_size = in.varint();
     if (body_size > kMaxBodyBytes || packed_size > kMaxBodyBytes) in.fail("its contents are too large");
     const std::uint32_t crc = in.u32();
-    if (in.left() < packed_size) {
-      out.error = "the replay is cut short: " + std::to_string(in.left()) + " of its " +
-                  std::to_string(packed_size) + " bytes of contents are there";
-      return out;
-    }
+    if (in.left() < packed_size)
+      return bl::Error{"the replay is cut short: " + std::to_string(in.left()) + " of its " +
+                           std::to_string(packed_size) + " bytes of contents are there",
+                       {}};
     if (in.left() > packed_size) in.fail("it holds more than it should");
     std::vector<std::uint8_t> body(static_cast<std::size_t>(body_size));
     const std::uint8_t* packed = data + (size - packed_size);
@@ -539,14 +532,14 @@ Decoded decode(const std::uint8_t* data, std::size_t size) {
       in.fail("its checksum does not match");
     return decode_body(body.data(), body.size());
   } catch (const BadFile& e) {
-    out.error =
+    return bl::Error{
         (e.what.starts_with("it ends too soon") ? "the replay is cut short: " : "the replay is damaged: ") +
-        e.what;
-    return out;
+            e.what,
+        {}};
   }
 }
 
-std::string write_file(const std::filesystem::path& file, const Replay& replay) {
+bl::Result<void> write_file(const std::filesystem::path& file, const Replay& replay) {
   const std::vector<std::uint8_t> bytes = encode(replay);
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
@@ -558,38 +551,29 @@ std::string write_file(const std::filesystem::path& file, const Replay& replay) 
     out.close();
     if (!out) {
       std::filesystem::remove(part, ec);
-      return "cannot write " + file.string();
+      return bl::Error{"cannot write " + file.string(), {}};
     }
   }
   std::filesystem::rename(part, file, ec);
   if (ec) {
+    const std::string why = ec.message();
     std::filesystem::remove(part, ec);
-    return "cannot write " + file.string() + ": " + ec.message();
+    return bl::Error{"cannot write " + file.string() + ": " + why, {}};
   }
-  return "";
+  return {};
 }
 
-Decoded read_file(const std::filesystem::path& file) {
-  Decoded out;
+bl::Result<Replay> read_file(const std::filesystem::path& file) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);
-  if (ec) {
-    out.error = file.string() + ": cannot be read (" + ec.message() + ")";
-    return out;
-  }
-  if (size > kMaxBodyBytes) {
-    out.error = file.string() + ": too large for a replay";
-    return out;
-  }
+  if (ec) return bl::Error{"cannot be read (" + ec.message() + ")", file.string()};
+  if (size > kMaxBodyBytes) return bl::Error{"too large for a replay", file.string()};
   std::ifstream in(file, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    out.error = file.string() + ": cannot be read";
-    return out;
-  }
-  out = decode(bytes);
-  if (!out.replay) out.error = file.string() + ": " + out.error;
-  return out;
+  if (!in && !in.eof()) return bl::Error{"cannot be read", file.string()};
+  bl::Result<Replay> read = decode(bytes);
+  if (!read.ok()) return std::move(read).error().in(file.string());
+  return read;
 }
 
 }  // namespace replay

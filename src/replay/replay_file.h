@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/result.h"
 #include "replay/replay.h"
 
 namespace replay {
@@ -20,22 +20,17 @@ inline constexpr std::string_view kFileExtension = ".blreplay";
 
 std::vector<std::uint8_t> encode(const Replay& replay);
 
-struct Decoded {
-  std::optional<Replay> replay;
-  std::string error;  // set when there is no replay
-};
-Decoded decode(const std::uint8_t* data, std::size_t size);
-inline Decoded decode(const std::vector<std::uint8_t>& bytes) {
+bl::Result<Replay> decode(const std::uint8_t* data, std::size_t size);
+inline bl::Result<Replay> decode(const std::vector<std::uint8_t>& bytes) {
   return decode(bytes.data(), bytes.size());
 }
 // The contents once unpacked, with no checksum: what decode reads after the checks (and what the fuzzer
 // reaches without a checksum in its way).
-Decoded decode_body(const std::uint8_t* data, std::size_t size);
+bl::Result<Replay> decode_body(const std::uint8_t* data, std::size_t size);
 
 // Writes through a temporary file and a rename, so a crash never leaves half a replay under the name.
-// Returns "" or what went wrong.
-std::string write_file(const std::filesystem::path& file, const Replay& replay);
+bl::Result<void> write_file(const std::filesystem::path& file, const Replay& replay);
 // The error names the file.
-Decoded read_file(const std::filesystem::path& file);
+bl::Result<Replay> read_file(const std::filesystem::path& file);
 
 }  // namespace replay

@@ -75,16 +75,16 @@ class AutopilotRuns : public ::testing::TestWithParam<Case> {};
 TEST_P(AutopilotRuns, ReplayFromTheFileToTheSameEnd) {
   const Case& c = GetParam();
   const Recorded recorded = record(c);
-  const replay::Decoded decoded = replay::decode(recorded.file);
-  ASSERT_TRUE(decoded.replay) << decoded.error;
+  const bl::Result<replay::Replay> decoded = replay::decode(recorded.file);
+  ASSERT_TRUE(decoded.ok()) << decoded.error().message();
 
   ShippedGame game("replay-play-" + name_of(c));
   ASSERT_EQ(game.build_error, "");
   autopilot::Autopilot pilot(game.world());  // there, as in the game, but not driving
-  ASSERT_EQ(replay::why_not_playable(game.world(), *decoded.replay, BUSLINE_VERSION), "");
+  ASSERT_EQ(replay::why_not_playable(game.world(), decoded.value(), BUSLINE_VERSION), "");
   replay::Playback::Options options;
   options.boundary_hook = true;
-  replay::Playback playback(game.world(), busline::level_watch(), *decoded.replay, options);
+  replay::Playback playback(game.world(), busline::level_watch(), decoded.value(), options);
   std::string why;
   ASSERT_TRUE(playback.start(true, why)) << why;
   while (!playback.over()) {
@@ -92,7 +92,7 @@ TEST_P(AutopilotRuns, ReplayFromTheFileToTheSameEnd) {
     game.world().step();
   }
   EXPECT_EQ(playback.status(), replay::Playback::Status::Matched) << playback.parting();
-  EXPECT_EQ(replay::result_line(decoded.replay->level, decoded.replay->bus, playback.result()),
+  EXPECT_EQ(replay::result_line(decoded.value().level, decoded.value().bus, playback.result()),
             recorded.line);
 }
 

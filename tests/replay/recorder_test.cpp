@@ -233,9 +233,9 @@ TEST(Recording, ChangesNothingAndPlaysBackToTheSameEnd) {
   EXPECT_EQ(back.status, replay::Playback::Status::Matched) << back.parting;
   EXPECT_EQ(back.score, recorded.score);
   // Through the file as well.
-  const replay::Decoded decoded = replay::decode(replay::encode(run));
-  ASSERT_TRUE(decoded.replay) << decoded.error;
-  EXPECT_EQ(play_back(*decoded.replay).status, replay::Playback::Status::Matched);
+  const bl::Result<replay::Replay> decoded = replay::decode(replay::encode(run));
+  ASSERT_TRUE(decoded.ok()) << decoded.error().message();
+  EXPECT_EQ(play_back(decoded.value()).status, replay::Playback::Status::Matched);
 }
 
 TEST(Recording, ATamperedRunIsCaughtWhereItParts) {

@@ -59,9 +59,9 @@ Replay sample() {
 
 TEST(ReplayFile, WhatIsWrittenReadsBackExactly) {
   const Replay r = sample();
-  const Decoded d = decode(encode(r));
-  ASSERT_TRUE(d.replay) << d.error;
-  const Replay& back = *d.replay;
+  const bl::Result<Replay> d = decode(encode(r));
+  ASSERT_TRUE(d.ok()) << d.error().message();
+  const Replay& back = d.value();
   EXPECT_EQ(back.game_version, r.game_version);
   EXPECT_EQ(back.build_order, r.build_order);
   EXPECT_EQ(back.scene, r.scene);
@@ -82,15 +82,17 @@ TEST(ReplayFile, WhatIsWrittenReadsBackExactly) {
 // A file the autopilot wrote: the format of version 1 reads as it did (a change of the format gets a new
 // version, and this file is then refused by name).
 TEST(ReplayFile, AFileOfThisFormatReads) {
-  const Decoded d = read_file(std::filesystem::path(BUSLINE_REPLAY_FIXTURES) / "level1_autopilot.blreplay");
-  ASSERT_TRUE(d.replay) << d.error;
-  EXPECT_EQ(d.replay->level, 1);
-  EXPECT_EQ(d.replay->bus, 1);
-  EXPECT_EQ(d.replay->driver, Driver::Autopilot);
-  EXPECT_EQ(d.replay->result.outcome, Outcome::Completed);
-  EXPECT_EQ(d.replay->result.time_left, 142);
-  EXPECT_GT(d.replay->events.size(), 100u);
-  EXPECT_GT(d.replay->ghost.size(), 100u);
+  const bl::Result<Replay> d =
+      read_file(std::filesystem::path(BUSLINE_REPLAY_FIXTURES) / "level1_autopilot.blreplay");
+  ASSERT_TRUE(d.ok()) << d.error().message();
+  const Replay& r = d.value();
+  EXPECT_EQ(r.level, 1);
+  EXPECT_EQ(r.bus, 1);
+  EXPECT_EQ(r.driver, Driver::Autopilot);
+  EXPECT_EQ(r.result.outcome, Outcome::Completed);
+  EXPECT_EQ(r.result.time_left, 142);
+  EXPECT_GT(r.events.size(), 100u);
+  EXPECT_GT(r.ghost.size(), 100u);
 }
 
 TEST(ReplayFile, BadFilesAreRefusedWithWhatIsWrong) {
@@ -121,18 +123,18 @@ TEST(ReplayFile, BadFilesAreRefusedWithWhatIsWrong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Decoded d = decode(c.bytes);
-    EXPECT_FALSE(d.replay);
-    EXPECT_NE(d.error.find(c.says), std::string::npos) << d.error;
+    const bl::Result<Replay> d = decode(c.bytes);
+    ASSERT_FALSE(d.ok());
+    EXPECT_NE(d.error().message().find(c.says), std::string::npos) << d.error().message();
   }
 }
 
 TEST(ReplayFile, EveryCutIsRefusedAndJunkContentsToo) {
   const std::vector<std::uint8_t> file = encode(sample());
   for (std::size_t cut = 0; cut < file.size(); ++cut) {
-    const Decoded d = decode(file.data(), cut);
-    EXPECT_FALSE(d.replay) << cut;
-    EXPECT_FALSE(d.error.empty());
+    const bl::Result<Replay> d = decode(file.data(), cut);
+    ASSERT_FALSE(d.ok()) << cut;
+    EXPECT_FALSE(d.error().message().empty());
   }
   std::mt19937 random(7);
   // Random bytes as the unpacked contents, with no checksum in the way: refused with a message.
@@ -140,9 +142,9 @@ TEST(ReplayFile, EveryCutIsRefusedAndJunkContentsToo) {
     std::vector<std::uint8_t> junk(random() % 200);
     for (auto& b : junk) b = static_cast<std::uint8_t>(random());
     if (!junk.empty()) junk[0] = 'H';
-    const Decoded d = decode_body(junk.data(), junk.size());
-    EXPECT_FALSE(d.replay);
-    EXPECT_NE(d.error.find("damaged"), std::string::npos) << d.error;
+    const bl::Result<Replay> d = decode_body(junk.data(), junk.size());
+    ASSERT_FALSE(d.ok());
+    EXPECT_NE(d.error().message().find("damaged"), std::string::npos) << d.error().message();
   }
 }
 
@@ -167,9 +169,9 @@ TEST(ReplayFile, ValuesTheGameCannotTakeAreRefused) {
     SCOPED_TRACE(c.what);
     Replay r = sample();
     c.change(r);
-    const Decoded d = decode(encode(r));
-    EXPECT_FALSE(d.replay);
-    EXPECT_NE(d.error.find(c.says), std::string::npos) << d.error;
+    const bl::Result<Replay> d = decode(encode(r));
+    ASSERT_FALSE(d.ok());
+    EXPECT_NE(d.error().message().find(c.says), std::string::npos) << d.error().message();
   }
 }
 
