@@ -24,6 +24,7 @@
 #include "platform/store/store.h"
 #include "progress/progress.h"
 #include "render/front_end.h"
+#include "render/scene_visuals.h"
 
 namespace busline {
 
@@ -115,6 +116,14 @@ int run_game(const AppOptions& options) {
       if (!sound) bl::log::warning("No sound: " + why);
     }
     install_systems(world);
+    if (window) {
+      // The menus show the city behind them: the showroom's bus stands on the lawn of the harbour park,
+      // between two of its trees (docs/content.md).
+      std::string why;
+      if (!world.state<bl::render::SceneBackdrop>().load(options.assets_dir / "city" / "city.json",
+                                                         {118.25f, 0.17f, 67.5f}, why))
+        bl::log::warning("The menus' backdrop is not shown: " + why);
+    }
     bl::ads::AdNetworks networks(world, std::move(ads).value());
     AdTestPanel panel(world, options.assets_dir / "scenes" / "AdTestPanel.json");
     autopilot::Autopilot pilot(world);

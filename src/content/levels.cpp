@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "content/looks.h"
 #include "content/scene_json.h"
 
 namespace content {
@@ -283,6 +284,10 @@ Json car_box() {
   return f;
 }
 
+Json car_look(std::size_t k) {
+  return role_shape("Car", in_turn(bl::palette::kCarPaints, k), 1.8, 1.5, 4.2);
+}
+
 // A car sees the bus a few metres ahead through a trigger on its nose, and stands before it touches: a
 // kinematic car that only stopped on contact would shove the bus on by metres.
 Node bumper() {
@@ -478,6 +483,7 @@ struct LevelLayout {
   double zone_w = 0, zone_l = 0;
   int picks = 0, drops = 0, waiting = 0;
   std::vector<Box2> zones;
+  bool shapes = true;  // each rider, car and zone carries the Shape it is drawn as
 };
 
 // The stop sequencer with a zone a stop, each with its waiting passengers; the zones' boxes go to
@@ -516,6 +522,9 @@ Node stop_zones(LevelLayout& layout) {
     marker["sprite"] = "stop";
     zone.add("MinimapMarker", marker);
     zone.add(is_pick ? "PickParking" : "DropParking");
+    if (layout.shapes)
+      zone.add("Shape",
+               role_shape("Zone", rgb_of(is_pick ? bl::palette::kPickZone : bl::palette::kDropZone)));
     if (is_pick) {
       zone.tag = "PickParkingPoints";
       Node holder("Passengers");
@@ -526,6 +535,9 @@ Node stop_zones(LevelLayout& layout) {
         p.at({kPassengerSide, (q - (waiting - 1) / 2.0) * spacing});
         p.add("RigidBody", body(70)).add("CircleCollider", circle(0.3)).add("splineMove", passenger_walker());
         p.add("MoveAnimator").add("Animator", animator());
+        if (layout.shapes)
+          p.add("Shape",
+                role_shape("Person", in_turn(bl::palette::kShirts, 3 * pick_no + 5 * q + plan.number)));
         holder.add(std::move(p));
       }
       zone.add(std::move(holder));
@@ -577,6 +589,8 @@ void add_pedestrians(const LevelLayout& layout, std::vector<Node>& top) {
     walker["pathMode"] = "TopDown2D";
     ped.add("RigidBody", body(70)).add("CircleCollider", circle(0.4)).add("splineMove", walker);
     ped.add("MoveAnimator").add("Animator", animator());
+    if (layout.shapes)
+      ped.add("Shape", role_shape("Person", in_turn(bl::palette::kShirts, 2 * k + plan.number)));
     Node reach("Reach");
     reach.tag = "Civilian";
     reach.add("CircleCollider", circle(1.2, true));
@@ -629,6 +643,7 @@ bool add_off_road_cars(const LevelLayout& layout, std::vector<Node>& top) {
     car.add("RigidBody", body(1200)).add("BoxCollider", car_box()).add("NavMeshAgent", agent);
     car.add(bumper());
     car.add("OffRoadTrafficController", controller);
+    if (layout.shapes) car.add("Shape", car_look(k + 3 + plan.number));
     top.push_back(std::move(car));
   }
   return true;
@@ -691,6 +706,7 @@ void add_city_cars(const LevelLayout& layout, std::vector<Node>& top) {
     car.add("RigidBody", body(1200)).add("BoxCollider", car_box()).add("splineMove", walker);
     car.add(bumper());
     car.add("CityTrafficController");
+    if (layout.shapes) car.add("Shape", car_look(k + plan.number));
     top.push_back(std::move(car));
   }
 }
@@ -717,7 +733,7 @@ LevelFigures figures_of(const LevelLayout& layout) {
 
 }  // namespace
 
-GeneratedLevel generate_level(const City& city, const LevelPlan& plan, const JsonOptions& /*options*/) {
+GeneratedLevel generate_level(const City& city, const LevelPlan& plan, const JsonOptions& options) {
   const std::string level = "level " + std::to_string(plan.number) + ": ";
   try {
     if (plan.stops.empty() || plan.stops.back().kind != StopKind::Drop)
@@ -728,7 +744,8 @@ GeneratedLevel generate_level(const City& city, const LevelPlan& plan, const Jso
                        .start = city.lane_point(plan.start, plan.start_d),
                        .zone_w = 2 * (kWheelsHalfWidth + plan.side_slack),
                        .zone_l = 2 * (kWheelsHalfLength + plan.end_slack),
-                       .zones = {}};
+                       .zones = {},
+                       .shapes = options.shapes};
     for (const StopPlan& s : plan.stops) (s.kind == StopKind::Pick ? layout.picks : layout.drops) += 1;
     layout.waiting = layout.picks * plan.share;
     Node stops = stop_zones(layout);
@@ -745,6 +762,7 @@ GeneratedLevel generate_level(const City& city, const LevelPlan& plan, const Jso
     }
     top.push_back(std::move(stops));
     top.push_back(path_node("Route", layout.route.points, false));
+    if (layout.shapes) top.back().add("Shape", role_shape("Route", {0.75, 0.95, 1.0}));
     add_pedestrians(layout, top);
     const bool needs_mesh = add_off_road_cars(layout, top);
     add_city_cars(layout, top);

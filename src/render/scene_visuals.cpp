@@ -1,18 +1,18 @@
-// The one place that turns scene data into drawn solids. A Shape component wins; otherwise the look
-// comes from what the scenes already hold (colliders, tags, names), until the levels carry Shapes.
+// The one place that turns scene data into drawn solids. What an object looks like is its Shapes' (their
+// kinds, roles, sizes and colours) read with the components that move it (bodies, animators, the vehicle,
+// the stop zones' flags); an object without a Shape shows its solid colliders as plain blocks. Nothing here
+// goes by an object's name or tag.
 
 #include "render/scene_visuals.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <functional>
 #include <string>
-#include <string_view>
 
 #include "platform/animation/animator.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/data/scene_loader.h"
 #include "platform/data/type_registry.h"
 #include "platform/navigation/navmesh.h"
 #include "platform/physics/collider.h"
@@ -30,12 +30,10 @@ namespace {
 // The city's own colours, for what has no shape of its own.
 constexpr Vec3 kAsphalt = palette::kAsphalt.vec3();
 constexpr Vec3 kGrass = palette::kGrass.vec3();
-constexpr Vec3 kWater = palette::kWater.vec3();
 constexpr Vec3 kGlass{0.13f, 0.18f, 0.26f};
 constexpr Vec3 kTyre{0.08f, 0.08f, 0.09f};
 constexpr Vec3 kHub{0.65f, 0.66f, 0.7f};
 constexpr Vec3 kConcrete = palette::kPaving.vec3();
-constexpr Vec3 kRouteHint{0.75f, 0.95f, 1.0f};
 // Lamps. A lit one is over-bright, so the lit shader saturates it and it reads as a lamp in sun or shade.
 constexpr Vec3 kBrakeOn{2.6f, 0.3f, 0.22f}, kBrakeOff{0.5f, 0.07f, 0.06f};
 constexpr Vec3 kReverseOn{2.4f, 2.4f, 2.2f}, kReverseOff{0.5f, 0.52f, 0.55f};
@@ -46,40 +44,11 @@ constexpr float kDoorSpeed = 2.0f;        // of the door's opening, a second: ha
 constexpr float kFullStrideSpeed = 1.4f;  // m/s a person walks at with full strides
 constexpr float kStrideRadius = 0.22f;    // one walk cycle, about 1.4 m, as a turn of this radius
 
-// Bus liveries by the number in the bus's name, so the showroom tells them apart.
-constexpr Vec3 kBusColors[] = {{0.98f, 0.76f, 0.1f}, {0.85f, 0.2f, 0.18f}, {0.2f, 0.45f, 0.85f},
-                               {0.2f, 0.65f, 0.35f}, {0.95f, 0.5f, 0.12f}, {0.92f, 0.92f, 0.9f}};
-constexpr Vec3 kCarColors[] = {{0.75f, 0.15f, 0.15f},
-                               {0.15f, 0.3f, 0.7f},
-                               {0.85f, 0.85f, 0.82f},
-                               {0.2f, 0.2f, 0.22f},
-                               {0.3f, 0.6f, 0.3f}};
-constexpr Vec3 kShirtColors[] = {{0.85f, 0.25f, 0.25f}, {0.25f, 0.45f, 0.85f}, {0.95f, 0.8f, 0.2f},
-                                 {0.3f, 0.7f, 0.4f},    {0.6f, 0.3f, 0.7f},    {0.95f, 0.55f, 0.2f}};
-
-template <std::size_t N>
-Vec3 pick(const Vec3 (&palette)[N], std::size_t key) {
-  return palette[key % N];
-}
-
-std::size_t name_key(const Object& o) {
-  return std::hash<std::string>{}(o.path());
-}
-
-std::size_t bus_number(const Object& o) {
-  const std::string& n = o.name();
-  std::size_t i = n.size();
-  while (i > 0 && std::isdigit(static_cast<unsigned char>(n[i - 1]))) --i;
-  if (i == n.size()) return name_key(o);
-  return static_cast<std::size_t>(std::max(1, std::stoi(n.substr(i))) - 1);
-}
-
-bool starts_with(std::string_view s, std::string_view p) {
-  return s.substr(0, p.size()) == p;
-}
-
-bool is_person_tag(const std::string& tag) {
-  return tag == "Passangers" || tag == "Civilian" || tag == "passangersInBus";
+// The object's Shape of that role, if it has an enabled one.
+const Shape* shape_with(const Object& o, ShapeRole role) {
+  for (const Shape* s : o.get_components<Shape>())
+    if (s->enabled() && s->role == role) return s;
+  return nullptr;
 }
 
 Mat4 world_matrix(const Object& o) {
@@ -105,8 +74,6 @@ class Collector {
  public:
   Collector(SceneVisuals& out, Motions& motions, float dt, const Object* player)
       : out_(out), motions_(motions), dt_(dt), player_(player) {
-    bus_type_ = type_registry().find("BusProperties");
-    hands_type_ = type_registry().find("hands");
     pick_type_ = type_registry().find("PickParking");
     drop_type_ = type_registry().find("DropParking");
     stops_type_ = type_registry().find("ParkingController");
@@ -118,23 +85,47 @@ class Collector {
     if (const auto* body = o.get_component<RigidBody>(); body && !body->isStatic) moving = true;
     source_ = &o;
     still_ = !in_bus && !moving;
-    bool bus_here = false;
-    if (const Shape* shape = o.get_component<Shape>(); shape && shape->enabled()) {
-      add_shape(o, *shape);
-    } else if (!in_bus && is_bus(o)) {
-      add_bus(o);
-      bus_here = true;
-    } else if (in_bus && hands_type_ && hands_type_->find_on(o)) {
-      add_driver(o);
-    } else if (is_person_tag(o.tag()) && !has_trigger_only(o)) {
-      add_person(o);
-    } else if (!in_bus) {
-      add_default(o);
+    bool bus_here = false, shaped = false;
+    for (const Shape* shape : o.get_components<Shape>()) {
+      if (!shape->enabled()) continue;
+      shaped = true;
+      switch (shape->role) {
+        case ShapeRole::Solid:
+          add_shape(o, *shape);
+          break;
+        case ShapeRole::Bus:
+          if (in_bus) break;  // a bus on a bus is the same bus
+          add_bus(o, *shape);
+          bus_here = true;
+          break;
+        case ShapeRole::Driver:
+          add_driver(o);
+          break;
+        case ShapeRole::SteeringWheel:
+          figures_.clear();
+          steering_wheel_figure(world_pose(o), figures_);
+          for (const FigureSolid& f : figures_) add(f.mesh, f.model, f.color, VisualRole::Bus);
+          break;
+        case ShapeRole::Car:
+          add_car(o, *shape);
+          break;
+        case ShapeRole::Person:
+          add_person(o, *shape);
+          break;
+        case ShapeRole::Zone:
+          add_zone(o, *shape);
+          break;
+        case ShapeRole::Route:
+          // The level's route is a hint on the road; the walkers' and the traffic's paths have no Shape.
+          if (const auto* path = o.get_component<PathContainer>(); path && path->enabled())
+            add_route(path->positions(), shape->color);
+          break;
+        case ShapeRole::Wheel:
+        case ShapeRole::Door:
+          break;  // drawn by their bus
+      }
     }
-    // The level's route is a hint on the road; the walkers' and the traffic's paths are nobody's business.
-    if (const auto* path = o.get_component<PathContainer>();
-        path && path->enabled() && !in_bus && o.name() == "Route")
-      add_route(path->positions());
+    if (!shaped && !in_bus) add_default(o);
     for (const auto& ch : o.children()) visit(*ch, in_bus || bus_here, moving);
   }
 
@@ -155,20 +146,6 @@ class Collector {
     out_.items.push_back(item);
   }
 
-  bool is_bus(const Object& o) const {
-    if (o.compare_tag("Player")) return true;
-    return bus_type_ && bus_type_->find_on(o) != nullptr;
-  }
-
-  static bool has_trigger_only(const Object& o) {
-    bool any = false;
-    for (const Collider* c : o.get_components<Collider>()) {
-      if (!c->isTrigger) return false;
-      any = true;
-    }
-    return any;
-  }
-
   void add_shape(const Object& o, const Shape& s) {
     MeshKind mesh = MeshKind::Box;
     switch (s.kind) {
@@ -184,6 +161,9 @@ class Collector {
       case ShapeKind::Plane:
         mesh = MeshKind::Plane;
         break;
+      case ShapeKind::Arrow:
+        mesh = MeshKind::Arrow;
+        break;
     }
     Mat4 model = world_matrix(o) * translation(s.center) * scaling(s.size);
     add(mesh, model, s.color, VisualRole::Solid, std::clamp(s.opacity, 0.0f, 1.0f), s.castsShadow);
@@ -194,12 +174,12 @@ class Collector {
     }
   }
 
-  void add_bus(Object& bus) {
+  void add_bus(Object& bus, const Shape& look) {
+    // The driven bus is the game's "Player": the cockpit view leaves its body out.
     const bool player = bus.compare_tag("Player");
-    Vec3 size{2.4f, 3, 9};
-    if (const auto* box = bus.get_component<BoxCollider>(); box && !box->isTrigger) size = box->size;
+    const Vec3 size = look.size;
     const float w = size.x, l = size.z, clearance = 0.35f, h = std::max(1.0f, size.y - clearance);
-    const Vec3 livery = pick(kBusColors, bus_number(bus));
+    const Vec3 livery = look.color;
     const Mat4 pose = world_matrix(bus);
     auto part = [&](Vec3 at, Vec3 dims, Vec3 color, MeshKind mesh = MeshKind::Box) {
       add(mesh, pose * translation(at) * scaling(dims), color, VisualRole::Bus, 1, true, player);
@@ -224,10 +204,12 @@ class Collector {
 
     // The door where the bus file puts it, folding open as its animator says.
     float door_z = l * 0.36f, open = 0;
-    if (Object* door = bus.find_child("door")) {
-      door_z = door->transform().local_position().z;
-      if (const auto* anim = door->get_component<Animator>())
-        open = motions_.ease(*door, anim->GetBool("OpenDoor") ? 1.0f : 0.0f, kDoorSpeed, dt_);
+    for (const auto& ch : bus.children()) {
+      if (!ch->active_self() || !shape_with(*ch, ShapeRole::Door)) continue;
+      door_z = ch->transform().local_position().z;
+      if (const auto* anim = ch->get_component<Animator>())
+        open = motions_.ease(*ch, anim->GetBool("OpenDoor") ? 1.0f : 0.0f, kDoorSpeed, dt_);
+      break;
     }
     figures_.clear();
     door_figure(pose * translation({w / 2 + 0.02f, clearance + h * 0.4f, door_z}), 1.1f, h * 0.75f, open,
@@ -247,11 +229,10 @@ class Collector {
     };
     std::vector<WheelAt> wheels;
     for (const auto& ch : bus.children()) {
-      const std::string& tag = ch->tag();
-      if (tag.size() < 5 || tag.compare(tag.size() - 5, 5, "Wheel") != 0) continue;
-      float radius = 0.5f;
-      if (const auto* box = ch->get_component<BoxCollider>()) radius = std::max(0.2f, box->size.z / 2);
-      wheels.push_back({ch->transform().local_position(), radius, starts_with(tag, "Front")});
+      const Shape* wheel = ch->active_self() ? shape_with(*ch, ShapeRole::Wheel) : nullptr;
+      if (!wheel) continue;
+      const Vec3 at = ch->transform().local_position();
+      wheels.push_back({at, std::max(0.2f, wheel->size.z / 2), at.z > 0});
     }
     if (wheels.empty())
       for (float x : {-1.0f, 1.0f})
@@ -275,10 +256,10 @@ class Collector {
   }
 
   // A person walks with the speed its animator is given and sits once it is in the bus.
-  void add_person(Object& o) {
+  void add_person(Object& o, const Shape& shape) {
     PersonLook look;
     if (const auto* c = o.get_component<CircleCollider>()) look.radius = c->radius;
-    look.shirt = pick(kShirtColors, name_key(o));
+    look.shirt = shape.color;
     float speed = 0;
     if (const auto* anim = o.get_component<Animator>()) {
       speed = std::max(0.0f, anim->GetFloat("Speed"));
@@ -314,29 +295,12 @@ class Collector {
     // The cockpit view looks out of his head: it shows his arms and the wheel, not him.
     for (const FigureSolid& f : figures_) add(f.mesh, f.model, f.color, VisualRole::Bus, 1, true, true);
     for (const FigureSolid& f : arm_solids) add(f.mesh, f.model, f.color, VisualRole::Bus);
-    if (const Component* hands = hands_type_->find_on(o))
-      if (const FieldInfo* field = hands_type_->field("steeringWheel")) {
-        const Value v = field->get(*hands);
-        if (v.is<Handle<Object>>())
-          if (const Object* wheel = v.as<Handle<Object>>().get()) {
-            figures_.clear();
-            steering_wheel_figure(world_pose(*wheel), figures_);
-            for (const FigureSolid& f : figures_) add(f.mesh, f.model, f.color, VisualRole::Bus);
-          }
-      }
   }
 
+  // No Shape: the solid colliders as plain blocks (a moving one rides along), and a navigation area as
+  // its lawn.
   void add_default(Object& o) {
     const Mat4 pose = world_pose(o);
-    if (o.compare_tag("water")) {
-      Vec3 size{20, 0, 20};
-      Vec3 center{};
-      if (const auto* box = o.get_component<BoxCollider>())
-        size = scaled_xz(o, box->size), center = flat_center(*box);
-      add(MeshKind::Plane, pose * translation(center + Vec3{0, 0.03f, 0}) * scaling({size.x, 1, size.z}),
-          kWater, VisualRole::Water, 1, false);
-      return;
-    }
     if (const auto* area = o.get_component<NavigationArea>(); area && area->enabled()) {
       Vec3 size = scaled_xz(o, area->size);
       add(MeshKind::Plane,
@@ -344,23 +308,13 @@ class Collector {
           VisualRole::Ground, 1, false);
     }
     for (const BoxCollider* box : o.get_components<BoxCollider>()) {
-      if (!box->enabled()) continue;
+      if (!box->enabled() || box->isTrigger) continue;
       const Vec3 size = scaled_xz(o, box->size);
-      const Mat4 at = pose * translation(flat_center(*box));
-      const std::string& name = o.name();
-      if (box->isTrigger) {
-        if (starts_with(name, "Pick") || starts_with(name, "Drop"))
-          add_zone(o, at, size, starts_with(name, "Pick"));
-        continue;
-      }
       const RigidBody* body = box->attached_body();
-      if (body && !body->isStatic) {
-        add_car(at, size, pick(kCarColors, name_key(o)), car_lamps(o, *body));
-      } else {
-        const float h = size.y > 0 ? size.y : 2;
-        add(MeshKind::Box, at * translation({0, h / 2, 0}) * scaling({size.x, h, size.z}), kConcrete,
-            VisualRole::Solid);
-      }
+      const float h = size.y > 0 ? size.y : 2;
+      add(MeshKind::Box,
+          pose * translation(flat_center(*box) + Vec3{0, h / 2, 0}) * scaling({size.x, h, size.z}), kConcrete,
+          body && !body->isStatic ? VisualRole::Vehicle : VisualRole::Solid);
     }
     for (const CircleCollider* c : o.get_components<CircleCollider>()) {
       if (!c->enabled() || c->isTrigger) continue;
@@ -371,11 +325,17 @@ class Collector {
   }
 
   // The zone as the player sees it: where the bus's body may stand while the zone counts all four of its
-  // wheels in (the trigger grown by the body's reach beyond its wheels), lit while the bus stands in it
+  // wheels in (its trigger grown by the body's reach beyond its wheels), lit while the bus stands in it
   // the right way round, with a pad under each wheel, green when counted and red when not.
-  void add_zone(const Object& zone, const Mat4& trigger, Vec3 size, bool pick_up) {
-    const Vec3 base = pick_up ? Vec3{0.25f, 0.9f, 0.35f} : Vec3{1.0f, 0.62f, 0.15f};
-    const ZoneWheels wheels = zone_wheels(zone, pick_up);
+  void add_zone(const Object& zone, const Shape& look) {
+    const BoxCollider* box = nullptr;
+    for (const BoxCollider* b : zone.get_components<BoxCollider>())
+      if (b->enabled() && b->isTrigger) box = b;
+    if (!box) return;
+    const Vec3 size = scaled_xz(zone, box->size);
+    const Mat4 trigger = world_pose(zone) * translation(flat_center(*box));
+    const Vec3 base = look.color;
+    const ZoneWheels wheels = zone_wheels(zone);
     const Vec3 color = wheels.armed ? base * 0.7f + Vec3{0.35f, 0.35f, 0.35f} : base;
     const float sx = size.x + reach_.left + reach_.right, sz = size.z + reach_.front + reach_.back;
     const Mat4 at =
@@ -395,7 +355,8 @@ class Collector {
         VisualRole::Zone, 0.75f, false);
     if (!wheels.armed || !player_) return;
     for (const auto& ch : player_->children()) {
-      const std::optional<bool> in = wheels.counted(ch->tag());
+      if (!ch->active_self() || !shape_with(*ch, ShapeRole::Wheel)) continue;
+      const std::optional<bool> in = wheels.counted(ch->transform().local_position());
       if (!in) continue;
       // Wider than the tyre and pushed outwards, so it shows beside the body from above and behind.
       const float out = ch->transform().local_position().x < 0 ? -0.35f : 0.35f;
@@ -423,9 +384,8 @@ class Collector {
     float front = 1e9f, back = 1e9f, left = 1e9f, right = 1e9f;
     bool any = false;
     for (const auto& ch : bus.children()) {
-      const std::string& tag = ch->tag();
       const auto* box = ch->get_component<BoxCollider>();
-      if (!box || tag.size() < 5 || tag.compare(tag.size() - 5, 5, "Wheel") != 0) continue;
+      if (!box || !ch->active_self() || !shape_with(*ch, ShapeRole::Wheel)) continue;
       any = true;
       const Vec3 c = ch->transform().local_position() + box->center;
       // Each side's reach is set by the wheel nearest the middle on that side.
@@ -442,22 +402,22 @@ class Collector {
   }
 
   // Whether the zone is armed (the bus in it the right way round, not yet parked) and which wheels it has
-  // counted, read through the type registry.
+  // counted, read through the type registry from its pick-up or drop-off component.
   struct ZoneWheels {
     bool armed = false;
     bool fl = false, fr = false, bl = false, br = false;
-    std::optional<bool> counted(const std::string& tag) const {
-      if (tag == "FrontLeftWheel") return fl;
-      if (tag == "FrontRightWheel") return fr;
-      if (tag == "BackLeftWheel") return bl;
-      if (tag == "BackRightWheel") return br;
-      return std::nullopt;
+    // A wheel's flag by where it sits on the bus: front is +z, left is -x.
+    std::optional<bool> counted(Vec3 at) const {
+      if (at.x == 0 || at.z == 0) return std::nullopt;
+      return at.z > 0 ? (at.x < 0 ? fl : fr) : (at.x < 0 ? bl : br);
     }
   };
-  ZoneWheels zone_wheels(const Object& zone, bool pick_up) const {
+  ZoneWheels zone_wheels(const Object& zone) const {
     ZoneWheels z;
+    const Component* pick = pick_type_ ? pick_type_->find_on(zone) : nullptr;
+    const bool pick_up = pick != nullptr;
     const TypeInfo* type = pick_up ? pick_type_ : drop_type_;
-    const Component* c = type ? type->find_on(zone) : nullptr;
+    const Component* c = pick_up ? pick : type ? type->find_on(zone) : nullptr;
     if (!c || !c->enabled()) return z;
     auto flag = [](const TypeInfo& t, const Component& on, const char* field) {
       const FieldInfo* f = t.field(field);
@@ -514,7 +474,7 @@ class Collector {
     return l;
   }
 
-  void add_route(const std::vector<Vec3>& points) {
+  void add_route(const std::vector<Vec3>& points, Vec3 color) {
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
       Vec3 a = points[i], b = points[i + 1];
       Vec3 d = b - a;
@@ -525,11 +485,15 @@ class Collector {
       // Each piece runs a little into the next so the bends have no gaps.
       const Mat4 at = translation((a + b) * 0.5f + Vec3{0, 0.05f, 0}) *
                       rotation(Quat::axis_angle({0, 1, 0}, yaw)) * scaling({0.7f, 1, len + 0.35f});
-      add(MeshKind::Plane, at, kRouteHint, VisualRole::Route, 0.3f, false);
+      add(MeshKind::Plane, at, color, VisualRole::Route, 0.3f, false);
     }
   }
 
-  void add_car(const Mat4& at, Vec3 size, Vec3 color, Lamps lamps) {
+  void add_car(Object& car, const Shape& look) {
+    Lamps lamps;
+    if (const auto* body = car.get_component<RigidBody>()) lamps = car_lamps(car, *body);
+    const Mat4 at = world_pose(car) * translation({look.center.x, 0, look.center.z});
+    const Vec3 size = scaled_xz(car, look.size), color = look.color;
     const float h = size.y > 0 ? size.y : 1.5f;
     for (float sx : {-1.0f, 1.0f}) {
       add(MeshKind::Box,
@@ -558,8 +522,6 @@ class Collector {
   SceneVisuals& out_;
   Motions& motions_;
   float dt_;
-  const TypeInfo* bus_type_ = nullptr;
-  const TypeInfo* hands_type_ = nullptr;
   const TypeInfo* pick_type_ = nullptr;
   const TypeInfo* drop_type_ = nullptr;
   const TypeInfo* stops_type_ = nullptr;
@@ -620,6 +582,31 @@ float Motions::change(Object& o, float value, float dt) {
   return e.change;
 }
 
+SceneBackdrop::SceneBackdrop() = default;
+SceneBackdrop::~SceneBackdrop() = default;
+
+bool SceneBackdrop::load(const std::filesystem::path& file, Vec3 focus, std::string& error) {
+  roots_.clear();
+  items_.clear();
+  SceneBuild build = load_scene_file(file);
+  if (!build.ok()) {
+    error = build.error;
+    return false;
+  }
+  roots_ = std::move(build.roots);
+  SceneVisuals visuals;
+  Motions still;
+  Collector collector(visuals, still, 0, nullptr);
+  for (const auto& root : roots_) collector.visit(*root, false, false);
+  const Mat4 shift = translation(Vec3{0, 0, 0} - focus);
+  for (VisualItem& i : visuals.items) {
+    if (!i.still) continue;  // a backdrop holds still
+    i.model = shift * i.model;
+    items_.push_back(i);
+  }
+  return true;
+}
+
 SceneVisuals collect_scene_visuals(const World& world, Motions& motions, float dt) {
   SceneVisuals out;
   VisualItem ground;
@@ -630,8 +617,12 @@ SceneVisuals collect_scene_visuals(const World& world, Motions& motions, float d
   ground.casts_shadow = false;
   ground.still = true;
   out.items.push_back(ground);
-  Collector collector(out, motions, dt, world.find_with_tag("Player"));
+  const Object* player = world.find_with_tag("Player");
+  Collector collector(out, motions, dt, player);
   for (Object* root : world.roots()) collector.visit(*root, false, false);
+  if (!player)
+    if (const SceneBackdrop* backdrop = world.find_state<SceneBackdrop>())
+      out.items.insert(out.items.end(), backdrop->items().begin(), backdrop->items().end());
   return out;
 }
 

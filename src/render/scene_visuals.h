@@ -1,14 +1,18 @@
 #pragma once
-// What the 3D view shows, worked out from the scene tree alone: each active object becomes a few simple
-// solids. A Shape component says how an object looks; objects without one get a look from their
-// colliders, tags and names. No GL here, so it can be checked without a display.
+// What the 3D view shows, worked out from the scene tree's components alone: each active object becomes a
+// few simple solids. Its Shapes say how an object looks (platform/visual/shape.h); an object without one
+// shows its solid colliders as plain blocks. No GL here, so it can be checked without a display.
 
+#include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/world_state.h"
 #include "render/mat4.h"
 #include "render/meshes.h"
 
@@ -70,8 +74,25 @@ class Motions {
   std::size_t sweep_ = 0;  // entries looked at since the last clean-up of destroyed objects
 };
 
-// Everything to draw for the world's active objects, ground included. `dt` is the time since the last
-// drawn frame, for the wheels, the walkers and the doors.
+// A scene drawn behind a world that drives no bus of its own (the menus, the showroom): the city, loaded
+// once as a tree of its own that no world runs (no physics, no steps), its solids collected once and
+// moved so that `focus` lies at the origin, where the showroom's bus stands and the menus' camera circles.
+// The application keeps it in the world the window draws.
+class SceneBackdrop : public WorldState {
+ public:
+  SceneBackdrop();
+  ~SceneBackdrop() override;
+  // False, with `error` saying why, when the scene file cannot be loaded; the backdrop is then empty.
+  bool load(const std::filesystem::path& file, Vec3 focus, std::string& error);
+  const std::vector<VisualItem>& items() const { return items_; }
+
+ private:
+  std::vector<std::unique_ptr<Object>> roots_;
+  std::vector<VisualItem> items_;
+};
+
+// Everything to draw for the world's active objects, ground included, and the world's backdrop when it
+// shows no bus. `dt` is the time since the last drawn frame, for the wheels, the walkers and the doors.
 SceneVisuals collect_scene_visuals(const World& world, Motions& motions, float dt);
 
 }  // namespace bl::render

@@ -548,7 +548,7 @@ void UiRenderer::draw(const World& world, int width, int height, const UiState& 
     const bool label = has_label(o);
     const Panel* panel = o.get_component<Panel>();
     const Image* im = o.get_component<Image>();
-    if (panel && panel->enabled()) fill(r, panel->color, 1);
+    if (panel && panel->enabled()) fill(r, panel->color, std::clamp(panel->alpha, 0.0f, 1.0f));
     if (im && im->enabled()) image(o, r, s, shade, label, state);
     if (lit && im && im->enabled()) {
       const SpriteLook look = sprite_look(im->sprite);

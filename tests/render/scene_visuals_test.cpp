@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,27 +34,50 @@ Vec3 where(const VisualItem& i) {
   return {i.model.at(0, 3), i.model.at(1, 3), i.model.at(2, 3)};
 }
 
-TEST(SceneVisuals, ScenesWithoutShapesGetTheirLookFromTagsNamesAndColliders) {
-  World world;
-  Object& bus = world.create_object("Bus1");
-  bus.set_tag("Player");
+// What an object is to the eye, in the data: a Shape with a role.
+Shape& look(Object& o, ShapeRole role, Vec3 size = {1, 1, 1}, Vec3 color = {0.7f, 0.7f, 0.7f}) {
+  Shape& s = o.add_component<Shape>();
+  s.role = role;
+  s.size = size;
+  s.color = color;
+  return s;
+}
+
+Object& bus_with_wheels(World& world, const char* name, Vec3 livery = {0.98f, 0.76f, 0.1f}) {
+  Object& bus = world.create_object(name);
   bus.add_component<BoxCollider>().size = {2.4f, 3, 9};
-  for (const char* tag : {"FrontLeftWheel", "FrontRightWheel", "BackLeftWheel", "BackRightWheel"}) {
-    Object& w = world.create_object(tag, &bus);
-    w.set_tag(tag);
-    w.add_component<BoxCollider>().size = {0.3f, 1, 1};
+  look(bus, ShapeRole::Bus, {2.4f, 3, 9}, livery);
+  struct Wheel {
+    const char* tag;
+    Vec3 at;
+  };
+  for (const Wheel& w :
+       {Wheel{"FrontLeftWheel", {-1, 0.5f, 2.7f}}, Wheel{"FrontRightWheel", {1, 0.5f, 2.7f}},
+        Wheel{"BackLeftWheel", {-1, 0.5f, -2.7f}}, Wheel{"BackRightWheel", {1, 0.5f, -2.7f}}}) {
+    Object& o = world.create_object(w.tag, &bus);
+    o.set_tag(w.tag);
+    o.transform().set_local_position(w.at);
+    o.add_component<BoxCollider>().size = {0.3f, 1, 1};
+    look(o, ShapeRole::Wheel, {0.3f, 1, 1});
   }
-  Object& water = world.create_object("Water");
-  water.set_tag("water");
-  water.transform().set_local_position({0, 0, 160});
-  water.add_component<BoxCollider>().isTrigger = true;
-  Object& zone = world.create_object("Pick1");
+  return bus;
+}
+
+TEST(SceneVisuals, EachRoleGivesItsObjectItsLook) {
+  busline::register_all_types();
+  World world;
+  Object& bus = bus_with_wheels(world, "Coach", {0.2f, 0.45f, 0.85f});
+  bus.set_tag("Player");
+  Object& zone = world.create_object("Stand");
   zone.add_component<BoxCollider>().isTrigger = true;
-  Object& walker = world.create_object("Passenger1");
-  walker.set_tag("Passangers");
+  zone.add_component<PickParking>();
+  look(zone, ShapeRole::Zone, {1, 1, 1}, {0.25f, 0.9f, 0.35f});
+  Object& walker = world.create_object("Someone");
   walker.add_component<CircleCollider>();
-  Object& hidden = world.create_object("Pick2");
+  look(walker, ShapeRole::Person, {1, 1, 1}, {0.6f, 0.3f, 0.7f});
+  Object& hidden = world.create_object("Later");
   hidden.add_component<BoxCollider>().isTrigger = true;
+  look(hidden, ShapeRole::Zone);
   hidden.set_active(false);
   Object& invisible = world.create_object("SomeTrigger");
   invisible.add_component<BoxCollider>().isTrigger = true;
@@ -60,15 +85,14 @@ TEST(SceneVisuals, ScenesWithoutShapesGetTheirLookFromTagsNamesAndColliders) {
   Motions spin;
   SceneVisuals v = collect_scene_visuals(world, spin, 1.0f / 60);
   EXPECT_EQ(count(v, VisualRole::Wheel, MeshKind::Cylinder), 4u);
-  EXPECT_GE(count(v, VisualRole::Bus, MeshKind::Box), 1u);
+  ASSERT_GE(count(v, VisualRole::Bus, MeshKind::Box), 1u);
+  // The livery is the Shape's colour, whatever the bus is called.
+  EXPECT_TRUE(std::any_of(v.items.begin(), v.items.end(), [](const VisualItem& i) {
+    return i.role == VisualRole::Bus && i.color == Vec3{0.2f, 0.45f, 0.85f};
+  }));
   EXPECT_TRUE(std::all_of(v.items.begin(), v.items.end(), [](const VisualItem& i) {
     return (i.role == VisualRole::Bus || i.role == VisualRole::Wheel) == i.player_body;
   }));
-  ASSERT_EQ(count(v, VisualRole::Water, MeshKind::Plane), 1u);
-  auto w = std::find_if(v.items.begin(), v.items.end(),
-                        [](const VisualItem& i) { return i.role == VisualRole::Water; });
-  EXPECT_GT(w->color.z, w->color.x);  // blue
-  EXPECT_NEAR(where(*w).z, 160, 1e-3);
   // One active zone: a see-through floor and its arrow; the inactive one and the plain trigger draw nothing.
   EXPECT_EQ(count(v, VisualRole::Zone, MeshKind::Plane), 1u);
   EXPECT_EQ(count(v, VisualRole::Zone, MeshKind::Arrow), 1u);
@@ -78,8 +102,41 @@ TEST(SceneVisuals, ScenesWithoutShapesGetTheirLookFromTagsNamesAndColliders) {
     }
   }
   EXPECT_EQ(count(v, VisualRole::Person, MeshKind::Sphere), 1u);
+  EXPECT_TRUE(std::any_of(v.items.begin(), v.items.end(), [](const VisualItem& i) {
+    return i.role == VisualRole::Person && i.color == Vec3{0.6f, 0.3f, 0.7f};  // the shirt
+  }));
   EXPECT_EQ(count(v, VisualRole::Solid, MeshKind::Box), 0u);
   ASSERT_TRUE(v.first_bus);
+}
+
+// The look is in the components, not in what things are called: the names and tags the game gives its
+// buses, riders, zones, water and route draw nothing of their own, and solid colliders show as blocks.
+TEST(SceneVisuals, NamesAndTagsAloneGiveNoLook) {
+  World world;
+  Object& bus = world.create_object("Bus1");
+  bus.set_tag("Player");
+  bus.add_component<BoxCollider>().size = {2.4f, 3, 9};
+  Object& wheel = world.create_object("FrontLeftWheel", &bus);
+  wheel.set_tag("FrontLeftWheel");
+  wheel.add_component<BoxCollider>().size = {0.3f, 1, 1};
+  Object& water = world.create_object("Water");
+  water.set_tag("water");
+  water.add_component<BoxCollider>().isTrigger = true;
+  world.create_object("Pick1").add_component<BoxCollider>().isTrigger = true;
+  Object& walker = world.create_object("Passenger1");
+  walker.set_tag("Passangers");
+  walker.add_component<CircleCollider>().isTrigger = true;
+  Object& route = world.create_object("Route");
+  route.add_component<PathContainer>();
+  for (float z : {0.0f, 10.0f}) world.create_object("P", &route).transform().set_local_position({0, 0, z});
+
+  Motions spin;
+  SceneVisuals v = collect_scene_visuals(world, spin, 0);
+  for (const VisualItem& i : v.items) {
+    EXPECT_TRUE(i.role == VisualRole::Solid || i.role == VisualRole::Ground) << static_cast<int>(i.role);
+  }
+  EXPECT_EQ(count(v, VisualRole::Solid, MeshKind::Box), 2u);  // the bus's box and its wheel's
+  EXPECT_FALSE(v.first_bus);
 }
 
 TEST(SceneVisuals, AShapeSaysHowItsObjectLooks) {
@@ -126,14 +183,15 @@ TEST(SceneVisuals, AShapeOffTheMinimapIsNeitherOnItNorStill) {
 
 TEST(SceneVisuals, TheLevelsRouteIsAFaintLineOnTheRoadAndOtherPathsAreNotDrawn) {
   World world;
-  auto path = [&](const char* name, std::vector<Vec3> points) {
+  auto path = [&](const char* name, std::vector<Vec3> points) -> Object& {
     Object& o = world.create_object(name);
     o.add_component<PathContainer>();
     int i = 0;
     for (Vec3 p : points)
       world.create_object("P" + std::to_string(++i), &o).transform().set_local_position(p);
+    return o;
   };
-  path("Route", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}});
+  look(path("Route", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}}), ShapeRole::Route);
   path("PedestrianPath", {{5, 0, 0}, {5, 0, 20}});
   Motions spin;
   SceneVisuals v = collect_scene_visuals(world, spin, 0);
@@ -171,13 +229,16 @@ TEST(SceneVisuals, TheDoorAndThePeopleFollowTheirAnimators) {
   Object& bus = world.create_object("Bus1");
   bus.set_tag("Player");
   bus.add_component<BoxCollider>().size = {2.4f, 3, 9};
+  look(bus, ShapeRole::Bus, {2.4f, 3, 9});
   Object& door = world.create_object("door", &bus);
   door.transform().set_local_position({1.2f, 1.2f, 3.3f});
+  look(door, ShapeRole::Door);
   auto& door_anim = door.add_component<Animator>();
   door_anim.boolParameters = {"OpenDoor"};
   Object& person = world.create_object("Passenger");
   person.set_tag("Passangers");
   person.add_component<CircleCollider>().radius = 0.3f;
+  look(person, ShapeRole::Person);
   auto& person_anim = person.add_component<Animator>();
   person_anim.boolParameters = {"PersonInBus"};
   person_anim.floatParameters = {"Speed"};
@@ -208,6 +269,47 @@ TEST(SceneVisuals, TheDoorAndThePeopleFollowTheirAnimators) {
   EXPECT_EQ(doorway(collect_scene_visuals(world, motions, 0.5f)), 0);
 }
 
+// The menus' backdrop: a scene file's still solids, moved so the focus is at the origin, drawn behind a
+// world that drives no bus, and not behind one that does.
+TEST(SceneVisuals, TheBackdropIsDrawnBehindAWorldThatDrivesNoBus) {
+  busline::register_all_types();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "busline-backdrop-test";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path city = dir / "city.json";
+  std::ofstream(city) << R"({ "objects": [
+    { "name": "Tower", "position": [100, 0, 50], "components": [ { "type": "Shape", "fields": { "size": [4, 20, 4] } } ] },
+    { "name": "Cart", "position": [90, 0, 50], "components": [ { "type": "RigidBody" }, { "type": "Shape" } ] } ] })";
+  std::string error;
+  World world;
+  SceneBackdrop& backdrop = world.state<SceneBackdrop>();
+  ASSERT_TRUE(backdrop.load(city, {100, 0, 40}, error)) << error;
+  ASSERT_EQ(backdrop.items().size(), 1u);  // the moving cart is no backdrop's
+  EXPECT_NEAR(where(backdrop.items()[0]).x, 0, 1e-4);
+  EXPECT_NEAR(where(backdrop.items()[0]).z, 10, 1e-4);
+
+  auto towers = [&] {
+    Motions motions;
+    const SceneVisuals v = collect_scene_visuals(world, motions, 0);
+    return std::count_if(v.items.begin(), v.items.end(), [](const VisualItem& i) {
+      return i.role == VisualRole::Solid && i.model.at(1, 1) > 19;
+    });
+  };
+  EXPECT_EQ(towers(), 1);
+  // The showroom's bus stands in it too.
+  Object& bus = bus_with_wheels(world, "Showroom");
+  EXPECT_EQ(towers(), 1);
+  bus.set_tag("Player");  // a level: its own city, no backdrop
+  EXPECT_EQ(towers(), 0);
+
+  std::ofstream(city) << "{ \"objects\": [ { \"name\": 3 } ] }";
+  EXPECT_FALSE(backdrop.load(city, {}, error));
+  EXPECT_NE(error.find("city.json"), std::string::npos) << error;
+  EXPECT_TRUE(backdrop.items().empty());
+  bus.set_tag("Untagged");
+  EXPECT_EQ(towers(), 0);
+  std::filesystem::remove_all(dir);
+}
+
 // --- lamps: brake lights and reversing lights on the buses and the traffic ---
 
 struct LampsLit {
@@ -231,6 +333,7 @@ TEST(SceneVisuals, ABusShowsBrakeLightsWhileBrakingAndReversingLightsWhileBackin
   Object& bus = world.create_object("Bus1");
   bus.set_tag("Player");
   bus.add_component<BoxCollider>().size = {2.4f, 3, 9};
+  look(bus, ShapeRole::Bus, {2.4f, 3, 9});
   auto& body = bus.add_component<RigidBody>();
   auto& controls = bus.add_component<VehicleController>();
   controls.useExternalInput = false;
@@ -261,6 +364,7 @@ TEST(SceneVisuals, ACarShowsBrakeLightsWhileSlowingOrStandingAndReversingLightsB
   World world;
   Object& car = world.create_object("CityCar");
   car.add_component<BoxCollider>().size = {1.8f, 1.5f, 4.2f};
+  look(car, ShapeRole::Car, {1.8f, 1.5f, 4.2f});
   auto& body = car.add_component<RigidBody>();
   body.isKinematic = true;
   Motions motions;
@@ -296,25 +400,13 @@ TEST(SceneVisuals, TheZoneLightsUpWhileArmedAndShowsWhichWheelsItCounts) {
   Object& zone = world.create_object("Pick1", &holder);
   zone.add_component<BoxCollider>().isTrigger = true;
   auto& pick = zone.add_component<PickParking>();
+  look(zone, ShapeRole::Zone);
   Object& drop_zone = world.create_object("Drop", &holder);
   drop_zone.transform().set_local_position({0, 0, 60});
   drop_zone.add_component<BoxCollider>().isTrigger = true;
   auto& drop = drop_zone.add_component<DropParking>();
-  Object& bus = world.create_object("Bus1");
-  bus.set_tag("Player");
-  bus.add_component<BoxCollider>().size = {2.4f, 3, 9};
-  struct Wheel {
-    const char* tag;
-    Vec3 at;
-  };
-  for (const Wheel& w :
-       {Wheel{"FrontLeftWheel", {-1, 0.5f, 2.7f}}, Wheel{"FrontRightWheel", {1, 0.5f, 2.7f}},
-        Wheel{"BackLeftWheel", {-1, 0.5f, -2.7f}}, Wheel{"BackRightWheel", {1, 0.5f, -2.7f}}}) {
-    Object& o = world.create_object(w.tag, &bus);
-    o.set_tag(w.tag);
-    o.transform().set_local_position(w.at);
-    o.add_component<BoxCollider>().size = {0.3f, 1, 1};
-  }
+  look(drop_zone, ShapeRole::Zone);
+  bus_with_wheels(world, "Bus1").set_tag("Player");
   // Pads under the wheels: (x, green) for each.
   auto pads = [](const SceneVisuals& v) {
     std::vector<std::pair<float, bool>> out;
@@ -362,6 +454,7 @@ TEST(SceneVisuals, TheZoneIsDrawnWhereItsRuleCountsAllFourWheels) {
     zone.add_component<BoxCollider>().isTrigger = true;
     zone.get_component<BoxCollider>()->size = {4.2f, 2, 14};
     auto& pick = zone.add_component<PickParking>();
+    look(zone, ShapeRole::Zone);
     SceneBuild b = load_scene_text(
         R"({ "objects": [ { "name": "Bus", "include": "bus)" + std::to_string(n) + R"(.json" } ] })",
         BUSLINE_ASSETS_DIR "/buses/here.json");

@@ -49,6 +49,7 @@ void register_ui_types(TypeRegistry& registry) {
   graphic_fields(image);
 
   auto panel = registry.add<Panel>("Panel");
+  panel.field("alpha", &Panel::alpha);
   graphic_fields(panel);
 
   registry.add<Button>("Button")

@@ -5,13 +5,18 @@
 namespace bl {
 
 std::vector<std::string> enum_names(ShapeKind) {
-  return {"Box", "Cylinder", "Sphere", "Plane"};
+  return {"Box", "Cylinder", "Sphere", "Plane", "Arrow"};
+}
+
+std::vector<std::string> enum_names(ShapeRole) {
+  return {"Solid", "Bus", "Wheel", "Door", "Driver", "SteeringWheel", "Car", "Person", "Zone", "Route"};
 }
 
 void register_visual_types(TypeRegistry& registry) {
   if (registry.find("Shape")) return;
   registry.add<Shape>("Shape")
       .field("kind", &Shape::kind)
+      .field("role", &Shape::role)
       .field("size", &Shape::size)
       .field("center", &Shape::center)
       .field("color", &Shape::color)
