@@ -52,6 +52,8 @@ void Scene::create_body(BodyRec& rec) {
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
   rec.body = b2_->CreateBody(&def);
   rec.seen = p;
+  rec.seen_known = true;
+  rec.seen_version = rb.object().transform().world_version();
   if (def.type == b2_kinematicBody) {
     rec.user_vx = def.linearVelocity.x;
     rec.user_vz = def.linearVelocity.y;
@@ -118,7 +120,7 @@ void Scene::sync_bodies() {
     b->SetAngularDamping(rb.angularDamping);
     rec.snap = rec.write_target = false;
 
-    Pose now = pose_of(rb.object());
+    const Transform& t = rb.object().transform();
     bool drive = false;  // reach rec.target by velocity during this step
     if (rec.has_move) {
       rec.has_move = false;
@@ -127,22 +129,30 @@ void Scene::sync_bodies() {
       drive = b->GetType() == b2_kinematicBody;
       if (!drive) {  // a dynamic or static body is placed
         put_pose(rb.object(), rec.move);
-        now = pose_of(rb.object());
+        Pose now = pose_of(rb.object());
         b->SetTransform(to_b2(now), angle_of(now));
         rec.seen = now;
+        rec.seen_known = true;
+        rec.seen_version = t.world_version();
         rec.write_target = false;
       }
-    } else if (!close(now, rec.seen)) {
-      Pose was = pose_of(*b);
-      bool jump = std::hypot(now.x - was.x, now.z - was.z) > kTeleportDistance ||
-                  std::fabs(wrap180(now.yaw - was.yaw)) > kTeleportYaw;
-      if (b->GetType() == b2_kinematicBody && !jump) {
-        rec.target = now;
-        drive = true;
-      } else {
-        b->SetTransform(to_b2(now), angle_of(now));
-        rec.seen = now;
+    } else if (const std::uint32_t version = t.world_version();
+               !rec.seen_known || version != rec.seen_version) {
+      Pose now = pose_of(rb.object());
+      if (!close(now, rec.seen)) {
+        Pose was = pose_of(*b);
+        bool jump = std::hypot(now.x - was.x, now.z - was.z) > kTeleportDistance ||
+                    std::fabs(wrap180(now.yaw - was.yaw)) > kTeleportYaw;
+        if (b->GetType() == b2_kinematicBody && !jump) {
+          rec.target = now;  // and `seen` after the step
+          drive = true;
+        } else {
+          b->SetTransform(to_b2(now), angle_of(now));
+          rec.seen = now;
+        }
       }
+      rec.seen_known = true;
+      rec.seen_version = version;
     }
     if (b->GetType() != b2_kinematicBody) continue;
     if (drive) {
@@ -161,8 +171,8 @@ void Scene::sync_bodies() {
 
 void Scene::after_step() {
   // Parents first, so a child's pose is written after its parent moved it.
-  std::vector<std::pair<int, BodyRec*>> order;
-  order.reserve(bodies_.size());
+  std::vector<std::pair<int, BodyRec*>>& order = write_order_;
+  order.clear();
   for (auto& b : bodies_) {
     int depth = 0;
     for (const Object* o = b->comp->object().parent(); o; o = o->parent()) ++depth;
@@ -182,13 +192,26 @@ void Scene::after_step() {
       if (dx * dx + dz * dz > kAtTargetSquared ||
           std::fabs(b->GetAngle() - rec->target_angle) > kAtTargetAngle)
         b->SetTransform(to_b2(rec->target), rec->target_angle);
-      if (rec->write_target) put_pose(o, rec->target);
       // Not the object's pose: a parent written above may have carried it on, which the next step must see.
       rec->seen = rec->target;
+      if (rec->write_target) {
+        put_pose(o, rec->target);
+        rec->seen_known = false;  // put there to within rounding: the next step reads it
+      }
     } else if (Pose p = pose_of(*b); !close(p, rec->before)) {
       put_pose(o, p);
       rec->seen = pose_of(o);
+      rec->seen_known = true;
+      rec->seen_version = o.transform().world_version();
     }
+  }
+  // A body written back carries its colliders along, which leaves their outlines in its frame as they
+  // were: what this step's sync saw holds for the versions the writes left.
+  for (auto& recp : colliders_) {
+    ColliderRec& rec = *recp;
+    if (!rec.synced || !rec.host) continue;
+    rec.own_version = rec.comp->object().transform().world_version();
+    rec.frame_version = rec.host->comp->object().transform().world_version();
   }
 }
 

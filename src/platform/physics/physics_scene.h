@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/world_state.h"
@@ -66,7 +67,8 @@ class Scene : public WorldState {
   std::uint32_t next_id_ = 1;
   std::uint64_t body_epoch_ = 1;  // moves on whenever a body comes or goes
   std::uint64_t destroys_seen_ = ~std::uint64_t{0};
-  std::vector<std::int32_t> hits_;  // broad-phase proxies
+  std::vector<std::int32_t> hits_;                     // broad-phase proxies
+  std::vector<std::pair<int, BodyRec*>> write_order_;  // after_step's, kept for its storage
   Outline outline_;
 };
 

@@ -23,7 +23,11 @@ namespace physics_detail {
 struct BodyRec {
   RigidBody* comp = nullptr;
   b2Body* body = nullptr;
-  Pose seen;    // the object's pose as physics last left it
+  Pose seen;  // the object's pose as physics last left it
+  // While the object's world version reads `seen_version`, its pose is close to `seen`: nothing has moved
+  // it since it was last read, so it need not be read again.
+  bool seen_known = false;
+  std::uint32_t seen_version = 0;
   Pose before;  // the body's pose going into the step
   float applied_mass = -1;
   bool mass_dirty = true;
@@ -53,8 +57,11 @@ struct ColliderRec {
   bool synced = false;
   RigidBody* body = nullptr;  // attached_body() as of body_epoch
   std::uint64_t body_epoch = 0;
-  std::uint32_t own_version = 0;    // of the collider's object
-  std::uint32_t frame_version = 0;  // of the host's object (the collider's own when static)
+  // Of the collider's object and of the host's (the collider's own when static), as the last sync saw them
+  // or as physics left them after the step: writing a body's pose back carries the body and its colliders
+  // alike, which leaves the outline in the body's frame as it was.
+  std::uint32_t own_version = 0;
+  std::uint32_t frame_version = 0;
   ShapeFields fields;
 };
 
