@@ -20,6 +20,9 @@ class AudioBackend {
   virtual void play(AudioSourceId source, const std::string& clip, float volume, bool loop) = 0;
   virtual void stop(AudioSourceId source) = 0;
   virtual void set_listener_volume(float volume) = 0;
+  // A playing source's volume (0..1) and pitch (1 as made; 2 an octave up, and twice as fast) changed.
+  // A backend that cannot follow keeps what `play` gave it.
+  virtual void set_voice(AudioSourceId /*source*/, float /*volume*/, float /*pitch*/) {}
   // Seconds a clip lasts; sources use it to tell when a one-shot clip has finished.
   virtual float clip_length(const std::string& /*clip*/) const { return 1.0f; }
 };

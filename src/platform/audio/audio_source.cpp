@@ -26,7 +26,19 @@ void AudioSource::Play() {
   playing_ = true;
   started_at_ = now();
   length_ = audio_backend().clip_length(clip);
-  audio_backend().play(id_, clip, std::clamp(volume, 0.0f, 1.0f), loop);
+  sent_volume_ = std::clamp(volume, 0.0f, 1.0f);
+  sent_pitch_ = pitch;
+  audio_backend().play(id_, clip, sent_volume_, loop);
+  if (pitch != 1) audio_backend().set_voice(id_, sent_volume_, pitch);
+}
+
+void AudioSource::update() {
+  if (!playing_) return;
+  const float v = std::clamp(volume, 0.0f, 1.0f);
+  if (v == sent_volume_ && pitch == sent_pitch_) return;
+  sent_volume_ = v;
+  sent_pitch_ = pitch;
+  audio_backend().set_voice(id_, v, pitch);
 }
 
 void AudioSource::Stop() {
@@ -57,6 +69,7 @@ void register_audio_types(TypeRegistry& registry) {
       .field("volume", &AudioSource::volume)
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::playOnAwake)
+      .field("pitch", &AudioSource::pitch)
       .operation("Play", &AudioSource::Play)
       .operation("Stop", &AudioSource::Stop);
 }

@@ -20,6 +20,7 @@ class AudioSource : public Component {
   float volume = 1;  // 0..1
   bool loop = false;
   bool playOnAwake = false;  // starts playing when first enabled
+  float pitch = 1;           // 1 as made; a playing source follows changes to it and to `volume`
 
   void Play();  // (re)starts the clip; counts a play
   void Stop();
@@ -31,6 +32,8 @@ class AudioSource : public Component {
 
   void on_enable() override;
   void on_disable() override;
+  // Passes a changed volume or pitch on to the sound that plays.
+  void update() override;
 
  private:
   double now() const;
@@ -41,9 +44,10 @@ class AudioSource : public Component {
   bool awoken_ = false;
   double started_at_ = 0;  // unscaled seconds
   float length_ = 0;
+  float sent_volume_ = 1, sent_pitch_ = 1;  // what the backend was last told
 };
 
-// "AudioSource": fields clip, volume, loop, playOnAwake; operations Play, Stop.
+// "AudioSource": fields clip, volume, loop, playOnAwake, pitch; operations Play, Stop.
 void register_audio_types(TypeRegistry& registry);
 
 }  // namespace bl

@@ -1,5 +1,5 @@
 #pragma once
-// The window's sound: an SDL audio device mixing the synthesised clips, one voice per AudioSource, at
+// The window's sound: an SDL audio device playing the mixer (mixer.h): one voice per AudioSource, at
 // the source's volume times the listener's. Only the window uses it; headless runs stay silent.
 
 #include <memory>

@@ -25,7 +25,11 @@ struct FakeBackend : AudioBackend {
   void set_listener_volume(float v) override {
     calls->push_back("listener " + std::to_string(v).substr(0, 4));
   }
+  void set_voice(AudioSourceId, float volume, float pitch) override {
+    voices.push_back(std::to_string(volume).substr(0, 4) + " " + std::to_string(pitch).substr(0, 4));
+  }
   float clip_length(const std::string& clip) const override { return clip == "long" ? 3.0f : 1.0f; }
+  std::vector<std::string> voices;  // set_voice calls, apart from the others
 };
 
 class AudioTest : public ::testing::Test {
@@ -75,6 +79,33 @@ TEST_F(AudioTest, OneShotPlaysForItsLengthOfUnscaledTimeAndALoopUntilStopped) {
             (std::vector<std::string>{"listener 1.00", "play long 1.00", "play engine 1.00 loop", "stop"}));
 }
 
+// The engine note is one looping source whose volume and pitch the game moves every frame: a playing
+// source passes each change on once, and a stopped one leaves the backend alone.
+TEST_F(AudioTest, APlayingSourcePassesChangedVolumeAndPitchOnOnce) {
+  std::vector<std::string> calls;
+  ServiceScope sound;
+  auto backend = std::make_unique<FakeBackend>(calls);
+  FakeBackend& fake = *backend;
+  set_audio_backend(sound, std::move(backend));
+  AudioSource& s = source("engine", true);
+  s.pitch = 1.5f;
+  s.Play();  // a pitch other than 1 goes with the play
+  EXPECT_EQ(fake.voices, (std::vector<std::string>{"1.00 1.50"}));
+  w.step_frames(3);
+  EXPECT_EQ(fake.voices.size(), 1u);
+  s.volume = 0.25f;
+  s.pitch = 2;
+  w.step_frames(3);
+  s.volume = 7;  // clamped as Play clamps it
+  w.step_frames(1);
+  EXPECT_EQ(fake.voices, (std::vector<std::string>{"1.00 1.50", "0.25 2.00", "1.00 2.00"}));
+  s.Stop();
+  s.volume = 0.5f;
+  w.step_frames(2);
+  EXPECT_EQ(fake.voices.size(), 3u);
+  EXPECT_EQ(calls.back(), "stop");
+}
+
 TEST_F(AudioTest, PlayOnAwakeStartsOnTheFirstEnableOnly) {
   Object& o = w.create_object("Off");
   o.set_active(false);
@@ -114,7 +145,7 @@ TEST_F(AudioTest, RegisteredFieldsAndOperations) {
   register_audio_types(reg);
   const TypeInfo* t = reg.find("AudioSource");
   ASSERT_TRUE(t);
-  for (const char* f : {"clip", "volume", "loop", "playOnAwake"}) EXPECT_TRUE(t->field(f)) << f;
+  for (const char* f : {"clip", "volume", "loop", "playOnAwake", "pitch"}) EXPECT_TRUE(t->field(f)) << f;
   Object& o = w.create_object("Speaker");
   auto& s = o.add_component<AudioSource>();
   EXPECT_TRUE(reg.call(o, "AudioSource", "Play", {}));
