@@ -13,6 +13,16 @@
 #include "platform/ui/text.h"
 #include "progress/progress.h"
 
+namespace {
+
+// The level's buttons click when what they ask is taken (a refused one stays silent, as it changes
+// nothing).
+void click() {
+  if (GamePlaySoundManager* sound = GamePlaySoundManager::Instance()) sound->button_click();
+}
+
+}  // namespace
+
 void GamePlayUIManager::on_create() {
   if (!claim_instance(*this)) return;
   listen();
@@ -43,7 +53,7 @@ void GamePlayUIManager::update() {
 }
 
 void GamePlayUIManager::PointerDownSpeedUp() {
-  if (LevelState* state = level_state()) state->speed_up_pressed();
+  if (LevelState* state = level_state(); state && state->speed_up_pressed()) click();
 }
 
 void GamePlayUIManager::pointerUpNormalSpeed() {
@@ -53,6 +63,7 @@ void GamePlayUIManager::pointerUpNormalSpeed() {
 void GamePlayUIManager::onClickPauseBtn() {
   LevelState* state = level_state();
   if (!state || !state->pause()) return;
+  click();
   set_shown(pausePenal, true);
   if (AdsManager* ads = AdsManager::instance.get()) ads->ShowChartBoost();
 }
@@ -60,11 +71,12 @@ void GamePlayUIManager::onClickPauseBtn() {
 void GamePlayUIManager::onClickResumeBtn() {
   LevelState* state = level_state();
   if (!state || !state->resume()) return;
+  click();
   set_shown(pausePenal, false);
 }
 
 void GamePlayUIManager::OnClickOkObjectiveBtn() {
-  if (LevelState* state = level_state()) state->objective_done();
+  if (LevelState* state = level_state(); state && state->objective_done()) click();
   set_shown(objectivePenal, false);
   set_shown(btnContainer, true);
 }
@@ -72,12 +84,14 @@ void GamePlayUIManager::OnClickOkObjectiveBtn() {
 void GamePlayUIManager::onClickSteeringOpptionBtn() {
   LevelState* state = level_state();
   if (!state || !state->open_steering()) return;
+  click();
   set_shown(steeringPenal, true);
 }
 
 void GamePlayUIManager::onSteeringModeChosen() {
   LevelState* state = level_state();
   if (!state || !state->steering_chosen()) return;
+  click();
   set_shown(steeringPenal, false);
 }
 
@@ -104,6 +118,7 @@ void GamePlayUIManager::wrong_way(bool shown) {
 void GamePlayUIManager::stop_ready() {
   if (bl::Button* b = doorBtn.get()) b->object().set_active(true);
   if (bl::Button* b = speedUpbtn.get()) b->object().set_active(true);
+  if (GamePlaySoundManager* sound = GamePlaySoundManager::Instance()) sound->stop_ready();
 }
 
 void GamePlayUIManager::doors_opening() {
@@ -114,8 +129,10 @@ void GamePlayUIManager::stop_closed() {
   // Normal speed again, unless the level failed in this very frame or is paused.
   if (LevelState* state = level_state()) state->stop_done();
   if (bl::Button* speed = speedUpbtn.get()) speed->object().set_active(false);
-  if (GamePlaySoundManager* sound = GamePlaySoundManager::Instance())
+  if (GamePlaySoundManager* sound = GamePlaySoundManager::Instance()) {
     if (bl::AudioSource* door = sound->doorSound.get()) door->Play();
+    sound->all_in();
+  }
 }
 
 void GamePlayUIManager::last_stop_served() {
