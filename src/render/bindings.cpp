@@ -32,6 +32,7 @@ Bindings Bindings::defaults() {
   set("left", {SDL_SCANCODE_LEFT, SDL_SCANCODE_A});
   set("right", {SDL_SCANCODE_RIGHT, SDL_SCANCODE_D});
   set("brake", {SDL_SCANCODE_SPACE});
+  set("creep", {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL});
   set("back", {SDL_SCANCODE_ESCAPE});
   set("horn", {SDL_SCANCODE_H});
   set("door", {SDL_SCANCODE_E});
@@ -74,6 +75,7 @@ std::string default_keys_text() {
       {"left", "steer left"},
       {"right", "steer right"},
       {"brake", "brake"},
+      {"creep", "creep at a walking pace (with reverse: backwards)"},
       {"back", "pause, resume, or the menu's way back"},
       {"horn", "the horn"},
       {"door", "open the doors at a stop (the Door button)"},

@@ -9,13 +9,14 @@
 
 namespace bl::render {
 
-// The window's own actions. "horn" presses the shown button named Horn, if any, unless the application
+// The window's own actions. "creep" held makes the drive keys light, so the bus creeps (alone it creeps
+// forward). "horn" presses the shown button named Horn, if any, unless the application
 // handles the key itself (FrontEnd::on_action); "zoom_in" and "zoom_out" work the minimap. Every action
 // also holds the shown button whose KeyShortcut names it ("door", "speed_up", "mode", "confirm" have no
 // other meaning).
 inline const std::vector<std::string>& binding_actions() {
   static const std::vector<std::string> actions{
-      "accelerate", "reverse", "left",    "right",  "brake",      "back",        "horn",    "door",
+      "accelerate", "reverse", "left",    "right",  "brake",      "creep",       "back",    "horn",    "door",
       "speed_up",   "mode",    "confirm", "camera", "fullscreen", "frame_times", "zoom_in", "zoom_out"};
   return actions;
 }

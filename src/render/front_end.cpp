@@ -379,6 +379,8 @@ Input::Drive FrontEnd::device_drive() {
     return 0.0f;
   };
   float throttle = held("accelerate") - held("reverse");
+  // The creep key makes the drive keys light (alone, forward): the drive assist holds a walking pace.
+  if (held("creep") > 0) throttle = (throttle < 0 ? -1.0f : 1.0f) * kCreepThrottle;
   float steer = held("right") - held("left");
   float brake = held("brake");
   const float zone = bindings_.dead_zone;
@@ -408,7 +410,7 @@ void FrontEnd::apply_drive(World& world, float dt) {
   auto [w, h] = size();
   const Input::Drive devices = device_drive();
   const Input::Drive touch = touch_.update(world, dt, static_cast<float>(w), static_cast<float>(h));
-  mix_.apply(world.input(), devices, touch);
+  mix_.apply(world, devices, touch, dt);
 }
 
 void FrontEnd::draw(World& world, float dt) {

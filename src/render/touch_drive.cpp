@@ -7,9 +7,11 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/hit_test.h"
 #include "platform/ui/image.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_controls.h"
 
 namespace bl::render {
@@ -98,6 +100,7 @@ bool TouchDrive::press(const World& world, PointerId id, float x, float y, float
   p.object = control->handle();
   p.cx = box->center_x(), p.cy = box->center_y();
   p.radius = std::max(1.0f, std::min(box->w, box->h) / 2);
+  p.bottom = box->y + box->h, p.height = std::max(1.0f, box->h);
   p.last_angle = angle_about(p.cx, p.cy, x, y);
   return true;
 }
@@ -170,6 +173,11 @@ std::optional<float> TouchDrive::pointer_tilt(float screen_w) const {
 
 Input::Drive TouchDrive::update(const World& world, float dt, float screen_w, float screen_h) {
   bool left = false, right = false, brake = false, gas = false;
+  // A pedal's strength: full, or light while every pointer on it is on its heel.
+  float brake_by = 0, gas_by = 0;
+  auto pedal = [](const Pointer& p) {
+    return p.y > p.bottom - kPedalHeel * p.height ? kCreepThrottle : 1.0f;
+  };
   const Pointer* wheel = nullptr;
   const Pointer* stick = nullptr;
   for (auto& [id, p] : pointers_) {
@@ -191,9 +199,11 @@ Input::Drive TouchDrive::update(const World& world, float dt, float screen_w, fl
         break;
       case DriveControl::Brake:
         brake = true;
+        brake_by = std::max(brake_by, pedal(p));
         break;
       case DriveControl::Accelerate:
         gas = true;
+        gas_by = std::max(gas_by, pedal(p));
         break;
       case DriveControl::Wheel:
         wheel = &p;
@@ -225,7 +235,7 @@ Input::Drive TouchDrive::update(const World& world, float dt, float screen_w, fl
   if (gas && brake)
     d.brake = 1;
   else
-    d.throttle = (gas ? 1.0f : 0.0f) - (brake ? 1.0f : 0.0f);
+    d.throttle = gas_by - brake_by;
   d.throttle += -dead(stick_y_, kStickDeadZone);
 
   if (mobile_control_mode() == kTiltMode) {
@@ -257,6 +267,19 @@ void DriveMix::apply(Input& input, Input::Drive devices, Input::Drive touch) {
   set_ = true;
   last_ = d;
   input.set_drive(d);
+}
+
+void DriveMix::apply(World& world, Input::Drive devices, Input::Drive touch, float dt) {
+  auto stronger = [](float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; };
+  Input::Drive d{stronger(devices.throttle, touch.throttle), stronger(devices.steer, touch.steer),
+                 std::max(devices.brake, touch.brake)};
+  const Object* bus = world.find_with_tag("Player");
+  const VehicleController* controller = bus ? bus->get_component<VehicleController>() : nullptr;
+  if (controller) {
+    const RigidBody* body = bus->get_component<RigidBody>();
+    d = assist_.shape(d, {controller->tuning(), body ? body->mass : 0, controller->speed_kmh() / 3.6f}, dt);
+  }
+  apply(world.input(), d, {});
 }
 
 }  // namespace bl::render

@@ -13,6 +13,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/input.h"
+#include "platform/vehicle/drive_assist.h"
 
 namespace bl {
 class Object;
@@ -29,6 +30,10 @@ enum class DriveControl { None, Left, Right, Brake, Accelerate, Wheel, Stick };
 
 // What `o` is among the on-screen drive controls; None outside the VehicleControls tree.
 DriveControl drive_control_of(const Object& o);
+
+// A pedal pressed on its heel, the lowest share of it, asks for a light throttle (DriveAssist creeps);
+// above it, the full pedal.
+inline constexpr float kPedalHeel = 0.35f;
 
 // How far the on-screen wheel turns each way for full lock, degrees.
 inline constexpr float kWheelLockDegrees = 135;
@@ -47,7 +52,8 @@ class TouchDrive {
   // A motion sensor's steering for tilt, -1..1, or none (then the pointer tilts).
   void set_sensor_tilt(std::optional<float> steer) { sensor_ = steer; }
 
-  // The controls' drive now; `dt` seconds since the last call springs the wheel back.
+  // The controls' drive now; `dt` seconds since the last call springs the wheel back. A pedal held on its
+  // heel gives a light throttle.
   Input::Drive update(const World& world, float dt, float screen_w, float screen_h);
 
   // For drawing: whether a pointer holds `o`, the wheel's turn (degrees, clockwise) and the stick's
@@ -64,6 +70,7 @@ class TouchDrive {
     DriveControl control = DriveControl::None;
     Handle<Object> object;
     float cx = 0, cy = 0, radius = 1;  // the held wheel's or stick's centre and radius, screen pixels
+    float bottom = 0, height = 1;      // the held control's bottom edge and height, screen pixels
     float last_angle = 0;              // the wheel: the pointer's angle about the centre last seen
     std::uint64_t order = 0;           // newer pointers tilt first
   };
@@ -84,10 +91,15 @@ class TouchDrive {
 class DriveMix {
  public:
   void apply(Input& input, Input::Drive devices, Input::Drive touch);
+  // The same, with the mix shaped for the player's bus (the active object tagged "Player", with a
+  // VehicleController) by DriveAssist first: creep, and brake a roll before driving the other way. `dt`
+  // is the game time since the last call. With no such bus the mix goes on as it is.
+  void apply(World& world, Input::Drive devices, Input::Drive touch, float dt);
 
  private:
   bool set_ = false;
   Input::Drive last_;
+  DriveAssist assist_;
 };
 
 }  // namespace bl::render

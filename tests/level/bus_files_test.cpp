@@ -95,6 +95,46 @@ TEST_F(BusFiles, EachBusDrivesAsItsFileStatesAndItsStatsRankItSo) {
   }
 }
 
+// What each bus does at parking speeds under the player's drive (DriveAssist), as docs/vehicle.md states
+// it: seconds to stop from 30 km/h with the brake held, the creep's pace, and reverse held from a 10 km/h
+// forward roll: metres it rolls on, seconds until it backs at 5 km/h.
+struct LowSpeedStated {
+  const char* file;
+  float stopFrom30Seconds, creepKmh, reverseRollOnM, reverseSeconds;
+};
+constexpr std::array kLowSpeed = {
+    LowSpeedStated{"bus1.json", 2.32f, 4.88f, 1.08f, 2.14f},
+    LowSpeedStated{"bus2.json", 2.26f, 4.88f, 1.04f, 2.0f},
+    LowSpeedStated{"bus3.json", 2.16f, 4.88f, 1.0f, 1.86f},
+    LowSpeedStated{"bus4.json", 2.08f, 4.88f, 0.96f, 1.76f},
+    LowSpeedStated{"bus5.json", 1.98f, 4.88f, 0.91f, 1.64f},
+    LowSpeedStated{"bus6.json", 1.9f, 4.88f, 0.87f, 1.56f},
+};
+
+// Every bus creeps at a steady walking pace, stops firmly and brakes a roll before it backs up, each
+// within 10 % of what is stated for it.
+TEST_F(BusFiles, EachBusCreepsStopsAndReversesAsStated) {
+  for (const LowSpeedStated& stated : kLowSpeed) {
+    SCOPED_TRACE(stated.file);
+    const std::string file = stated.file;
+    const bl::LowSpeedFigures m =
+        bl::measure_low_speed([&file](bl::World& w) -> bl::Object& { return adopt_bus(w, file); });
+    std::printf(
+        "%s: stop from 30 km/h %.2f s, creep %.2f km/h (spread %.2f), reverse from 10 km/h: on %.2f m, "
+        "backing at 5 km/h after %.2f s\n",
+        stated.file, m.stopFrom30Seconds, m.creepKmh, m.creepSpreadKmh, m.reverseRollOnM, m.reverseSeconds);
+    EXPECT_NEAR(m.stopFrom30Seconds, stated.stopFrom30Seconds, 0.1f * stated.stopFrom30Seconds);
+    EXPECT_NEAR(m.creepKmh, stated.creepKmh, 0.1f * stated.creepKmh);
+    EXPECT_NEAR(m.reverseRollOnM, stated.reverseRollOnM, 0.1f * stated.reverseRollOnM);
+    EXPECT_NEAR(m.reverseSeconds, stated.reverseSeconds, 0.1f * stated.reverseSeconds);
+    // A walking pace, held steady; a roll stopped within a few metres.
+    EXPECT_GE(m.creepKmh, 4);
+    EXPECT_LE(m.creepKmh, 6);
+    EXPECT_LT(m.creepSpreadKmh, 0.3f);
+    EXPECT_LT(m.reverseRollOnM, 3);
+  }
+}
+
 // Each dearer bus is longer and seats more, with stats of its own; every seat path starts outside the
 // door, goes in through it and ends at a seat inside the body.
 TEST_F(BusFiles, EachDearerBusIsBiggerAndEverySeatIsReachedThroughTheDoor) {

@@ -1,11 +1,15 @@
 #include "platform/vehicle/vehicle_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/core/contact.h"
 #include "platform/core/game_clock.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/vehicle/drag_surface.h"
 
 namespace bl {
 
@@ -75,9 +79,33 @@ void VehicleController::fixed_update() {
   const Heading h = heading_of(object());
   const Vec3 v = b->velocity();
   const PlanarMotion now{dot(v, h.forward), dot(v, h.right), b->angular_velocity()};
-  const VehicleTuning t = tuning();
+  VehicleTuning t = tuning();
   const Input::Drive in = input();
   const float dt = time().fixed_delta_time();
+
+  // Wheels on heavy ground (a pavement) drag; a wheel getting up onto it is a bump.
+  if (const std::vector<const DragSurface*> surfaces = drag_surfaces(world()); !surfaces.empty()) {
+    const auto* box = object().get_component<BoxCollider>();
+    const float track = box ? std::max(0.5f, std::fabs(box->size.x) / 2 - 0.2f) : 1.1f;
+    const Vec3 at = object().transform().position();
+    int on = 0;
+    float extra = 0;
+    for (float along : {-0.5f, 0.5f})
+      for (float side : {-1.0f, 1.0f}) {
+        const Vec3 wheel = at + h.forward * (along * wheelBase) + h.right * (side * track);
+        for (const DragSurface* s : surfaces)
+          if (s->contains(wheel)) {
+            ++on, extra += std::max(s->rollingResistance, 0.0f) / 4;
+            break;
+          }
+      }
+    t.rollingResistance += extra;
+    if (on > wheels_up_ && std::fabs(now.forward) >= kFeltHitSpeed) {
+      hit_.speed = std::fabs(now.forward) * 0.5f;  // a kerb is a small step: half the speed's knock
+      ++hit_.count;
+    }
+    wheels_up_ = on;
+  }
 
   wheel_angle_ = step_wheel_angle(t, wheel_angle_, in.steer, now.forward, dt);
   // The field, not get_mass(): the physics applies it at its step, so on a body's first step get_mass()
@@ -85,6 +113,13 @@ void VehicleController::fixed_update() {
   const PlanarMotion next = step_motion(t, b->mass, now, in, wheel_angle_, dt);
   b->set_velocity(h.forward * next.forward + h.right * next.lateral + Vec3{0, v.y, 0});
   b->set_angular_velocity(next.yawRate);
+}
+
+void VehicleController::on_collision_enter(const Contact& contact) {
+  const float into = std::fabs(dot(contact.relative_velocity, contact.normal));
+  if (into < kFeltHitSpeed) return;
+  hit_.speed = into;
+  ++hit_.count;
 }
 
 }  // namespace bl

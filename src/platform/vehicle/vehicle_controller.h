@@ -2,6 +2,8 @@
 // Drives the bus body on its object (the RigidBody beside it) from throttle, brake and steering, once per
 // fixed step. See docs/vehicle.md for the fields and how the inputs map.
 
+#include <cstdint>
+
 #include "platform/core/component.h"
 #include "platform/core/input.h"
 #include "platform/vehicle/vehicle_model.h"
@@ -41,13 +43,27 @@ class VehicleController : public Component {
 
   VehicleTuning tuning() const;
 
+  // The bus's last felt hit on something solid (a wall, a car) or a wheel getting up a kerb onto a
+  // DragSurface: how fast it went into it (m/s, along the
+  // contact's normal) and a count that goes up by one with each, so a reader (the camera's shake, a bump's
+  // sound) tells a new one from the last. A brush slower than kFeltHitSpeed is not counted.
+  struct Hit {
+    float speed = 0;
+    std::uint32_t count = 0;
+  };
+  static constexpr float kFeltHitSpeed = 0.5f;
+  const Hit& last_hit() const { return hit_; }
+
   void fixed_update() override;
+  void on_collision_enter(const Contact& contact) override;
 
  private:
   RigidBody* body() const;
 
   Input::Drive own_input_;
   float wheel_angle_ = 0;
+  Hit hit_;
+  int wheels_up_ = 0;  // wheels on a DragSurface at the last step
 };
 
 }  // namespace bl

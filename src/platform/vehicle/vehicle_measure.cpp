@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/flicks.h"
@@ -12,6 +13,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/vehicle/drive_assist.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace bl {
@@ -37,6 +39,12 @@ class TestTrack {
     controller_->set_input(input);
     world_.step(kFixedStepFlicks);
   }
+  // The player's drive, through the assist the window gives it.
+  void step_assisted(Input::Drive input) {
+    const RigidBody* body = bus_->get_component<RigidBody>();
+    const AssistedBus state{controller_->tuning(), body ? body->mass : 0, speed_kmh() / 3.6f};
+    step(assist_.shape(input, state, kStep));
+  }
   float speed_kmh() const { return controller_->speed_kmh(); }
   Vec3 position() const { return bus_->transform().position(); }
   float heading_deg() const {
@@ -52,6 +60,7 @@ class TestTrack {
 
  private:
   World world_;
+  DriveAssist assist_;
   Object* bus_ = nullptr;
   VehicleController* controller_ = nullptr;
 };
@@ -128,6 +137,53 @@ float measure_stopping_distance_m(const BusMaker& make_bus, float kmh) {
   const Vec3 from = track.position();
   for (int i = 0; i < 60 * kStepsPerSecond && track.speed_kmh() > 0.01f; ++i) track.step({0, 0, 1});
   return distance(from, track.position());
+}
+
+float measure_stop_seconds(const BusMaker& make_bus, float kmh) {
+  TestTrack track(make_bus);
+  for (int i = 0; i < 60 * kStepsPerSecond && track.speed_kmh() < kmh; ++i) track.step(kFullThrottle);
+  if (track.speed_kmh() < kmh) return -1;
+  track.set_forward_speed_kmh(kmh);
+  for (int n = 1; n <= 60 * kStepsPerSecond; ++n) {
+    track.step_assisted({0, 0, 1});
+    if (std::fabs(track.speed_kmh()) < 0.01f) return static_cast<float>(n) * kStep;
+  }
+  return -1;
+}
+
+std::pair<float, float> measure_creep_kmh(const BusMaker& make_bus, float throttle) {
+  TestTrack track(make_bus);
+  for (int i = 0; i < 6 * kStepsPerSecond; ++i) track.step_assisted({throttle, 0, 0});
+  float sum = 0, lo = 1e9f, hi = -1e9f;
+  const int n = 6 * kStepsPerSecond;
+  for (int i = 0; i < n; ++i) {
+    track.step_assisted({throttle, 0, 0});
+    const float v = track.speed_kmh();
+    sum += v, lo = std::min(lo, v), hi = std::max(hi, v);
+  }
+  return {sum / static_cast<float>(n), hi - lo};
+}
+
+std::pair<float, float> measure_reverse_from_roll(const BusMaker& make_bus, float kmh) {
+  TestTrack track(make_bus);
+  for (int i = 0; i < 60 * kStepsPerSecond && track.speed_kmh() < kmh; ++i) track.step(kFullThrottle);
+  track.set_forward_speed_kmh(kmh);
+  const Vec3 from = track.position();
+  float furthest = 0;
+  for (int n = 1; n <= 60 * kStepsPerSecond; ++n) {
+    track.step_assisted({-1, 0, 0});
+    furthest = std::max(furthest, track.position().z - from.z);
+    if (track.speed_kmh() <= -5) return {furthest, static_cast<float>(n) * kStep};
+  }
+  return {furthest, -1};
+}
+
+LowSpeedFigures measure_low_speed(const BusMaker& make_bus) {
+  LowSpeedFigures f;
+  f.stopFrom30Seconds = measure_stop_seconds(make_bus, 30);
+  std::tie(f.creepKmh, f.creepSpreadKmh) = measure_creep_kmh(make_bus);
+  std::tie(f.reverseRollOnM, f.reverseSeconds) = measure_reverse_from_roll(make_bus, 10);
+  return f;
 }
 
 MeasuredFigures measure_vehicle(const BusMaker& make_bus) {

@@ -1,6 +1,7 @@
 #include "platform/vehicle/vehicle_types.h"
 
 #include "platform/data/type_registry.h"
+#include "platform/vehicle/drag_surface.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_controls.h"
 #include "platform/vehicle/vehicle_figures.h"
@@ -21,6 +22,9 @@ void register_vehicle_types(TypeRegistry& registry) {
       .field("steerRate", &VehicleController::steerRate)
       .field("sideGrip", &VehicleController::sideGrip)
       .field("useExternalInput", &VehicleController::useExternalInput);
+  registry.add<DragSurface>("DragSurface")
+      .field("size", &DragSurface::size)
+      .field("rollingResistance", &DragSurface::rollingResistance);
   registry.add<VehicleFigures>("VehicleFigures")
       .field("topSpeedKmh", &VehicleFigures::topSpeedKmh)
       .field("zeroTo30Seconds", &VehicleFigures::zeroTo30Seconds)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "platform/core/flicks.h"
 #include "platform/core/object.h"
@@ -10,6 +11,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/vehicle/drag_surface.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_controls.h"
 #include "platform/vehicle/vehicle_measure.h"
@@ -174,6 +176,73 @@ TEST_F(VehicleControllerTest, ItStopsAtAWallInsteadOfDrivingThroughIt) {
   EXPECT_LT(position().z, 30 - 0.5f - 5 + 0.1f);
   EXPECT_GT(position().z, 20);
   EXPECT_LT(std::fabs(car->speed_kmh()), 1);
+}
+
+// A hit into a wall is counted once with the speed it went in at; pushing on against the wall adds none,
+// and a nudge at a crawl is no hit at all.
+TEST_F(VehicleControllerTest, AHitIsCountedOnceWithItsSpeedAndANudgeIsNone) {
+  struct Case {
+    const char* what;
+    float kmh;       // the speed set just short of the wall
+    float throttle;  // held on into it
+    std::uint32_t hits;
+  };
+  for (const Case& c : {Case{"at 20 km/h", 20, 1, 1}, Case{"at 8 km/h", 8, 0.3f, 1},
+                        Case{"creeping from a stand", 0, 0.15f, 0}}) {
+    SCOPED_TRACE(c.what);
+    World w;
+    install_physics(w);
+    Object& b = make_default_bus(w);
+    auto* ctl = b.get_component<VehicleController>();
+    auto wall = std::make_unique<Object>("Wall");
+    wall->transform().set_position({0, 0, 5.2f + 0.5f});  // its face 0.2 m off the bus's nose
+    wall->add_component<BoxCollider>().size = {20, 3, 1};
+    w.adopt(std::move(wall));
+    w.step(kFixedStepFlicks);
+    b.get_component<RigidBody>()->set_velocity({0, 0, c.kmh / 3.6f});
+    w.input().set_drive({c.throttle, 0, 0});
+    for (int i = 0; i < 150; ++i) w.step(kFixedStepFlicks);
+    EXPECT_EQ(ctl->last_hit().count, c.hits);
+    if (c.hits) {
+      EXPECT_NEAR(ctl->last_hit().speed, c.kmh / 3.6f, 0.15f * c.kmh / 3.6f);
+    }
+  }
+}
+
+// Driven at a steady throttle from the road up onto a pavement, the bus slows on it and feels the kerb
+// (a felt hit as the front wheels get up, another for the back ones); a pavement beside its way changes
+// nothing, to the bit.
+TEST_F(VehicleControllerTest, APavementIsClimbedSlowlyWithABumpAndOneBesideTheWayChangesNothing) {
+  struct Run {
+    float z = 0, kmh = 0;
+    std::uint32_t hits = 0;
+  };
+  auto run = [](std::optional<Vec3> pavement_at) {
+    World w;
+    install_physics(w);
+    Object& b = make_default_bus(w);
+    if (pavement_at) {
+      auto slab = std::make_unique<Object>("Pavement");
+      slab->transform().set_position(*pavement_at);
+      slab->add_component<DragSurface>().size = {20, 0, 40};
+      w.adopt(std::move(slab));
+    }
+    w.step(kFixedStepFlicks);
+    w.input().set_drive({0.4f, 0, 0});
+    for (int i = 0; i < 8 * 50; ++i) w.step(kFixedStepFlicks);
+    auto* ctl = b.get_component<VehicleController>();
+    return Run{b.transform().position().z, ctl->speed_kmh(), ctl->last_hit().count};
+  };
+  const Run road = run(std::nullopt);
+  const Run climbed = run(Vec3{0, 0, 10 + 20});  // its near edge 10 m ahead of the bus's middle
+  const Run beside = run(Vec3{30, 0, 30});
+  EXPECT_LT(climbed.z, road.z - 2);
+  EXPECT_LT(climbed.kmh, 0.6f * road.kmh);
+  EXPECT_EQ(climbed.hits, 2u);  // the front wheels get up, then the back ones
+  EXPECT_EQ(road.hits, 0u);
+  EXPECT_EQ(beside.z, road.z);
+  EXPECT_EQ(beside.kmh, road.kmh);
+  EXPECT_EQ(beside.hits, 0u);
 }
 
 TEST_F(VehicleControllerTest, SteeringInputIsThePlayersSteerInEveryModeUnsmoothed) {
