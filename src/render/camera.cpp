@@ -1,12 +1,152 @@
 #include "render/camera.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "platform/ui/rect.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "render/hud.h"
 
 namespace bl::render {
+
+namespace {
+
+// The eye keeps this far off a wall, and comes no nearer the bus's roof than kNearest before it rises.
+constexpr float kWallGap = 0.6f, kNearest = 5;
+
+}  // namespace
+
+std::vector<CameraObstacle> camera_obstacles(const World& world) {
+  std::vector<CameraObstacle> out;
+  std::function<void(const Object&)> visit = [&](const Object& o) {
+    if (!o.active_self()) return;
+    for (const auto& c : o.components()) {
+      const auto* box = dynamic_cast<const BoxCollider*>(c.get());
+      if (!box || !box->enabled() || box->isTrigger || box->attached_body()) continue;
+      const Transform& t = o.transform();
+      const Vec3 scale = t.lossy_scale();
+      const Vec3 f = t.forward();
+      CameraObstacle ob;
+      ob.centre = t.transform_point(box->center);
+      ob.half_x = std::fabs(box->size.x * scale.x) / 2;
+      ob.half_z = std::fabs(box->size.z * scale.z) / 2;
+      ob.yaw = std::atan2(f.x, f.z) * kRadToDeg;
+      ob.top = t.position().y + std::max(std::fabs(box->size.y * scale.y), 1.0f);
+      out.push_back(ob);
+    }
+    for (const auto& ch : o.children()) visit(*ch);
+  };
+  for (const Object* root : world.roots()) visit(*root);
+  return out;
+}
+
+float first_obstacle_along(Vec3 from, Vec3 to, const std::vector<CameraObstacle>& obstacles) {
+  float first = 1;
+  for (const CameraObstacle& ob : obstacles) {
+    // Into the box's own frame: x and z along its sides, y up from the ground.
+    const float c = std::cos(ob.yaw * kDegToRad), s = std::sin(ob.yaw * kDegToRad);
+    auto local = [&](Vec3 p) {
+      const float dx = p.x - ob.centre.x, dz = p.z - ob.centre.z;
+      return Vec3{dx * c - dz * s, p.y, dx * s + dz * c};
+    };
+    const Vec3 a = local(from), b = local(to), d = b - a;
+    float lo = 0, hi = first;
+    auto slab = [&](float start, float step, float min, float max) {
+      if (std::fabs(step) < 1e-6f) return start >= min && start <= max;
+      float t0 = (min - start) / step, t1 = (max - start) / step;
+      if (t0 > t1) std::swap(t0, t1);
+      lo = std::max(lo, t0), hi = std::min(hi, t1);
+      return lo <= hi;
+    };
+    if (slab(a.x, d.x, -ob.half_x, ob.half_x) && slab(a.z, d.z, -ob.half_z, ob.half_z) &&
+        slab(a.y, d.y, -1e3f, ob.top))
+      first = std::min(first, lo);
+  }
+  return first;
+}
+
+Vec3 clear_eye(Vec3 anchor, Vec3 eye, const std::vector<CameraObstacle>& obstacles) {
+  const float t = first_obstacle_along(anchor, eye, obstacles);
+  if (t >= 1) return eye;
+  const Vec3 way = eye - anchor;
+  const float length = way.length();
+  const float keep = t * length - kWallGap;
+  if (keep >= kNearest) return anchor + way * (keep / length);
+  // Too close to the bus to see it: stand at the nearest distance, over the roofs in the way.
+  Vec3 up = anchor + way * (std::min(kNearest, length) / length);
+  for (int i = 0; i < 8; ++i, up.y += 3)
+    if (first_obstacle_along(anchor, up, obstacles) >= 1) return up;
+  // Hemmed in close by: from nearly straight above the bus.
+  const Vec3 back = Vec3{way.x, 0, way.z}.normalized();
+  return anchor + back * 1.5f + Vec3{0, 14, 0};
+}
+
+float stop_nearness(Vec3 bus, std::optional<Vec3> stop) {
+  if (!stop) return 0;
+  const float d = std::hypot(stop->x - bus.x, stop->z - bus.z);
+  return std::clamp((40 - d) / 25, 0.0f, 1.0f);
+}
+
+View chase_view(Vec3 pos, Vec3 fwd, std::optional<Vec3> stop) {
+  const float n = stop_nearness(pos, stop);
+  View v;
+  v.eye = pos - fwd * (13 + n) + Vec3{0, 5.5f + 6.5f * n, 0};
+  const Vec3 ahead = pos + fwd * 3 + Vec3{0, 1.5f, 0};
+  if (stop) {
+    // Down at the zone, a little short of its middle, so its near end shows over the bus's roof.
+    const Vec3 zone = Vec3{stop->x, 0, stop->z} - fwd * 2.5f;
+    v.target = ahead + (zone - ahead) * n;
+  } else {
+    v.target = ahead;
+  }
+  return v;
+}
+
+View top_down_view(Vec3 pos, Vec3 fwd) {
+  View v;
+  const Vec3 middle = pos + fwd * 12;
+  v.eye = middle + Vec3{0, 40, 0};
+  v.target = middle;
+  v.up = fwd;
+  v.fov_y = 58;
+  return v;
+}
+
+Vec3 shake_offset(float strength, float age) {
+  if (age < 0 || age > 0.6f || strength <= 0) return {};
+  const float a = std::min(kMaxShake, strength * 0.05f) * std::exp(-age * 8);
+  return {a * std::sin(age * 110), a * 0.7f * std::sin(age * 83 + 1), a * 0.5f * std::sin(age * 97 + 2)};
+}
+
+const std::vector<CameraObstacle>& CameraRig::obstacles(const World& world) {
+  // The buildings stand still: gathered once a scene.
+  if (world.scenes_loaded() != obstacles_scene_ || world.scene_index() < 0) {
+    obstacles_ = camera_obstacles(world);
+    obstacles_scene_ = world.scenes_loaded();
+  }
+  return obstacles_;
+}
+
+void CameraRig::follow_hits(Object& bus, float dt) {
+  shake_age_ += dt;
+  const auto* car = bus.get_component<VehicleController>();
+  if (!car) return;
+  const VehicleController::Hit& hit = car->last_hit();
+  if (!(hit_bus_ == &bus)) {
+    // Another bus (a restart): its earlier hits are not news.
+    hit_bus_ = bus.handle();
+    hits_seen_ = hit.count;
+    return;
+  }
+  if (hit.count != hits_seen_) {
+    hits_seen_ = hit.count;
+    shake_strength_ = hit.speed, shake_age_ = 0;
+  }
+}
 
 Mat4 view_matrix(const View& v) {
   auto flip = [](Vec3 p) { return Vec3{p.x, p.y, -p.z}; };
@@ -60,6 +200,8 @@ View CameraRig::update(const World& world, std::optional<Vec3> showroom, Vec3 sh
     view.target = {0, 0, 0};
     return view;
   }
+  follow_hits(*bus, dt);
+  const Vec3 shake = shake_offset(shake_strength_, shake_age_);
   const Transform& t = bus->transform();
   Vec3 fwd = t.forward();
   fwd.y = 0;
@@ -78,20 +220,26 @@ View CameraRig::update(const World& world, std::optional<Vec3> showroom, Vec3 sh
       view.fov_y = 65;
       view.cockpit = true;
       snap_ = true;
+      // Inside the cab a hit jolts less.
+      const Vec3 jolt = shake * 0.4f;
+      view.eye += jolt, view.target += jolt;
       return view;
     }
-    case CameraMode::TopDown:
-      view.eye = pos + Vec3{0, 36, 0};
-      view.target = pos;
-      view.up = fwd;
-      view.fov_y = 50;
+    case CameraMode::TopDown: {
+      View top = top_down_view(pos, fwd);
+      top.eye += shake, top.target += shake;
       snap_ = true;
-      return view;
+      return top;
+    }
     case CameraMode::Chase:
       break;
   }
-  const Vec3 want_eye = pos - fwd * 13 + Vec3{0, 5.5f, 0};
-  const Vec3 want_target = pos + fwd * 3 + Vec3{0, 1.5f, 0};
+  std::optional<Vec3> stop;
+  if (std::optional<StopZone> zone = next_stop_zone(world); zone && zone->object)
+    stop = zone->object->transform().position();
+  const View wanted = chase_view(pos, fwd, stop);
+  const Vec3 want_eye = wanted.eye;
+  const Vec3 want_target = wanted.target;
   // Eases after the bus so turns feel like a following car; a jump (a restart) snaps.
   if (snap_ || distance(want_eye, eye_) > 40) {
     eye_ = want_eye, target_ = want_target, snap_ = false;
@@ -100,8 +248,9 @@ View CameraRig::update(const World& world, std::optional<Vec3> showroom, Vec3 sh
     eye_ += (want_eye - eye_) * k;
     target_ += (want_target - target_) * std::min(1.0f, k * 1.6f);
   }
-  view.eye = eye_;
-  view.target = target_;
+  // Never inside a building, nor with one between the eye and the bus: pulled in, or up over it.
+  view.eye = clear_eye(pos + Vec3{0, 3, 0}, eye_, obstacles(world)) + shake;
+  view.target = target_ + shake;
   return view;
 }
 

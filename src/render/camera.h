@@ -2,14 +2,18 @@
 // The 3D view's eye: behind the player's bus (chase), in its driver's seat (cockpit) or above it for
 // parking (top-down); with no player bus, a slow turn around the showroom's bus.
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "render/mat4.h"
 
 namespace bl {
+class Object;
 class World;
-}
+}  // namespace bl
 
 namespace bl::render {
 
@@ -37,6 +41,34 @@ Mat4 view_matrix(const View& view);
 // The view's lens times its placement, for a picture of the given aspect (width / height).
 Mat4 view_projection(const View& view, float aspect, float far_z);
 
+// A solid the eye keeps out of: a static box collider's footprint (centre, half sizes along its own x and
+// z, turned by `yaw` degrees), standing from the ground to `top`.
+struct CameraObstacle {
+  Vec3 centre;
+  float half_x = 0, half_z = 0, yaw = 0, top = 0;
+};
+// The static, solid box colliders of the world (the buildings, walls), as the eye keeps out of them.
+std::vector<CameraObstacle> camera_obstacles(const World& world);
+// The share (0..1) of the way from `from` to `to` at which it first enters an obstacle; 1 for none.
+float first_obstacle_along(Vec3 from, Vec3 to, const std::vector<CameraObstacle>& obstacles);
+// Where an eye wanted at `eye` may stand, looking at a bus whose roof is at `anchor`: pulled in along
+// the way to just short of the first obstacle between them, and where that would bring it too close,
+// raised above that obstacle instead.
+Vec3 clear_eye(Vec3 anchor, Vec3 eye, const std::vector<CameraObstacle>& obstacles);
+
+// How near the next stop draws the chase camera up and towards the zone: 0 far off, 1 close by.
+float stop_nearness(Vec3 bus, std::optional<Vec3> stop);
+// The chase camera's wanted eye and target behind a bus at `pos` heading `fwd` (on the ground), with
+// the next stop zone's middle when there is one: near a stop it rises and looks down at the zone, so the
+// whole zone stays in view up to the bus standing in it.
+View chase_view(Vec3 pos, Vec3 fwd, std::optional<Vec3> stop);
+// The view from above, with the bus low in the picture: at least 30 m of road ahead of it in view.
+View top_down_view(Vec3 pos, Vec3 fwd);
+// The shake after a hit, `age` seconds ago, of a hit `strength` m/s into the surface: a small wobble
+// (a few centimetres, at most kMaxShake metres) that dies away within half a second.
+inline constexpr float kMaxShake = 0.3f;
+Vec3 shake_offset(float strength, float age);
+
 class CameraRig {
  public:
   CameraMode mode() const { return mode_; }
@@ -49,8 +81,16 @@ class CameraRig {
               float showroom_length = 9);
 
  private:
+  void follow_hits(Object& bus, float dt);
+  const std::vector<CameraObstacle>& obstacles(const World& world);
+
   CameraMode mode_ = CameraMode::Chase;
   bool snap_ = true;
+  std::vector<CameraObstacle> obstacles_;
+  int obstacles_scene_ = -1;
+  std::uint32_t hits_seen_ = 0;
+  Handle<Object> hit_bus_;  // whose hits hits_seen_ counts
+  float shake_strength_ = 0, shake_age_ = 10;
   Vec3 eye_{};
   Vec3 target_{};
   float orbit_ = 0;
