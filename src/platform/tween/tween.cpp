@@ -57,7 +57,7 @@ class Tween {
   float distance_now() const;
   double invert_ease(float fraction) const;
   void apply(float d);
-  Vec3 look_direction(float d) const;
+  Vec3 look_direction(float d, Vec3 here) const;  // here: the path's point at d
   // Fires on_waypoint for the points met going from `from` to `to`; false when a callback killed or
   // jumped the tween or doomed its target, so the step must not go on. A pause still hears of the points
   // the object has already gone past.
@@ -125,11 +125,10 @@ double Tween::invert_ease(float fraction) const {
   return hi;
 }
 
-Vec3 Tween::look_direction(float d) const {
+Vec3 Tween::look_direction(float d, Vec3 here) const {
   float length = path_.length();
   if (length <= 0) return {};
   float sign = backward_ ? -1.0f : 1.0f;
-  Vec3 here = path_.at(d);
   if (s_.look_ahead > 0) {
     float ahead = d + sign * std::min(s_.look_ahead, 1.0f) * length;
     ahead = path_.closed() ? ahead - std::floor(ahead / length) * length : std::clamp(ahead, 0.0f, length);
@@ -148,12 +147,14 @@ void Tween::apply(float d) {
   Object* o = target_.get();
   if (!o) return;
   Transform& tf = o->transform();
-  Vec3 current = s_.local ? tf.local_position() : tf.position();
-  Vec3 p = keep_locked(path_.at(d), current, s_.lock_position);
+  const Vec3 here = path_.at(d);
+  Vec3 p = here;
+  if (s_.lock_position != axis::None)
+    p = keep_locked(here, s_.local ? tf.local_position() : tf.position(), s_.lock_position);
   s_.local ? tf.set_local_position(p) : tf.set_position(p);
 
   if (s_.mode == PathMode::Ignore) return;
-  Vec3 dir = look_direction(d);
+  Vec3 dir = look_direction(d, here);
   Vec3 euler;
   switch (s_.mode) {
     case PathMode::Ignore:
