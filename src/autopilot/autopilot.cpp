@@ -148,7 +148,14 @@ struct Autopilot::State {
     else if (o.compare_tag("Passangers"))
       passengers.push_back(o.handle());
     for (std::size_t i = 0; i < o.child_count(); ++i) gather_from(o.child(i));
-    if (o.get_component<StandsForBus>()) traffic.push_back(o.handle());
+    if (stands_for_bus(o)) traffic.push_back(o.handle());
+  }
+
+  // A car hears of its contacts: what does not is no car, and costs no cast to find so.
+  static bool stands_for_bus(const bl::Object& o) {
+    for (const auto& c : o.components())
+      if (c->listens_to_contacts() && dynamic_cast<const StandsForBus*>(c.get())) return true;
+    return false;
   }
 
   // Metres of free road ahead of the bus's nose along the route: what stands on the bus's path, or will by
