@@ -41,18 +41,19 @@ struct Error {
 
 namespace detail {
 // Reading a value from a failure (or an error from a success) is a bug in the caller, in any build.
-[[noreturn]] inline void result_misuse(const char* what, const Error* error) {
-  std::fprintf(stderr, "bl::Result: %s%s%s\n", what, error ? ": " : "",
-               error ? error->message().c_str() : "");
+[[noreturn]] inline void result_misuse(const char* what, const std::string& message) {
+  std::fprintf(stderr, "bl::Result: %s%s%s\n", what, message.empty() ? "" : ": ", message.c_str());
   std::abort();
 }
 }  // namespace detail
 
-template <typename T>
+// `E` is Error but where the caller needs more than a message to decide what to do next (the saved store
+// tells a file it can move aside from one it cannot reach); it has `what` and `where` like Error.
+template <typename T, typename E = Error>
 class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}
+  Result(E error) : v_(std::in_place_index<1>, std::move(error)) {}
 
   bool ok() const { return v_.index() == 0; }
 
@@ -68,41 +69,44 @@ class [[nodiscard]] Result {
     check_ok();
     return std::get<0>(std::move(v_));
   }
-  const Error& error() const& {
-    if (ok()) detail::result_misuse("error() of a success", nullptr);
+  const E& error() const& {
+    if (ok()) detail::result_misuse("error() of a success", {});
     return std::get<1>(v_);
   }
-  Error&& error() && {
-    if (ok()) detail::result_misuse("error() of a success", nullptr);
+  E&& error() && {
+    if (ok()) detail::result_misuse("error() of a success", {});
     return std::get<1>(std::move(v_));
   }
 
  private:
   void check_ok() const {
-    if (!ok()) detail::result_misuse("value() of a failure", &std::get<1>(v_));
+    if (!ok()) {
+      const E& e = std::get<1>(v_);
+      detail::result_misuse("value() of a failure", e.where.empty() ? e.what : e.where + ": " + e.what);
+    }
   }
-  std::variant<T, Error> v_;
+  std::variant<T, E> v_;
 };
 
 // Success with nothing to give back: `return {};` for success, `return Error{...};` for failure.
-template <>
-class [[nodiscard]] Result<void> {
+template <typename E>
+class [[nodiscard]] Result<void, E> {
  public:
   Result() = default;
-  Result(Error error) : error_(std::move(error)), failed_(true) {}
+  Result(E error) : error_(std::move(error)), failed_(true) {}
 
   bool ok() const { return !failed_; }
-  const Error& error() const& {
-    if (ok()) detail::result_misuse("error() of a success", nullptr);
+  const E& error() const& {
+    if (ok()) detail::result_misuse("error() of a success", {});
     return error_;
   }
-  Error&& error() && {
-    if (ok()) detail::result_misuse("error() of a success", nullptr);
+  E&& error() && {
+    if (ok()) detail::result_misuse("error() of a success", {});
     return std::move(error_);
   }
 
  private:
-  Error error_;
+  E error_{};
   bool failed_ = false;
 };
 

@@ -14,13 +14,13 @@
 #include <limits>
 #include <map>
 #include <set>
-#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/result.h"
 #include "platform/store/aside.h"
 
 namespace bl {
@@ -88,12 +88,18 @@ std::string quoted(const fs::path& p) {
 
 // Why a file could not be opened. `bad_file`: it opened, but is not a store we can read (move it
 // aside); otherwise we could not get at it at all (run in memory).
-struct OpenError : std::runtime_error {
-  OpenError(bool bad, const std::string& what, bool busy = false)
-      : std::runtime_error(what), bad_file(bad), busy(busy) {}
-  bool bad_file;
-  bool busy;  // another connection held the file: worth another try
+struct OpenError {
+  OpenError() = default;
+  OpenError(bool bad, std::string why, bool busy = false) : what(std::move(why)), bad_file(bad), busy(busy) {}
+  std::string what;
+  std::string where;  // left empty: the messages built from `what` name the file themselves
+  bool bad_file = false;
+  bool busy = false;  // another connection held the file: worth another try
 };
+
+// Each step of opening a store: its outcome, or why the file could not be opened.
+template <typename T = void>
+using Opened = Result<T, OpenError>;
 
 OpenError sql_error(sqlite3* db, int rc, std::string_view during) {
   const int primary = rc & 0xff;
@@ -152,24 +158,26 @@ struct Statement {
   Statement& operator=(const Statement&) = delete;
   ~Statement() { sqlite3_finalize(stmt); }
 
-  void prepare(sqlite3* db, const char* sql) {
+  Opened<> prepare(sqlite3* db, const char* sql) {
     const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-    if (rc != SQLITE_OK) throw sql_error(db, rc, sql);
+    if (rc != SQLITE_OK) return sql_error(db, rc, sql);
+    return {};
   }
 };
 
-void exec(sqlite3* db, const char* sql) {
+Opened<> exec(sqlite3* db, const char* sql) {
   const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) throw sql_error(db, rc, sql);
+  if (rc != SQLITE_OK) return sql_error(db, rc, sql);
+  return {};
 }
 
 // First column of the first row of `sql` as text ("" for no row).
-std::string query_text(sqlite3* db, const char* sql) {
+Opened<std::string> query_text(sqlite3* db, const char* sql) {
   Statement s;
-  s.prepare(db, sql);
+  if (Opened<> prepared = s.prepare(db, sql); !prepared.ok()) return std::move(prepared).error();
   const int rc = sqlite3_step(s.stmt);
-  if (rc == SQLITE_DONE) return {};
-  if (rc != SQLITE_ROW) throw sql_error(db, rc, sql);
+  if (rc == SQLITE_DONE) return std::string();
+  if (rc != SQLITE_ROW) return sql_error(db, rc, sql);
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
   return text ? std::string(text) : std::string();
 }
@@ -180,16 +188,21 @@ constexpr const char* kCreateTable =
 
 // Whether our table is there. A table of another shape, or a database of other tables only, is
 // somebody else's data (or an edit gone wrong): not ours to write into.
-bool check_table(sqlite3* db) {
-  const std::string ours =
+Opened<bool> check_table(sqlite3* db) {
+  Opened<std::string> ours =
       query_text(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'saved_values'");
-  if (ours == "0") {
-    if (query_text(db, "SELECT count(*) FROM sqlite_master") != "0")
-      throw OpenError(true, "the database holds other tables and no saved values");
+  if (!ours.ok()) return std::move(ours).error();
+  if (ours.value() == "0") {
+    Opened<std::string> tables = query_text(db, "SELECT count(*) FROM sqlite_master");
+    if (!tables.ok()) return std::move(tables).error();
+    if (tables.value() != "0") return OpenError(true, "the database holds other tables and no saved values");
     return false;
   }
   Statement info;
-  info.prepare(db, "SELECT name, pk FROM pragma_table_info('saved_values') ORDER BY cid");
+  if (Opened<> prepared =
+          info.prepare(db, "SELECT name, pk FROM pragma_table_info('saved_values') ORDER BY cid");
+      !prepared.ok())
+    return std::move(prepared).error();
   const std::pair<std::string_view, int> expected[] = {{"key", 1}, {"type", 0}, {"value", 0}};
   std::size_t n = 0;
   int rc;
@@ -197,15 +210,15 @@ bool check_table(sqlite3* db) {
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 0));
     const int pk = sqlite3_column_int(info.stmt, 1);
     if (n >= std::size(expected) || !name || expected[n].first != name || expected[n].second != pk)
-      throw OpenError(true, "the saved values table has another shape");
+      return OpenError(true, "the saved values table has another shape");
     ++n;
   }
-  if (rc != SQLITE_DONE) throw sql_error(db, rc, "reading the table shape");
-  if (n != std::size(expected)) throw OpenError(true, "the saved values table has another shape");
+  if (rc != SQLITE_DONE) return sql_error(db, rc, "reading the table shape");
+  if (n != std::size(expected)) return OpenError(true, "the saved values table has another shape");
   return true;
 }
 
-Value read_row(sqlite3_stmt* row) {
+Opened<Value> read_row(sqlite3_stmt* row) {
   const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
   const auto* tag = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
   const std::string_view type = tag ? tag : "";
@@ -214,39 +227,39 @@ Value read_row(sqlite3_stmt* row) {
     return OpenError(true, "row \"" + std::string(key ? key : "") + "\" " + why);
   };
   if (type == "int") {
-    if (held != SQLITE_INTEGER) throw bad("holds no integer");
+    if (held != SQLITE_INTEGER) return bad("holds no integer");
     const sqlite3_int64 v = sqlite3_column_int64(row, 2);
     if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-      throw bad("holds an integer out of range");
-    return static_cast<int32_t>(v);
+      return bad("holds an integer out of range");
+    return Value(static_cast<int32_t>(v));
   }
   if (type == "float") {
     // SQLite turns a NaN into NULL on the way in.
-    if (held == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
-    if (held != SQLITE_FLOAT && held != SQLITE_INTEGER) throw bad("holds no number");
-    return static_cast<float>(sqlite3_column_double(row, 2));
+    if (held == SQLITE_NULL) return Value(std::numeric_limits<float>::quiet_NaN());
+    if (held != SQLITE_FLOAT && held != SQLITE_INTEGER) return bad("holds no number");
+    return Value(static_cast<float>(sqlite3_column_double(row, 2)));
   }
   if (type == "string") {
-    if (held != SQLITE_TEXT) throw bad("holds no text");
+    if (held != SQLITE_TEXT) return bad("holds no text");
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 2)));
+    return Value(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 2))));
   }
-  throw bad(("has an unknown type \"" + std::string(type) + "\"").c_str());
+  return bad(("has an unknown type \"" + std::string(type) + "\"").c_str());
 }
 
 }  // namespace
 
 struct Store::Impl {
   // `read_only`: only read the values (a copy for a second process), write nothing to the file.
-  static std::unique_ptr<Impl> connect(const fs::path& file, bool read_only = false);
-  static std::unique_ptr<Impl> connect_with_retries(const fs::path& file, bool read_only);
+  static Opened<std::unique_ptr<Impl>> connect(const fs::path& file, bool read_only = false);
+  static Opened<std::unique_ptr<Impl>> connect_with_retries(const fs::path& file, bool read_only);
   // The file proved readable: WAL mode, our table, the write statements.
-  void make_writable(const fs::path& path, bool has_table);
+  Opened<> make_writable(const fs::path& path, bool has_table);
   // The values of `file` in memory, with no connection: a second process's copy.
   static std::unique_ptr<Impl> copy_of(const fs::path& file);
   // Keeps a copy of the file and drops the rows that could not be read. False when no copy could be
   // made: the file is then left as it is, and the run plays on the good keys in memory.
-  bool set_aside_bad_rows(const fs::path& path);
+  Opened<bool> set_aside_bad_rows(const fs::path& path);
 
   // Declared first so that the directory is let go of last, after the file is closed.
   std::unique_ptr<DirectoryLock> lock;
@@ -261,7 +274,7 @@ struct Store::Impl {
   std::map<std::string, Table, std::less<>> tables;
   std::set<std::string, std::less<>> tables_in_file;
   std::set<std::string, std::less<>> foreign_tables;
-  void load_tables();
+  Opened<> load_tables();
   // Runs one statement made for the occasion (the row tables' writes are rare).
   bool run_once(const std::string& sql, std::string_view what,
                 const std::function<void(sqlite3_stmt*)>& bind = {});
@@ -363,12 +376,12 @@ struct Store::Impl {
   }
 };
 
-std::unique_ptr<Store::Impl> Store::Impl::connect(const fs::path& file, bool read_only) {
+Opened<std::unique_ptr<Store::Impl>> Store::Impl::connect(const fs::path& file, bool read_only) {
   auto impl = std::make_unique<Store::Impl>();
   sqlite3*& db = impl->conn.db;
   const int flags = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
-  if (rc != SQLITE_OK) throw sql_error(db, rc, "opening");
+  if (rc != SQLITE_OK) return sql_error(db, rc, "opening");
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // Closing checkpoints and deletes the -wal, even over a main file found bad; until the file has
   // proved readable, keep the -wal as it is, to be moved aside with it.
@@ -377,25 +390,29 @@ std::unique_ptr<Store::Impl> Store::Impl::connect(const fs::path& file, bool rea
   // as it was found. Garbage passes sqlite3_open; the first statement is where it shows
   // (SQLITE_NOTADB). Damaged pages deep in the file are found only by a check; the store is small,
   // so it is cheap.
-  if (const std::string check = query_text(db, "PRAGMA quick_check"); check != "ok")
-    throw OpenError(true, "the integrity check failed: " + check);
-  const bool has_table = check_table(db);
+  Opened<std::string> check = query_text(db, "PRAGMA quick_check");
+  if (!check.ok()) return std::move(check).error();
+  if (check.value() != "ok") return OpenError(true, "the integrity check failed: " + check.value());
+  Opened<bool> table = check_table(db);
+  if (!table.ok()) return std::move(table).error();
+  const bool has_table = table.value();
   if (has_table) {
     Statement rows;
-    rows.prepare(db, "SELECT key, type, value FROM saved_values");
+    if (Opened<> prepared = rows.prepare(db, "SELECT key, type, value FROM saved_values"); !prepared.ok())
+      return std::move(prepared).error();
     int step;
     while ((step = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
       const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 0));
       std::string name(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(rows.stmt, 0)));
       // One bad row costs that key only; every other key is kept.
-      try {
-        impl->values.emplace(name, read_row(rows.stmt));
-      } catch (const OpenError& e) {
-        impl->bad_rows.emplace_back(std::move(name), e.what());
-      }
+      Opened<Value> value = read_row(rows.stmt);
+      if (value.ok())
+        impl->values.emplace(name, std::move(value).value());
+      else
+        impl->bad_rows.emplace_back(std::move(name), value.error().what);
     }
-    if (step != SQLITE_DONE) throw sql_error(db, step, "reading saved values");
-    impl->load_tables();
+    if (step != SQLITE_DONE) return sql_error(db, step, "reading saved values");
+    if (Opened<> tables = impl->load_tables(); !tables.ok()) return std::move(tables).error();
   }
   if (read_only) return impl;
   if (sqlite3_db_readonly(db, "main") == 1) {
@@ -403,43 +420,56 @@ std::unique_ptr<Store::Impl> Store::Impl::connect(const fs::path& file, bool rea
     return impl;
   }
   // With rows left out, Store::open keeps a copy of the file before anything is written to it.
-  if (impl->bad_rows.empty()) impl->make_writable(file, has_table);
+  if (impl->bad_rows.empty())
+    if (Opened<> writable = impl->make_writable(file, has_table); !writable.ok())
+      return std::move(writable).error();
   return impl;
 }
 
-void Store::Impl::make_writable(const fs::path& path, bool has_table) {
+Opened<> Store::Impl::make_writable(const fs::path& path, bool has_table) {
   sqlite3* db = conn.db;
-  exec(db, "PRAGMA journal_mode=WAL");
   // In WAL mode NORMAL syncs only at checkpoints. A commit is in the WAL, in the OS's cache, as soon
   // as it returns, so killing the process loses nothing; only a power cut can drop the latest
   // commits, and even then the file stays consistent. FULL would cost an fsync per write.
-  exec(db, "PRAGMA synchronous=NORMAL");
-  if (!has_table) exec(db, kCreateTable);
+  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"})
+    if (Opened<> done = exec(db, sql); !done.ok()) return done;
+  if (!has_table)
+    if (Opened<> made = exec(db, kCreateTable); !made.ok()) return made;
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-  upsert.prepare(db, "INSERT OR REPLACE INTO saved_values (key, type, value) VALUES (?1, ?2, ?3)");
-  erase_all.prepare(db, "DELETE FROM saved_values");
-  savepoint.prepare(db, "SAVEPOINT store_transaction");
-  release.prepare(db, "RELEASE store_transaction");
-  rollback_to.prepare(db, "ROLLBACK TO store_transaction");
-  rollback.prepare(db, "ROLLBACK");
+  const std::pair<Statement*, const char*> statements[] = {
+      {&upsert, "INSERT OR REPLACE INTO saved_values (key, type, value) VALUES (?1, ?2, ?3)"},
+      {&erase_all, "DELETE FROM saved_values"},
+      {&savepoint, "SAVEPOINT store_transaction"},
+      {&release, "RELEASE store_transaction"},
+      {&rollback_to, "ROLLBACK TO store_transaction"},
+      {&rollback, "ROLLBACK"},
+  };
+  for (const auto& [statement, sql] : statements)
+    if (Opened<> prepared = statement->prepare(db, sql); !prepared.ok()) return prepared;
   file = path;
+  return {};
 }
 
-void Store::Impl::load_tables() {
+Opened<> Store::Impl::load_tables() {
   sqlite3* db = conn.db;
   Statement names;
-  names.prepare(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'saved_values'");
+  if (Opened<> prepared =
+          names.prepare(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'saved_values'");
+      !prepared.ok())
+    return prepared;
   std::vector<std::string> found;
   int rc;
   while ((rc = sqlite3_step(names.stmt)) == SQLITE_ROW) {
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(names.stmt, 0));
     if (name && valid_table_name(name)) found.emplace_back(name);
   }
-  if (rc != SQLITE_DONE) throw sql_error(db, rc, "listing the tables");
+  if (rc != SQLITE_DONE) return sql_error(db, rc, "listing the tables");
   for (const std::string& name : found) {
     Statement info;
-    info.prepare(db, "SELECT name, pk FROM pragma_table_info(?1) ORDER BY cid");
+    if (Opened<> prepared = info.prepare(db, "SELECT name, pk FROM pragma_table_info(?1) ORDER BY cid");
+        !prepared.ok())
+      return prepared;
     sqlite3_bind_text(info.stmt, 1, name.c_str(), -1, SQLITE_STATIC);
     const std::pair<std::string_view, int> expected[] = {{"key", 1}, {"number", 0}, {"text", 0}};
     std::size_t n = 0;
@@ -451,7 +481,7 @@ void Store::Impl::load_tables() {
         ours = false;
       ++n;
     }
-    if (rc != SQLITE_DONE) throw sql_error(db, rc, "reading a table's shape");
+    if (rc != SQLITE_DONE) return sql_error(db, rc, "reading a table's shape");
     if (!ours || n != std::size(expected)) {
       foreign_tables.insert(name);
       continue;
@@ -460,7 +490,7 @@ void Store::Impl::load_tables() {
     Table& table = tables[name];
     Statement rows;
     const std::string sql = "SELECT key, number, text FROM \"" + name + "\"";
-    rows.prepare(db, sql.c_str());
+    if (Opened<> prepared = rows.prepare(db, sql.c_str()); !prepared.ok()) return prepared;
     while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
       const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 0));
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 2));
@@ -472,8 +502,9 @@ void Store::Impl::load_tables() {
               text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(rows.stmt, 2))) : ""};
       table.emplace(row.key, std::move(row));
     }
-    if (rc != SQLITE_DONE) throw sql_error(db, rc, "reading a table");
+    if (rc != SQLITE_DONE) return sql_error(db, rc, "reading a table");
   }
+  return {};
 }
 
 bool Store::Impl::run_once(const std::string& sql, std::string_view what,
@@ -545,14 +576,11 @@ Store Store::open_in_memory() {
 
 // Connects, trying again while another connection holds the file (two games starting at once, each
 // setting up the file): each try already waits kBusyTimeoutMs inside SQLite.
-std::unique_ptr<Store::Impl> Store::Impl::connect_with_retries(const fs::path& file, bool read_only) {
+Opened<std::unique_ptr<Store::Impl>> Store::Impl::connect_with_retries(const fs::path& file, bool read_only) {
   for (int attempt = 1;; ++attempt) {
-    try {
-      return connect(file, read_only);
-    } catch (const OpenError& e) {
-      if (!e.busy || attempt == 3) throw;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    Opened<std::unique_ptr<Impl>> connected = connect(file, read_only);
+    if (connected.ok() || !connected.error().busy || attempt == 3) return connected;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 }
 
@@ -570,12 +598,12 @@ std::unique_ptr<Store::Impl> Store::Impl::copy_of(const fs::path& file) {
   auto copy = std::make_unique<Impl>();
   std::error_code ec;
   if (!fs::exists(file, ec)) return copy;
-  try {
-    std::unique_ptr<Impl> found = Impl::connect_with_retries(file, /*read_only=*/true);
-    copy->values = std::move(found->values);
-    copy->tables = std::move(found->tables);
-  } catch (const OpenError& e) {
-    log::warning("Saved store: could not read " + quoted(file) + " (" + e.what() +
+  Opened<std::unique_ptr<Impl>> found = Impl::connect_with_retries(file, /*read_only=*/true);
+  if (found.ok()) {
+    copy->values = std::move(found.value()->values);
+    copy->tables = std::move(found.value()->tables);
+  } else {
+    log::warning("Saved store: could not read " + quoted(file) + " (" + found.error().what +
                  "); starting from fresh progress");
   }
   return copy;
@@ -604,29 +632,36 @@ Store Store::open(const fs::path& file) {
   }
 
   std::string unreadable;
-  try {
-    std::unique_ptr<Impl> impl = Impl::connect_with_retries(file, /*read_only=*/false);
-    if (impl->file_read_only) {
-      log_unsaved(file, "the file is read-only");
-      auto copy = std::make_unique<Impl>();
-      copy->values = std::move(impl->values);
-      copy->tables = std::move(impl->tables);
-      return Store(std::move(copy));
+  {
+    Opened<std::unique_ptr<Impl>> connected = Impl::connect_with_retries(file, /*read_only=*/false);
+    Opened<bool> kept = true;  // false: the bad rows could not be set aside, play on the good keys in memory
+    if (connected.ok()) {
+      std::unique_ptr<Impl>& impl = connected.value();
+      if (impl->file_read_only) {
+        log_unsaved(file, "the file is read-only");
+        auto copy = std::make_unique<Impl>();
+        copy->values = std::move(impl->values);
+        copy->tables = std::move(impl->tables);
+        return Store(std::move(copy));
+      }
+      if (!impl->bad_rows.empty()) kept = impl->set_aside_bad_rows(file);
+      if (kept.ok() && !kept.value()) {
+        auto copy = std::make_unique<Impl>();
+        copy->values = std::move(impl->values);
+        copy->tables = std::move(impl->tables);
+        return Store(std::move(copy));
+      }
+      if (kept.ok()) {
+        impl->lock = std::move(lock);
+        return Store(std::move(impl));
+      }
     }
-    if (!impl->bad_rows.empty() && !impl->set_aside_bad_rows(file)) {
-      auto copy = std::make_unique<Impl>();
-      copy->values = std::move(impl->values);
-      copy->tables = std::move(impl->tables);
-      return Store(std::move(copy));
-    }
-    impl->lock = std::move(lock);
-    return Store(std::move(impl));
-  } catch (const OpenError& e) {
-    if (!e.bad_file) {
-      log_unsaved(file, e.what());
+    const OpenError& failure = connected.ok() ? kept.error() : connected.error();
+    if (!failure.bad_file) {
+      log_unsaved(file, failure.what);
       return open_in_memory();
     }
-    unreadable = e.what();
+    unreadable = failure.what;
   }
 
   // The connection is closed by now. Keep the player's file rather than write over it: it may be
@@ -648,17 +683,16 @@ Store Store::open(const fs::path& file) {
   log::error("Saved store: " + quoted(file) + " is unreadable (" + unreadable + "); moved it to " +
              quoted(aside) + " and starting with fresh progress");
 
-  try {
-    std::unique_ptr<Impl> impl = Impl::connect_with_retries(file, /*read_only=*/false);
-    impl->lock = std::move(lock);
-    return Store(std::move(impl));
-  } catch (const OpenError& e) {
-    log_unsaved(file, e.what());
+  Opened<std::unique_ptr<Impl>> fresh = Impl::connect_with_retries(file, /*read_only=*/false);
+  if (!fresh.ok()) {
+    log_unsaved(file, fresh.error().what);
     return open_in_memory();
   }
+  fresh.value()->lock = std::move(lock);
+  return Store(std::move(fresh).value());
 }
 
-bool Store::Impl::set_aside_bad_rows(const fs::path& path) {
+Opened<bool> Store::Impl::set_aside_bad_rows(const fs::path& path) {
   // A copy of the file as it was found, for rescue by hand; then only the bad rows go.
   const fs::path aside = store_detail::aside_path(path, std::time(nullptr));
   std::error_code ec;
@@ -676,9 +710,11 @@ bool Store::Impl::set_aside_bad_rows(const fs::path& path) {
       return false;
     }
   }
-  make_writable(path, /*has_table=*/true);
+  if (Opened<> writable = make_writable(path, /*has_table=*/true); !writable.ok())
+    return std::move(writable).error();
   Statement drop;
-  drop.prepare(conn.db, "DELETE FROM saved_values WHERE key = ?1");
+  if (Opened<> prepared = drop.prepare(conn.db, "DELETE FROM saved_values WHERE key = ?1"); !prepared.ok())
+    return std::move(prepared).error();
   for (const auto& [key, why] : bad_rows) {
     sqlite3_bind_text(drop.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     run(drop, "dropping an unreadable row", key);
