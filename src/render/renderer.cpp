@@ -8,10 +8,23 @@
 
 #include "platform/ads/ad_networks.h"
 #include "platform/core/world.h"
+#include "platform/ui/draw_list.h"
 #include "platform/ui/hit_test.h"
+#include "platform/ui/panel.h"
 #include "render/hud.h"
 
 namespace bl::render {
+
+bool screen_covered(const World& world, int width, int height) {
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  for (const DrawEntry& e : draw_list(world, w, h)) {
+    const Panel* panel = e.object->get_component<Panel>();
+    if (!panel || !panel->enabled() || panel->alpha < 1) continue;
+    const Rect r = e.screen_rect();
+    if (r.x <= 0 && r.y <= 0 && r.x + r.w >= w && r.y + r.h >= h) return true;
+  }
+  return false;
+}
 
 Renderer::Renderer() : scene_(std::make_unique<SceneRenderer>()), ui_(std::make_unique<UiRenderer>()) {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -19,7 +32,6 @@ Renderer::Renderer() : scene_(std::make_unique<SceneRenderer>()), ui_(std::make_
 }
 
 Renderer::~Renderer() {
-  release_map_target();
   release_target();
 }
 
@@ -79,7 +91,12 @@ void Renderer::draw(const World& world, int width, int height, int quality, cons
   SceneVisuals visuals = collect_scene_visuals(world, motions_, dt);
   const View view =
       camera_.update(world, visuals.first_bus, visuals.first_bus_forward, dt, visuals.first_bus_length);
-  scene_->draw(visuals, view, width, height, q, time_);
+  if (screen_covered(world, width, height)) {
+    glViewport(0, 0, width, height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    scene_->draw(visuals, view, width, height, q, time_);
+  }
   // Under the widgets, so the game's own panels (objective, pause, the end screens) cover them; under a
   // panel it is not drawn at all.
   std::optional<MinimapFrame> map = minimap_frame(world, width, height);
@@ -90,17 +107,13 @@ void Renderer::draw(const World& world, int width, int height, int quality, cons
     const int w = std::max(1, static_cast<int>(std::lround(map->box.w)));
     const int h = std::max(1, static_cast<int>(std::lround(map->box.h)));
     // The still city comes from a picture drawn once: the map costs little enough to follow every frame.
-    ensure_map_target(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, map_fbo_);
-    scene_->draw_map(visuals, minimap_view(*map), 0, 0, w, h, h, time_);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_fbo);
+    // Straight into the frame, so the software GL need not finish a picture of its own to read it back.
+    const int x = static_cast<int>(std::lround(map->box.x)), y = static_cast<int>(std::lround(map->box.y));
+    scene_->draw_map(visuals, minimap_view(*map), x, y, w, h, height, time_);
     glViewport(0, 0, width, height);
   }
   ui_->begin(width, height);
-  if (map) {
-    ui_->picture(map_texture_, map->box);
-    draw_minimap_marks(*map, height);
-  }
+  if (map) draw_minimap_marks(*map, height);
   if (std::optional<EdgeArrow> arrow = stop_arrow(world, view, width, height))
     draw_edge_arrow(*arrow, height);
   ui_->draw(world, width, height, ui, [&] { draw_banners(width, height); });
@@ -127,34 +140,6 @@ void Renderer::draw(const World& world, int width, int height, int quality, cons
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-bool Renderer::ensure_map_target(int w, int h) {
-  if (map_fbo_ && w == map_w_ && h == map_h_) return false;
-  release_map_target();
-  map_w_ = w, map_h_ = h;
-  glGenTextures(1, &map_texture_);
-  glBindTexture(GL_TEXTURE_2D, map_texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenRenderbuffers(1, &map_depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, map_depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-  glGenFramebuffers(1, &map_fbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, map_fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, map_texture_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, map_depth_);
-  return true;
-}
-
-void Renderer::release_map_target() {
-  if (map_fbo_) glDeleteFramebuffers(1, &map_fbo_);
-  if (map_depth_) glDeleteRenderbuffers(1, &map_depth_);
-  if (map_texture_) glDeleteTextures(1, &map_texture_);
-  map_fbo_ = map_depth_ = map_texture_ = 0;
 }
 
 void Renderer::draw_minimap_marks(const MinimapFrame& map, int height) {

@@ -24,6 +24,9 @@ struct Picture {
   std::vector<unsigned char> rgba;  // rows from the top
 };
 
+// A widget hides the whole screen (an opaque full-screen panel): the 3D view under it need not be drawn.
+bool screen_covered(const World& world, int width, int height);
+
 class Renderer {
  public:
   Renderer();  // needs a current GL 3.3 context
@@ -46,8 +49,6 @@ class Renderer {
 
  private:
   void ensure_target(int width, int height, int samples);
-  bool ensure_map_target(int w, int h);  // true when (re)made
-  void release_map_target();
   void draw_minimap_marks(const MinimapFrame& map, int height);
   void draw_edge_arrow(const EdgeArrow& arrow, int height);
   void draw_banners(int width, int height);
@@ -63,8 +64,6 @@ class Renderer {
   int width_ = 0, height_ = 0, samples_ = -1;
   unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;  // none without multisampling
   unsigned resolve_fbo_ = 0, resolve_color_ = 0, resolve_depth_ = 0;
-  unsigned map_fbo_ = 0, map_texture_ = 0, map_depth_ = 0;
-  int map_w_ = 0, map_h_ = 0;
 };
 
 }  // namespace bl::render
