@@ -1,5 +1,6 @@
 #include "platform/navigation/nav_agent.h"
 
+#include <DetourCommon.h>
 #include <DetourPathCorridor.h>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ struct AgentState {
     std::uint64_t version = 0;
     int area_mask = 0;
   };
-  Cached remaining_key, steering_key;
+  Cached corners_key;
   float remaining = 0;
   Vec3 steering{};
   bool has_steering = false;
@@ -137,41 +138,58 @@ bool NavMeshAgent::plan(Vec3 target) {
   return true;
 }
 
-float NavMeshAgent::remainingDistance() const {
-  if (!state_->has_path) return 0;
+// One search of the path's corners serves both readers. It prunes as dtPathCorridor::findCorners does:
+// the corners the agent already stands on (within 1 cm) are dropped from the front, and nothing follows an
+// off-mesh link. The next corner is the one that findCorners gives asked for only a few: the first of the
+// search's first few corners that is not dropped.
+void NavMeshAgent::read_corners() const {
   nav_detail::AgentState& st = *state_;
-  if (st.fresh(st.remaining_key, areaMask)) return st.remaining;
-  const dtQueryFilter filter = nav_detail::filter_for(areaMask);
+  constexpr float kOnCorner = 0.01f;
+  constexpr int kSteeringCorners = 4;
+  const dtPathCorridor& corridor = st.corridor;
+  const float* pos = corridor.getPos();
   Corners c;
-  c.count = state_->corridor.findCorners(c.verts, c.flags, c.refs, kMaxCorners, mesh_->data().query, &filter);
-  const float* p = state_->corridor.getPos();
-  Vec3 prev{p[0], p[1], p[2]};
+  mesh_->data().query->findStraightPath(pos, corridor.getTarget(), corridor.getPath(),
+                                        corridor.getPathCount(), c.verts, c.flags, c.refs, &c.count,
+                                        kMaxCorners);
+  auto dropped = [&](int i) {
+    return !(c.flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) &&
+           !(dtVdist2DSqr(&c.verts[i * 3], pos) > dtSqr(kOnCorner));
+  };
+  int first = 0;
+  while (first < c.count && dropped(first)) ++first;
+  int last = c.count;  // one past
+  for (int i = first; i < c.count; ++i)
+    if (c.flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) {
+      last = i + 1;
+      break;
+    }
+
+  Vec3 prev{pos[0], pos[1], pos[2]};
   float sum = 0;
-  for (int i = 0; i < c.count; ++i) {
+  for (int i = first; i < last; ++i) {
     sum += flat_distance(prev, c.at(i));
     prev = c.at(i);
   }
   // More corners than were asked for: the rest of the way counts as straight.
-  if (c.count == kMaxCorners && !(c.flags[c.count - 1] & DT_STRAIGHTPATH_END))
+  if (last - first == kMaxCorners && !(c.flags[last - 1] & DT_STRAIGHTPATH_END))
     sum += flat_distance(prev, destination_);
-  st.remaining_key = {st.version, areaMask};
   st.remaining = sum;
-  return sum;
+  st.has_steering = first < std::min(c.count, kSteeringCorners);
+  if (st.has_steering) st.steering = c.at(first);
+  st.corners_key = {st.version, areaMask};
+}
+
+float NavMeshAgent::remainingDistance() const {
+  if (!state_->has_path) return 0;
+  if (!state_->fresh(state_->corners_key, areaMask)) read_corners();
+  return state_->remaining;
 }
 
 Vec3 NavMeshAgent::steeringTarget() const {
-  nav_detail::AgentState& st = *state_;
-  if (st.has_path) {
-    if (!st.fresh(st.steering_key, areaMask)) {
-      const dtQueryFilter filter = nav_detail::filter_for(areaMask);
-      Corners c;
-      // The search's first corner is where the agent stands, dropped as reached: ask for a few.
-      c.count = st.corridor.findCorners(c.verts, c.flags, c.refs, 4, mesh_->data().query, &filter);
-      st.steering_key = {st.version, areaMask};
-      st.has_steering = c.count > 0;
-      if (st.has_steering) st.steering = c.at(0);
-    }
-    if (st.has_steering) return st.steering;
+  if (state_->has_path) {
+    if (!state_->fresh(state_->corners_key, areaMask)) read_corners();
+    if (state_->has_steering) return state_->steering;
   }
   return object().transform().position();
 }

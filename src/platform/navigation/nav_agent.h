@@ -55,6 +55,7 @@ class NavMeshAgent : public Component {
  private:
   bool plan(Vec3 target);
   void clear_path();
+  void read_corners() const;
 
   std::unique_ptr<nav_detail::AgentState> state_;
   Handle<NavigationMesh> source_;
