@@ -8,15 +8,19 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/flicks.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
 #include "platform/data/type_registry.h"
+#include "platform/physics/physics_types.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/ui_types.h"
 #include "platform/vehicle/vehicle_controls.h"
+#include "platform/vehicle/vehicle_measure.h"
 #include "platform/vehicle/vehicle_types.h"
 
 namespace bl::render {
@@ -200,6 +204,44 @@ TEST_F(TouchDriveTest, ControlsUnderAPanelOrGoneLetGo) {
   Object& pause = world.create_object("PausePenal", canvas);
   pause.add_component<Panel>();
   EXPECT_FALSE(press(2, gas));
+}
+
+// A pedal pressed on its heel is a light throttle, and sliding up it is the full pedal; through the
+// player's bus, the mix creeps on it and the brake pedal brakes a forward roll before it reverses.
+TEST_F(TouchDriveTest, APedalsHeelCreepsAndTheBrakePedalStopsARollBeforeReversing) {
+  const Spot gas = spot("Canvas/BtnContainer/Pedals/Accelerate");
+  Rect box;
+  for (const DrawEntry& e : draw_list(world, kW, kH))
+    if (e.object == world.find("Canvas/BtnContainer/Pedals/Accelerate")) box = e.screen_rect();
+  const float heel = box.y + box.h * (1 - kPedalHeel / 2);
+  EXPECT_TRUE(touch.press(world, 1, gas.x, heel, kW, kH));
+  EXPECT_FLOAT_EQ(drive().throttle, kCreepThrottle);
+  touch.move(1, gas.x, box.y + box.h * 0.2f);
+  EXPECT_FLOAT_EQ(drive().throttle, 1);
+  touch.release(1);
+  drive();
+
+  install_physics(world);
+  Object& bus = make_default_bus(world);
+  bus.set_tag("Player");
+  world.step(kFixedStepFlicks);
+  bus.get_component<RigidBody>()->set_velocity({0, 0, 2});
+  auto mixed = [&] {
+    mix.apply(world, keys, touch.update(world, 1.0f / 60, kW, kH), 1.0f / 60);
+    return world.input().drive();
+  };
+  EXPECT_TRUE(press(2, spot("Canvas/BtnContainer/Pedals/Brake")));
+  const Input::Drive braking = mixed();
+  EXPECT_FLOAT_EQ(braking.throttle, 0);
+  EXPECT_FLOAT_EQ(braking.brake, 1);
+  touch.release(2);
+  // From a stand, the heel creeps: less than the light throttle it asked for once the bus is rolling.
+  bus.get_component<RigidBody>()->set_velocity({0, 0, 0});
+  EXPECT_TRUE(touch.press(world, 3, gas.x, heel, kW, kH));
+  const Input::Drive creeping = mixed();
+  EXPECT_GT(creeping.throttle, 0);
+  EXPECT_LE(creeping.throttle, 1);
+  EXPECT_FLOAT_EQ(creeping.brake, 0);
 }
 
 TEST_F(TouchDriveTest, TheKeysAndTheScreenMixAndLeaveOthersTheirDrive) {

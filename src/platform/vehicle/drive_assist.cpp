@@ -29,8 +29,10 @@ CreepDrive creep_drive(const DriveAssistTuning& assist, const AssistedBus& bus, 
   CreepDrive d;
   d.throttle = std::clamp(pull_force / engine, kEngineBrakingBelow, 1.0f);
   // Faster than the least throttle allows (coming down from a run): the brake takes off the rest.
-  const float excess = d.throttle * engine - pull_force;
-  d.brake = std::clamp(excess / std::max(bus.tuning.brakeForce, 1.0f), 0.0f, 1.0f);
+  if (pull_force < kEngineBrakingBelow * engine) {
+    const float excess = kEngineBrakingBelow * engine - pull_force;
+    d.brake = std::clamp(excess / std::max(bus.tuning.brakeForce, 1.0f), 0.0f, 1.0f);
+  }
   return d;
 }
 
