@@ -12,7 +12,6 @@ namespace bl::render {
 
 namespace {
 
-constexpr int kShadowSize = 2048;
 constexpr Vec3 kSky{0.62f, 0.77f, 0.92f};
 const Vec3 kSun = Vec3{-0.45f, 1.0f, -0.35f}.normalized();
 
@@ -162,19 +161,24 @@ QualitySettings quality_settings(int level, bool software) {
   QualitySettings q{};
   switch (std::clamp(level, 0, 3)) {
     case 0:
-      q = {0, 140, false};
+      q = {0, 140, false, 0};
       break;
     case 1:
-      q = {2, 220, false};
+      q = {2, 220, false, 0};
       break;
     case 2:
-      q = {4, 320, false};
+      q = {4, 320, false, 0};
       break;
     default:
-      q = {4, 450, true};
+      q = {4, 450, true, 2048};
       break;
   }
-  if (software) q.msaa_samples = 0;
+  if (software) {
+    // Every texel of the sun's depth is drawn and cleared on the CPU too: a quarter of them, the shadows'
+    // edges a little softer.
+    q.msaa_samples = 0;
+    q.shadow_size /= 2;
+  }
   return q;
 }
 
@@ -255,12 +259,14 @@ void SceneRenderer::upload(StillGeometry g) {
   map_base_.stale = true;
 }
 
-void SceneRenderer::ensure_shadow_map() {
-  if (shadow_fbo_) return;
+void SceneRenderer::ensure_shadow_map(int size) {
+  if (shadow_fbo_ && size == shadow_size_) return;
+  if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
+  if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
+  shadow_size_ = size;
   glGenTextures(1, &shadow_tex_);
   glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-               GL_FLOAT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -333,9 +339,9 @@ void SceneRenderer::draw(const SceneVisuals& visuals, const View& view, int widt
   cull_still(batch, view_proj, view.eye, far_z, q.shadows ? &light_vp : nullptr, true);
 
   if (q.shadows) {
-    ensure_shadow_map();
+    ensure_shadow_map(q.shadow_size);
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, shadow_size_, shadow_size_);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_POLYGON_OFFSET_FILL);

@@ -18,11 +18,13 @@
 namespace bl::render {
 
 // What each quality level (0..3) buys. A software GL (`software`) draws every sample on the CPU: it
-// gets no multisampling, which would multiply the cost of every pixel, at any level.
+// gets no multisampling, which would multiply the cost of every pixel, at any level, and a shadow map of
+// half the side.
 struct QualitySettings {
   int msaa_samples;
   float draw_distance;  // metres
   bool shadows;
+  int shadow_size;  // texels a side of the sun's depth map, when `shadows`
 };
 QualitySettings quality_settings(int level, bool software = false);
 // Whether GL_RENDERER names a rasteriser that runs on the CPU (Mesa's llvmpipe and softpipe, SwiftShader).
@@ -67,7 +69,7 @@ class SceneRenderer {
   };
   void sync(const SceneVisuals& visuals);
   void upload(StillGeometry geometry);
-  void ensure_shadow_map();
+  void ensure_shadow_map(int size);
   void cull_still(Batch& batch, const Mat4& view_proj, Vec3 eye, float far_z, const Mat4* light_vp,
                   bool cull) const;
   GlProgram& use(Look look, bool shadows);
@@ -94,6 +96,7 @@ class SceneRenderer {
   Mesh still_mesh_;
   std::vector<const VisualItem*> loose_;  // this frame's solids drawn one at a time
   unsigned shadow_fbo_ = 0, shadow_tex_ = 0;
+  int shadow_size_ = 0;
   // The minimap's still picture: the texture, the lens it was drawn with, the world box it covers.
   struct MapBase {
     unsigned texture = 0;

@@ -1,5 +1,6 @@
 // What each quality level draws, and which GL is taken for one that rasterises on the CPU: there every
-// sample is a pixel's whole cost again, so multisampling is left out at every level.
+// sample is a pixel's whole cost again, so multisampling is left out at every level, and the sun's depth
+// map has half the side.
 
 #include <gtest/gtest.h>
 
@@ -8,21 +9,24 @@
 namespace bl::render {
 namespace {
 
-TEST(Quality, LevelsKeepTheirReachAndShadowsAndOnlyTheHardwareMultisamples) {
+TEST(Quality, LevelsKeepTheirReachAndShadowsAndASoftwareGlDrawsFewerSamples) {
   struct Case {
     int level;
     int hardware_samples;
     float distance;
     bool shadows;
+    int hardware_shadow_size;
   };
-  const Case cases[] = {{-1, 0, 140, false}, {0, 0, 140, false}, {1, 2, 220, false},
-                        {2, 4, 320, false},  {3, 4, 450, true},  {9, 4, 450, true}};
+  const Case cases[] = {{-1, 0, 140, false, 0}, {0, 0, 140, false, 0},   {1, 2, 220, false, 0},
+                        {2, 4, 320, false, 0},  {3, 4, 450, true, 2048}, {9, 4, 450, true, 2048}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     const QualitySettings hard = quality_settings(c.level);
     const QualitySettings soft = quality_settings(c.level, /*software=*/true);
     EXPECT_EQ(hard.msaa_samples, c.hardware_samples);
     EXPECT_EQ(soft.msaa_samples, 0);
+    EXPECT_EQ(hard.shadow_size, c.hardware_shadow_size);
+    EXPECT_EQ(soft.shadow_size, c.hardware_shadow_size / 2);
     for (const QualitySettings& q : {hard, soft}) {
       EXPECT_EQ(q.draw_distance, c.distance);
       EXPECT_EQ(q.shadows, c.shadows);
