@@ -1,7 +1,9 @@
 #pragma once
-// The game's window: an SDL2 window with a GL 3.3 core context, the devices turned into the world's
-// input, and the frame loop that runs the game at 60 frames a second while drawing once per display
-// frame. Nothing here knows the game; it reads the scene tree and the widget model.
+// The game's window: an SDL2 window with a GL 3.3 core context (front_end.cpp), or in the browser a
+// WebGL 2 canvas (web/web_front_end.cpp), the devices turned into the world's input, and the frame loop
+// that runs the game at 60 frames a second while drawing once per display frame (front_end_shared.cpp
+// holds what both backends share). Nothing here knows the game; it reads the scene tree and the widget
+// model.
 
 #include <atomic>
 #include <chrono>
@@ -92,8 +94,14 @@ class FrontEnd {
   bool press_shortcut(World& world, const std::string& action, bool down);
   void toggle_fullscreen();
   void draw(World& world, float dt);
+  void swap_buffers();  // shows the drawn frame, as the backend does
+  // The browser backend's frame, which the page calls at each display refresh.
+  static void browser_frame_callback(void* self);
+  void browser_frame();
 
   ::SDL_Window* window_ = nullptr;
+  struct WebState;
+  WebState* web_ = nullptr;  // the browser backend's own state; owned, gone with the window
   std::vector<::_SDL_GameController*> pads_;
   void* gl_ = nullptr;
   std::unique_ptr<Renderer> renderer_;

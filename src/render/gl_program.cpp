@@ -1,13 +1,28 @@
 #include "render/gl_program.h"
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace bl::render {
 
 namespace {
 
-GLuint compile(GLenum stage, const char* source) {
+// GLSL ES 3.0 is GLSL 3.30 with another first line and no default precision for floats and shadow
+// samplers; the sources say "#version 330 core".
+std::string for_this_gl(const char* source) {
+  std::string s = source;
+#ifdef __EMSCRIPTEN__
+  const std::string desktop = "#version 330 core";
+  if (s.rfind(desktop, 0) == 0)
+    s.replace(0, desktop.size(), "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;");
+#endif
+  return s;
+}
+
+GLuint compile(GLenum stage, const char* text) {
+  const std::string adapted = for_this_gl(text);
+  const char* source = adapted.c_str();
   GLuint s = glCreateShader(stage);
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);

@@ -1,7 +1,16 @@
 #pragma once
-// A linked GL shader program with its uniforms looked up by name. Needs a current GL 3.3 context.
+// A linked GL shader program with its uniforms looked up by name. Needs a current GL 3.3 core context,
+// or an OpenGL ES 3.0 one in the browser (WebGL 2): the shaders are written once, for GL 3.3 core.
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+// OpenGL ES has only the plural form.
+inline void glDrawBuffer(GLenum buffer) {
+  glDrawBuffers(1, &buffer);
+}
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
 #include <unordered_map>

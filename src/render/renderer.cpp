@@ -1,7 +1,5 @@
 #include "render/renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include "platform/ui/draw_list.h"
 #include "platform/ui/hit_test.h"
 #include "platform/ui/panel.h"
+#include "render/gl_program.h"
 #include "render/hud.h"
 
 namespace bl::render {

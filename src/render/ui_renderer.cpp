@@ -1,8 +1,5 @@
 #include "render/ui_renderer.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -22,13 +19,12 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "render/key_buttons.h"
+#include "render/text_raster.h"
 #include "render/touch_drive.h"
 
 namespace bl::render {
 
 namespace {
-
-constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
@@ -163,7 +159,7 @@ bool is_label(const Object& o) {
 
 }  // namespace
 
-UiRenderer::UiRenderer() : program_(kVertex, kFragment) {
+UiRenderer::UiRenderer() : program_(kVertex, kFragment), raster_(TextRaster::open()) {
   const float unit[] = {0, 0, 1, 0, 0, 1, 1, 1};
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -173,15 +169,10 @@ UiRenderer::UiRenderer() : program_(kVertex, kFragment) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glBindVertexArray(0);
-  ttf_ready_ = TTF_WasInit() || TTF_Init() == 0;
-  if (!ttf_ready_) log::warning(std::string("Text cannot be drawn: ") + TTF_GetError());
 }
 
 UiRenderer::~UiRenderer() {
   for (auto& [key, t] : texts_) glDeleteTextures(1, &t.texture);
-  for (auto& [key, f] : fonts_)
-    if (f) TTF_CloseFont(f);
-  if (ttf_ready_) TTF_Quit();
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
 }
@@ -398,20 +389,6 @@ void UiRenderer::key_cap(const std::string& label, Rect button, float scale) {
        TextAlign::Center, 1, false);
 }
 
-TTF_Font* UiRenderer::font(int px, bool bold) {
-  auto key = std::make_pair(px, bold);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  const std::string file = std::string(kFontDir) + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
-  TTF_Font* f = ttf_ready_ ? TTF_OpenFont(file.c_str(), px) : nullptr;
-  if (!f && !font_missing_logged_) {
-    font_missing_logged_ = true;
-    log::warning("Text cannot be drawn: " + file + " does not open (install fonts-dejavu-core)");
-  }
-  fonts_.emplace(key, f);
-  return f;
-}
-
 const UiRenderer::TextTexture* UiRenderer::text_texture(const std::string& s, int px, int wrap, bool bold,
                                                         TextAlign align) {
   auto key = std::make_tuple(s, px, wrap, bold, static_cast<int>(align));
@@ -420,16 +397,7 @@ const UiRenderer::TextTexture* UiRenderer::text_texture(const std::string& s, in
     it->second.used = frame_;
     return &it->second;
   }
-  TTF_Font* f = font(px, bold);
-  if (!f) return nullptr;
-  TTF_SetFontWrappedAlign(f, align == TextAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                             : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                         : TTF_WRAPPED_ALIGN_LEFT);
-  SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255},
-                                                    static_cast<Uint32>(std::max(0, wrap)));
-  if (!raw) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(raw);
+  std::optional<TextPixels> rgba = raster_->draw(s, px, bold, wrap, align);
   if (!rgba) return nullptr;
   TextTexture t;
   t.w = rgba->w;
@@ -438,14 +406,11 @@ const UiRenderer::TextTexture* UiRenderer::text_texture(const std::string& s, in
   glGenTextures(1, &t.texture);
   glBindTexture(GL_TEXTURE_2D, t.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->rgba.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  SDL_FreeSurface(rgba);
   return &texts_.emplace(key, t).first->second;
 }
 
@@ -457,9 +422,8 @@ void UiRenderer::text(const std::string& s, Rect box, int px, Vec3 color, TextAl
   if (fit && s.find('\n') == std::string::npos) {
     // A button's label keeps a margin on one line, a little smaller if need be, before it wraps.
     const float room = box.w * 0.88f;
-    int w = 0, hh = 0;
-    if (TTF_Font* f = font(px, px >= 30);
-        f && TTF_SizeUTF8(f, s.c_str(), &w, &hh) == 0 && static_cast<float>(w) > room) {
+    const int w = raster_->width(s, px, px >= 30).value_or(0);
+    if (static_cast<float>(w) > room) {
       const int smaller = std::max(static_cast<int>(std::ceil(static_cast<float>(px) * 0.7f)),
                                    static_cast<int>(static_cast<float>(px) * room / static_cast<float>(w)));
       if (static_cast<float>(w) * static_cast<float>(smaller) / static_cast<float>(px) <= room) wrap = 0;

@@ -1,10 +1,11 @@
 #pragma once
 // Draws the widget model (draw_list) over the 3D view: panels and sprites as flat shapes, text with
-// SDL_ttf, sliders and dropdowns with their handles. Needs a current GL 3.3 context.
+// TextRaster, sliders and dropdowns with their handles. Needs a current GL 3.3 context.
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -16,14 +17,14 @@
 #include "render/gl_program.h"
 #include "render/sprite_looks.h"
 
-typedef struct _TTF_Font TTF_Font;
-
 namespace bl {
 class Object;
 class World;
 }  // namespace bl
 
 namespace bl::render {
+
+class TextRaster;
 
 class TouchDrive;
 
@@ -98,15 +99,12 @@ class UiRenderer {
   // The badge of a button's key ("E") in its corner.
   void key_cap(const std::string& label, Rect button, float scale);
   const TextTexture* text_texture(const std::string& s, int px, int wrap, bool bold, TextAlign align);
-  TTF_Font* font(int px, bool bold);
   void evict_text();
 
   GlProgram program_;
   unsigned vao_ = 0, vbo_ = 0;
   int width_ = 1, height_ = 1;
-  bool ttf_ready_ = false;
-  bool font_missing_logged_ = false;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::unique_ptr<TextRaster> raster_;
   std::map<std::tuple<std::string, int, int, bool, int>, TextTexture> texts_;
   std::int64_t frame_ = 0;
 };
