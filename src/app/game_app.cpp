@@ -16,7 +16,11 @@
 #include "busline/version.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/audio/audio_backend.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/audio/openal_audio_backend.h"
+#else
 #include "platform/audio/sdl_audio_backend.h"
+#endif
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
@@ -112,7 +116,11 @@ int run_game(const AppOptions& options) {
     std::unique_ptr<bl::AudioBackend> sound;
     if (window) {
       std::string why;
+#ifdef __EMSCRIPTEN__
+      sound = bl::open_openal_audio_backend(why);  // the browser's Web Audio, under OpenAL
+#else
       sound = bl::open_sdl_audio_backend(why);
+#endif
       if (!sound) bl::log::warning("No sound: " + why);
     }
     install_systems(world);
