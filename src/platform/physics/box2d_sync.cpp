@@ -2,6 +2,8 @@
 // step, fixtures built from the colliders' outlines; after it, the bodies' poses written back.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -21,9 +23,24 @@ namespace {
 // A driven body this close to its target after a step is there (metres squared, radians).
 constexpr float kAtTargetSquared = 1e-10f;
 constexpr float kAtTargetAngle = 1e-6f;
+// Within this of the origin a float keeps 0.03 mm, so an outline taken at two poses of an upright object
+// differs by rounding well below same_outline's 0.1 mm.
+constexpr float kUprightRange = 1000.0f;
 // A kinematic body the game moved further than this in one step was placed, not driven.
 constexpr float kTeleportDistance = 2.0f;
 constexpr float kTeleportYaw = 30.0f;
+
+std::uint32_t bits(float f) {
+  return std::bit_cast<std::uint32_t>(f);
+}
+
+// The object stands upright near enough the origin; `scale` is its world scale, bit for bit.
+bool upright(const Transform& t, std::array<std::uint32_t, 3>& scale) {
+  const Quat q = t.rotation();
+  const Vec3 p = t.position(), s = t.lossy_scale();
+  scale = {bits(s.x), bits(s.y), bits(s.z)};
+  return q.x == 0 && q.z == 0 && std::fabs(p.x) < kUprightRange && std::fabs(p.z) < kUprightRange;
+}
 
 b2BodyType wanted_type(const RigidBody& rb) {
   if (rb.isStatic) return b2_staticBody;
@@ -265,8 +282,11 @@ void Scene::sync_colliders() {
     ColliderRec& rec = *recp;
     Collider& c = *rec.comp;
     // The body a collider belongs to changes only with its parent chain or the set of bodies.
-    std::uint32_t own_version = c.object().transform().world_version();
-    if (!rec.synced || rec.body_epoch != body_epoch_ || own_version != rec.own_version) {
+    const Transform& own = c.object().transform();
+    std::uint32_t own_version = own.world_version();
+    // On its body's own object, with no body come or gone, the collider keeps that body however it moves.
+    const bool on_host_object = rec.synced && rec.host && &rec.host->comp->object() == &c.object();
+    if (!rec.synced || rec.body_epoch != body_epoch_ || (own_version != rec.own_version && !on_host_object)) {
       rec.body = c.attached_body();
       rec.body_epoch = body_epoch_;
     }
@@ -279,10 +299,21 @@ void Scene::sync_colliders() {
         own_version == rec.own_version && frame_version == rec.frame_version &&
         rec.fields.matches(c, rec.kind))
       continue;
+    std::array<std::uint32_t, 3> scale{};
+    const bool standing = host && &frame_object == &c.object() && upright(own, scale);
+    // An upright body moved or turned on the ground: its outline in its own frame is the one built.
+    if (standing && rec.built_upright && host == rec.host && scale == rec.built_scale &&
+        c.isTrigger == rec.built_trigger && rec.fields.matches(c, rec.kind)) {
+      rec.own_version = own_version;
+      rec.frame_version = frame_version;
+      continue;
+    }
     Pose frame = pose_of(frame_object);
     outline_of(c, rec.kind, frame, shape);
     bool rebuild = host != rec.host || c.isTrigger != rec.built_trigger || !same_outline(shape, rec.built);
     if (rebuild) {
+      rec.built_upright = standing;
+      rec.built_scale = scale;
       drop_fixture(rec);
       if (host && rec.own_static) {
         b2_->DestroyBody(rec.own_static);

@@ -80,6 +80,7 @@ void Scene::remove_body(RigidBody& rb) {
       c->proxy = -1;
       c->host = nullptr;
       c->built = {};
+      c->built_upright = false;
       c->synced = false;
     }
   if (rec->body) {

@@ -1,6 +1,7 @@
 #pragma once
 // Internal: what the physics scene keeps for each registered RigidBody and Collider.
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -63,6 +64,11 @@ struct ColliderRec {
   std::uint32_t own_version = 0;
   std::uint32_t frame_version = 0;
   ShapeFields fields;
+  // Built on the host's own object while that stood upright (turned about the vertical only), at this world
+  // scale, near enough the origin that rounding stays far below the rebuild tolerance: while it still
+  // does, moving and turning it on the ground leave the outline as built.
+  bool built_upright = false;
+  std::array<std::uint32_t, 3> built_scale{};
 };
 
 inline bool doomed(const Component& c) {
