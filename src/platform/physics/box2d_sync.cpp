@@ -42,6 +42,23 @@ bool upright(const Transform& t, std::array<std::uint32_t, 3>& scale) {
   return q.x == 0 && q.z == 0 && std::fabs(p.x) < kUprightRange && std::fabs(p.z) < kUprightRange;
 }
 
+void take_chain(const Object& from, const RigidBody* body, std::vector<const Object*>& chain) {
+  chain.clear();
+  for (const Object* o = &from; o; o = o->parent()) {
+    chain.push_back(o);
+    if (body && o == &body->object()) break;
+  }
+}
+
+bool same_chain(const Object& from, const RigidBody* body, const std::vector<const Object*>& chain) {
+  const Object* o = &from;
+  for (const Object* was : chain) {
+    if (o != was) return false;
+    o = o->parent();
+  }
+  return body || !o;  // to the root: nothing put above it
+}
+
 b2BodyType wanted_type(const RigidBody& rb) {
   if (rb.isStatic) return b2_staticBody;
   return rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
@@ -286,9 +303,11 @@ void Scene::sync_colliders() {
     std::uint32_t own_version = own.world_version();
     // On its body's own object, with no body come or gone, the collider keeps that body however it moves.
     const bool on_host_object = rec.synced && rec.host && &rec.host->comp->object() == &c.object();
-    if (!rec.synced || rec.body_epoch != body_epoch_ || (own_version != rec.own_version && !on_host_object)) {
+    if (!rec.synced || rec.body_epoch != body_epoch_ ||
+        (own_version != rec.own_version && !on_host_object && !same_chain(c.object(), rec.body, rec.chain))) {
       rec.body = c.attached_body();
       rec.body_epoch = body_epoch_;
+      take_chain(c.object(), rec.body, rec.chain);
     }
     RigidBody* rb = rec.body;
     BodyRec* host = rb && rb->scene_ == this ? rb->rec_ : nullptr;

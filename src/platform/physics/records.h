@@ -57,6 +57,9 @@ struct ColliderRec {
   // What the last sync worked from. While all of it reads the same, a sync would change nothing.
   bool synced = false;
   RigidBody* body = nullptr;  // attached_body() as of body_epoch
+  // The objects attached_body() walked: the collider's, up to the body's or to the root. With the same
+  // chain and no body come or gone, it would find the same body again.
+  std::vector<const Object*> chain;
   std::uint64_t body_epoch = 0;
   // Of the collider's object and of the host's (the collider's own when static), as the last sync saw them
   // or as physics left them after the step: writing a body's pose back carries the body and its colliders
