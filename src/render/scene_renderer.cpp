@@ -188,7 +188,7 @@ bool is_software_renderer(std::string_view name) {
   return false;
 }
 
-SceneRenderer::SceneRenderer() : depth_(kDepthVertex, kDepthFragment) {
+SceneRenderer::SceneRenderer() {
   for (std::size_t k = 0; k < meshes_.size(); ++k) {
     const IndexedMesh im = make_indexed_mesh(static_cast<MeshKind>(k));
     Mesh& m = meshes_[k];
@@ -266,9 +266,7 @@ void SceneRenderer::ensure_shadow_map(int size) {
   shadow_size_ = size;
   glGenTextures(1, &shadow_tex_);
   glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-  // GL_UNSIGNED_INT: the one type OpenGL ES takes for a 24-bit depth texture.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-               nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -349,6 +347,8 @@ void SceneRenderer::draw(const SceneVisuals& visuals, const View& view, int widt
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2, 4);
     glFrontFace(GL_CW);
+    // Made on first use: a start without shadows compiles no program for them.
+    if (!depth_.id()) depth_ = GlProgram(kDepthVertex, kDepthFragment);
     depth_.use();
     current_ = &depth_;
     glUniformMatrix4fv(depth_.uniform("uLightVP"), 1, GL_FALSE, light_vp.data());
