@@ -1,8 +1,8 @@
 // One drawn frame of level 10 at 1280 x 720 under the software renderer (Mesa llvmpipe through
 // SDL's offscreen driver), per quality level, reported as a share of a 16.7 ms display frame. The frame
-// is the one driven: the objective closed, so the HUD, the minimap (drawn every other frame) and the
-// on-screen controls are all up. `baseline_ms` is a frame of an empty world in the same window (the
-// clear and the swap), `ratio` the level's frame over it.
+// is the one driven: the objective closed, so the HUD, the minimap and the on-screen controls are all
+// up. `baseline_ms` is a frame of an empty world in the same window (the clear, the copy to the window
+// and the swap), `ratio` the level's frame over it.
 
 #include <benchmark/benchmark.h>
 
