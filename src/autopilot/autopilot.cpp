@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "autopilot/route.h"
@@ -92,6 +93,7 @@ struct Autopilot::State {
   std::vector<bl::Handle<bl::Object>> movers;               // pedestrians, passengers and traffic
   std::vector<bl::Handle<bl::Object>> passengers, traffic;  // gathered apart, then added to movers
   int movers_age = 0;
+  std::uint64_t movers_version = 0;
   int stuck_frames = 0;
   bl::Handle<bl::Object> blocker;  // what the bus last waited for
   float pinned = 0;                // seconds stuck against something that will not move away
@@ -133,6 +135,9 @@ struct Autopilot::State {
   // which of two equally near things the bus waits for. One walk of the tree finds all three: the
   // last-child-first order is the tree's post-order backwards.
   void gather_movers() {
+    // Nothing in the tree changed since the last time: the same would be found.
+    if (world.tree_version() == movers_version) return;
+    movers_version = world.tree_version();
     movers.clear();
     passengers.clear();
     traffic.clear();
@@ -154,7 +159,8 @@ struct Autopilot::State {
   // A car hears of its contacts: what does not is no car, and costs no cast to find so.
   static bool stands_for_bus(const bl::Object& o) {
     for (const auto& c : o.components())
-      if (c->listens_to_contacts() && dynamic_cast<const StandsForBus*>(c.get())) return true;
+      if (c->listens_to_contacts() && !c->destroy_pending() && dynamic_cast<const StandsForBus*>(c.get()))
+        return true;
     return false;
   }
 

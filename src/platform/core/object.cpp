@@ -23,6 +23,12 @@ bool Object::active_in_hierarchy() const {
   return true;
 }
 
+void Object::set_tag(std::string tag) {
+  if (tag_ == tag) return;
+  tag_ = std::move(tag);
+  if (world_) world_->live_changed();  // a search by tag may find otherwise now
+}
+
 void Object::set_active(bool active) {
   if (active_self_ == active) return;
   bool was = active_in_hierarchy();

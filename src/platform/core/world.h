@@ -56,6 +56,9 @@ class World {
   void destroy(Component& component);
   // Counts destroy requests: while it reads the same, nothing more has been doomed.
   std::uint64_t destroy_requests() const { return destroy_requests_; }
+  // Changes with the tree, any active flag, tag or component and their lifecycle states: while it reads
+  // the same, a search of the tree finds what it found before.
+  std::uint64_t tree_version() const { return live_epoch_; }
   // Keeps a root object (and its subtree) alive across scene loads. A child is first moved to the roots.
   void set_persistent(Object& object);
 

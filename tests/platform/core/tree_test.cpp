@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/core/world.h"
 
 namespace bl {
@@ -61,6 +66,40 @@ void expect_near(Vec3 a, Vec3 b) {
   EXPECT_NEAR(a.x, b.x, 1e-4f);
   EXPECT_NEAR(a.y, b.y, 1e-4f);
   EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+// A search kept from an earlier frame is reused while the tree version stays: every change a search by
+// tag, activity or component could see must move it, and frames that change nothing must not.
+TEST(Find, TheTreeVersionMovesWithEveryChangeASearchCouldSee) {
+  World w;
+  Object& a = w.create_object("A");
+  Object& b = w.create_object("B", &a);
+  struct Quiet : Component {};
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"a tag", [&] { b.set_tag("Civilian"); }},
+      {"another tag", [&] { b.set_tag("Passangers"); }},
+      {"switched off", [&] { b.set_active(false); }},
+      {"switched on", [&] { b.set_active(true); }},
+      {"a new child", [&] { w.create_object("C", &b); }},
+      {"a new component", [&] { b.add_component<Quiet>(); }},
+      {"moved to the roots", [&] { b.set_parent(nullptr); }},
+      {"destroyed", [&] { w.destroy(b); }},
+  };
+  for (const Case& c : cases) {
+    w.step();
+    const std::uint64_t before = w.tree_version();
+    w.step();
+    EXPECT_EQ(w.tree_version(), before) << "a frame with nothing changed, before " << c.what;
+    c.change();
+    EXPECT_NE(w.tree_version(), before) << c.what;
+  }
+  const std::uint64_t now = w.tree_version();
+  a.set_tag(a.tag());  // the same tag again changes nothing
+  EXPECT_EQ(w.tree_version(), now);
 }
 
 TEST(Transform, WorldValuesFollowTheParentChain) {
