@@ -1,7 +1,8 @@
 #pragma once
-// What a fallible loader gives back: a value, or an Error that says what went wrong and where. Every
-// loader of outside input (data files, the saved store, replays, scripts) answers this way; exceptions
-// from a library are caught in the loader that called it and turned into an Error there.
+// What a fallible loader gives back: a value, or an Error that says what went wrong and where. The
+// loaders of outside input (JSON data, the build order, the ad settings, the saved store, replays, script
+// files) answer this way; exceptions from a library are caught in the loader that called it and turned
+// into an Error there. (A scene builder answers with the catalog's SceneBuild, which carries the message.)
 //
 //   Result<json> doc = parse_json(text, label);
 //   if (!doc.ok()) return doc.error();  // passes the error up unchanged
