@@ -91,31 +91,14 @@ void ContactTracker::find_overlaps(b2World& world,
   // Trigger pairs are searched from their sensors: each sensor's AABB against the others' fat AABBs in the
   // broad phase, which holds every fixture whose shape can touch it. Box2D reports new solid contacts
   // itself; of solid pairs only the known ones are tested, to keep them alive across a type switch. The
-  // shapes' exact overlap decides, so the pairs found do not depend on which side searched, nor in what
-  // order.
-  //
-  // A still sensor meets only moving fixtures, and there are few of those: it is tested against their fat
-  // AABBs one by one rather than taken down the whole tree (a lake's sensor would visit most of the city).
+  // shapes' exact overlap decides, so the pairs found do not depend on which side searched.
   const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
-  movers_.clear();
-  bool listed = true;  // every moving fixture's proxy known (always, as the fixture keeps it)
-  for (auto& recp : colliders)
-    if (recp->fixture && moving(recp.get())) {
-      movers_.push_back(recp->proxy);
-      listed = listed && recp->proxy >= 0;
-    }
   ProxyQuery query{&hits_};
   for (auto& recp : colliders) {
     ColliderRec* a = recp.get();
     if (!a->fixture || !a->fixture->IsSensor()) continue;
-    const b2AABB& box = a->fixture->GetAABB(0);
     hits_.clear();
-    if (moving(a) || !listed) {
-      bp.Query(&query, box);
-    } else {
-      for (std::int32_t id : movers_)
-        if (b2TestOverlap(bp.GetFatAABB(id), box)) hits_.push_back(id);
-    }
+    bp.Query(&query, a->fixture->GetAABB(0));
     for (std::int32_t id : hits_) {
       ColliderRec* b = fixture_rec(proxy_of(bp, id).fixture);
       if (b == a || (b->id < a->id && b->fixture->IsSensor())) continue;  // that sensor finds this pair

@@ -92,8 +92,7 @@ class ContactTracker {
   std::vector<Event> pending_exits_;  // of colliders removed between steps
   bool dispatching_ = false;
   std::vector<Handle<Component>> recipients_;
-  std::vector<std::int32_t> hits_;    // broad-phase proxies
-  std::vector<std::int32_t> movers_;  // proxies of the fixtures on moving bodies
+  std::vector<std::int32_t> hits_;  // broad-phase proxies
 };
 
 }  // namespace physics_detail
