@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "content/levels.h"
+#include "content/looks.h"
 #include "content/scene_json.h"
 #include "platform/visual/palette.h"
 
@@ -54,7 +56,9 @@ std::uint32_t scatter(int a, int b, int c) {
 }
 
 const Rgb kFacades[] = {{0.72, 0.45, 0.36}, {0.78, 0.74, 0.66}, {0.55, 0.6, 0.66}, {0.66, 0.62, 0.52},
-                        {0.48, 0.5, 0.55},  {0.82, 0.8, 0.74},  {0.6, 0.42, 0.35}, {0.42, 0.52, 0.6}};
+                        {0.48, 0.5, 0.55},  {0.82, 0.8, 0.74},  {0.6, 0.42, 0.35}, {0.42, 0.52, 0.6},
+                        {0.86, 0.7, 0.48},  {0.5, 0.62, 0.52},  {0.9, 0.88, 0.84}, {0.62, 0.36, 0.3}};
+constexpr int kFacadeCount = sizeof kFacades / sizeof kFacades[0];
 
 Box2 span(double x0, double x1, double z0, double z1) {
   return {{(x0 + x1) / 2, (z0 + z1) / 2}, (x1 - x0) / 2, (z1 - z0) / 2, 0};
@@ -179,7 +183,8 @@ void City::lay_buildings() {
     bld.name = "Building" + std::to_string(++serial);
     bld.box = slot;
     bld.height = 8 + 4.0 * static_cast<double>((h >> 4) % 7);
-    bld.color = kFacades[(h >> 8) % 8];
+    bld.color = kFacades[(h >> 8) % kFacadeCount];
+    bld.look = h >> 12;
     if (slot.half_x < slot.half_z)
       bld.box.half_z -= yard / 2;
     else
@@ -236,12 +241,98 @@ std::string junction_name(JunctionId id) {
   return std::to_string(id.i) + "_" + std::to_string(id.j);
 }
 
+// A solid of the city's decoration, `lift` its middle's height, offset `x` and `z` in its object's frame.
+// Nothing of it collides: it is only seen.
+Json solid(const char* kind, double sx, double sy, double sz, double x, double lift, double z,
+           const Rgb& color, bool shadow = true) {
+  Json f = Json::object();
+  f["kind"] = kind;
+  f["size"] = vec3(sx, sy, sz);
+  f["center"] = vec3(x, lift, z);
+  f["color"] = content::rgb(color);
+  if (!shadow) f["castsShadow"] = false;
+  return f;
+}
+
+Rgb mix(const Rgb& a, const Rgb& b, double t) {
+  return {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
+}
+
+// A building's look beyond its block: a band of windows round each floor, lit or not, and on top a
+// narrower upper storey, a plant room or a parapet, so the skyline varies. All above or just outside the
+// collider's box, which stays as it is.
+void dress_building(Node& n, const Building& b) {
+  const double w = 2 * b.box.half_x, d = 2 * b.box.half_z;
+  Json windows = role_shape("Windows", rgb_of(bl::palette::kWindowLit), w, b.height, d);
+  windows["center"] = vec3(0, b.height / 2, 0);
+  n.add("Shape", std::move(windows));
+  const Rgb roof = rgb_of(bl::palette::kRoof);
+  switch (b.look % 4) {
+    case 0: {  // a set-back upper storey with its own windows
+      const double up = 5 + 4.0 * static_cast<double>((b.look >> 3) % 3);
+      n.add("Shape",
+            solid("Box", w * 0.62, up, d * 0.62, 0, b.height + up / 2, 0, mix(b.color, {1, 1, 1}, 0.18)));
+      Json upper = role_shape("Windows", rgb_of(bl::palette::kWindowLit), w * 0.62, up, d * 0.62);
+      upper["center"] = vec3(0, b.height + up / 2, 0);
+      n.add("Shape", std::move(upper));
+      break;
+    }
+    case 1:  // a plant room
+      n.add("Shape", solid("Box", std::min(6.0, w * 0.4), 2.4, std::min(5.0, d * 0.4), w * 0.15,
+                           b.height + 1.2, -d * 0.1, roof));
+      break;
+    case 2:  // a parapet
+      n.add("Shape", solid("Box", w + 0.3, 0.6, d + 0.3, 0, b.height + 0.3, 0, mix(b.color, roof, 0.5)));
+      break;
+    default:  // a plain flat roof
+      break;
+  }
+}
+
+// Where the levels' stop zones lie, each with the way a bus drives in: a shelter stands by each, and the
+// lamps and arrows keep clear of them.
+struct StopPlace {
+  Vec2 centre;
+  Heading heading;
+};
+
+std::vector<StopPlace> stop_places(const City& city) {
+  std::vector<StopPlace> out;
+  for (const LevelPlan& plan : level_plans())
+    for (const StopPlan& s : plan.stops) {
+      const Vec2 c = city.lane_point(s.lane, s.d);
+      bool known = false;
+      for (const StopPlace& o : out)
+        known = known || (o.heading == s.lane.heading && distance(o.centre, c) < 8);
+      if (!known) out.push_back({c, s.lane.heading});
+    }
+  return out;
+}
+
+bool near_a_stop(const std::vector<StopPlace>& stops, Vec2 p, double clear) {
+  for (const StopPlace& s : stops)
+    if (distance(s.centre, p) < clear) return true;
+  return false;
+}
+
+// A shelter on the pavement behind the waiting passengers: roof, back pane, posts, a bench and
+// the stop's sign. Its +x points away from the road.
+Node shelter(int k, const StopPlace& stop) {
+  const Vec2 f = unit(stop.heading), right = right_of(f);
+  Node n("Shelter" + std::to_string(k));
+  n.at(stop.centre + right * 6.5).turned(yaw_of(stop.heading));
+  n.add("Shape", role_shape("Shelter", rgb_of(bl::palette::kPickZone)));
+  return n;
+}
+
 }  // namespace
 
 std::string city_json(const City& city, const JsonOptions& options) {
   const double J = City::kJunctionHalf, R = City::kRoadHalf;
   Node roads("Roads"), kerbs("Kerbs"), markings("Markings"), crossings("Crossings"), pavements("Pavements"),
-      lots("Lots"), buildings("Buildings"), parks("Parks"), water("Water");
+      lots("Lots"), buildings("Buildings"), parks("Parks"), water("Water"), furniture("Furniture");
+  const std::vector<StopPlace> stops = options.shapes ? stop_places(city) : std::vector<StopPlace>{};
+  int lamp_rows = 0, arrows = 0;
 
   Box2 land = city.ground();
   Node ground("Ground");
@@ -260,6 +351,7 @@ std::string city_json(const City& city, const JsonOptions& options) {
                      kRoadTop, 0.04, kAsphalt, options));
       // Rounded pavement corners between two arms, concentric with the inner lane's turn.
       const Heading around[] = {Heading::North, Heading::East, Heading::South, Heading::West};
+      bool signed_here = false;
       for (int q = 0; q < 4; ++q) {
         Heading a = around[q], b = around[(q + 1) % 4];
         if (!city.has_arm(id, a) || !city.has_arm(id, b)) continue;
@@ -269,6 +361,15 @@ std::string city_json(const City& city, const JsonOptions& options) {
           kerb.add("Shape", shape_fields(ShapeKind::Cylinder, 2 * City::kKerbRadius, kPavementTop,
                                          2 * City::kKerbRadius, kPavementTop / 2, kPaving));
         kerbs.add(std::move(kerb));
+        if (options.shapes && !signed_here) {
+          // The streets' name plates on a post at the corner of the first rounded pavement, where the
+          // pavement meets the lots, behind the walkers' way round.
+          signed_here = true;
+          Node sign("Sign" + junction_name(id));
+          sign.at(c + (unit(a) + unit(b)) * 9.2);
+          sign.add("Shape", role_shape("Sign", rgb_of(bl::palette::kSignPlate)));
+          furniture.add(std::move(sign));
+        }
       }
       for (Heading h : {Heading::North, Heading::East}) {
         auto next = city.neighbour(id, h);
@@ -278,8 +379,29 @@ std::string city_json(const City& city, const JsonOptions& options) {
         Box2 arm{(a + b) * 0.5, R, len / 2, yaw_of(h)};
         std::string name = std::string(h == Heading::North ? "Avenue" : "Street") + junction_name(id);
         roads.add(slab(name, arm, kRoadTop, 0.04, kAsphalt, options));
-        markings.add(slab(name + "Centre", {arm.centre, 0.075, len / 2, yaw_of(h)}, kPaintTop, 0.01,
-                          kCentreLine, options));
+        Node centre = slab(name + "Centre", {arm.centre, 0.075, len / 2, yaw_of(h)}, kPaintTop, 0.01,
+                           kCentreLine, options);
+        if (options.shapes) {
+          // Edge lines along both kerbs, and a lamp every 30 m on either pavement, staggered, clear of the
+          // crossings and of the stops.
+          for (double side : {-1.0, 1.0})
+            centre.add("Shape",
+                       solid("Box", 0.12, 0.01, len, side * (R - 0.3), kPaintTop - 0.005, 0, kPaint, false));
+          Node lamps("Lamps" + std::to_string(++lamp_rows));
+          lamps.at(arm.centre).turned(yaw_of(h));
+          const double keep = City::kCrossingFromCentre + City::kCrossingWidth / 2 + 3 - J;
+          for (double side : {-1.0, 1.0})
+            for (double z = -len / 2 + keep + (side > 0 ? 0 : 15); z <= len / 2 - keep; z += 30) {
+              const Vec2 at = arm.centre + f * z + right_of(f) * (side * (R + 0.5));
+              if (near_a_stop(stops, at, 14)) continue;
+              const double x = side * (R + 0.5);
+              Json lamp = role_shape("Lamp", rgb_of(bl::palette::kLampLit), -side * 1.1, 6, 0);
+              lamp["center"] = vec3(x, 0, z);
+              lamps.add("Shape", std::move(lamp));
+            }
+          furniture.add(std::move(lamps));
+        }
+        markings.add(std::move(centre));
       }
       // Stop lines on the lanes coming in, and the crossings in front of them.
       for (Heading arm : {Heading::North, Heading::East, Heading::South, Heading::West}) {
@@ -291,6 +413,14 @@ std::string city_json(const City& city, const JsonOptions& options) {
             slab(std::string("Stop") + junction_name(id) + name_of(arm),
                  {c + f * at + side * (City::kLaneWidth / 2), City::kLaneWidth / 2 - 0.2, 0.2, yaw_of(arm)},
                  kPaintTop, 0.01, kPaint, options));
+        // An arrow on the lane coming in, pointing at the junction, unless a stop zone lies there.
+        if (const Vec2 p = c + f * (at + 8) + side * (City::kLaneWidth / 2);
+            options.shapes && !near_a_stop(stops, p, 10.5)) {
+          Node arrow("Arrow" + std::to_string(++arrows));
+          arrow.at(p).turned(yaw_of(reverse(arm)));
+          arrow.add("Shape", solid("Arrow", 1.3, 1, 4.5, 0, kPaintTop + 0.002, 0, kPaint, false));
+          markings.add(std::move(arrow));
+        }
         if (!crossing) continue;
         Node zebra(std::string("Crossing") + junction_name(id) + name_of(arm));
         zebra.at(c + f * City::kCrossingFromCentre).turned(yaw_of(arm));
@@ -335,9 +465,11 @@ std::string city_json(const City& city, const JsonOptions& options) {
     Json box = Json::object();
     box["size"] = vec3(2 * b.box.half_x, b.height, 2 * b.box.half_z);
     n.add("BoxCollider", box);
-    if (options.shapes)
+    if (options.shapes) {
       n.add("Shape", shape_fields(ShapeKind::Box, 2 * b.box.half_x, b.height, 2 * b.box.half_z, b.height / 2,
                                   b.color));
+      dress_building(n, b);
+    }
     buildings.add(std::move(n));
   }
 
@@ -381,8 +513,10 @@ std::string city_json(const City& city, const JsonOptions& options) {
 
   Json file = Json::object();
   Json objects = Json::array();
-  for (Node* n :
-       {&ground, &roads, &kerbs, &markings, &crossings, &pavements, &lots, &buildings, &parks, &water})
+  int k = 0;
+  for (const StopPlace& stop : stops) furniture.add(shelter(++k, stop));
+  for (Node* n : {&ground, &roads, &kerbs, &markings, &crossings, &pavements, &lots, &buildings, &parks,
+                  &water, &furniture})
     objects.push_back(n->to_json());
   file["objects"] = std::move(objects);
   return dump(file);

@@ -5,6 +5,7 @@
 // bus turns on its own side of the road; buildings stand back behind 6 m pavements.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ struct Building {
   Box2 box;
   double height = 10;
   Rgb color{};
+  std::uint32_t look = 0;  // picks its windows and its roof
 };
 
 struct Park {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/animation/animator.h"
@@ -119,6 +120,12 @@ class Collector {
           // The level's route is a hint on the road; the walkers' and the traffic's paths have no Shape.
           if (const auto* path = o.get_component<PathContainer>(); path && path->enabled())
             add_route(path->positions(), shape->color);
+          break;
+        case ShapeRole::Windows:
+        case ShapeRole::Lamp:
+        case ShapeRole::Shelter:
+        case ShapeRole::Sign:
+          add_furniture(o, *shape);
           break;
         case ShapeRole::Wheel:
         case ShapeRole::Door:
@@ -295,6 +302,55 @@ class Collector {
     // The cockpit view looks out of his head: it shows his arms and the wheel, not him.
     for (const FigureSolid& f : figures_) add(f.mesh, f.model, f.color, VisualRole::Bus, 1, true, true);
     for (const FigureSolid& f : arm_solids) add(f.mesh, f.model, f.color, VisualRole::Bus);
+  }
+
+  // The city's furniture: several solids from one Shape, in its object's frame.
+  void add_furniture(const Object& o, const Shape& s) {
+    const Mat4 frame = world_matrix(o);
+    auto part = [&](Vec3 at, Vec3 size, Vec3 color, bool shadow = true) {
+      add(MeshKind::Box, frame * translation(at) * scaling(size), color, VisualRole::Solid, 1, shadow);
+    };
+    const Vec3 c = s.center, pole = palette::kPole.vec3();
+    switch (s.role) {
+      case ShapeRole::Windows: {
+        // Which floors are lit goes by where the block stands, so it is the same on every run.
+        const Vec3 p = o.transform().position();
+        std::uint32_t seed = static_cast<std::uint32_t>(std::lround(p.x * 10)) * 73856093u ^
+                             static_cast<std::uint32_t>(std::lround(p.z * 10)) * 19349663u;
+        const float bottom = c.y - s.size.y / 2, top = c.y + s.size.y / 2;
+        for (float y = bottom + 3.2f; y + 1.3f < top - 1; y += 3.6f) {
+          seed = seed * 1664525u + 1013904223u;
+          const bool lit = (seed >> 16) % 100 < 38;
+          part({c.x, y + 0.65f, c.z}, {s.size.x + 0.1f, 1.3f, s.size.z + 0.1f},
+               lit ? s.color : palette::kWindowDark.vec3(), false);
+        }
+        break;
+      }
+      case ShapeRole::Lamp: {
+        const float h = s.size.y, reach = s.size.x;
+        part({c.x, c.y + h / 2, c.z}, {0.16f, h, 0.16f}, pole);
+        part({c.x + reach / 2, c.y + h, c.z}, {std::fabs(reach) + 0.1f, 0.1f, 0.1f}, pole);
+        part({c.x + reach * 0.9f, c.y + h - 0.07f, c.z}, {0.5f, 0.14f, 0.28f}, s.color, false);
+        break;
+      }
+      case ShapeRole::Shelter: {
+        const Vec3 roof = palette::kShelterRoof.vec3(), glass = palette::kShelterGlass.vec3();
+        part(c + Vec3{0, 2.6f, 0}, {2.1f, 0.12f, 6}, roof);
+        part(c + Vec3{0.75f, 1.35f, 0}, {0.08f, 2.2f, 6}, glass);
+        for (float z : {-2.9f, 2.9f}) part(c + Vec3{-0.9f, 1.28f, z}, {0.1f, 2.55f, 0.1f}, pole);
+        part(c + Vec3{0.58f, 0.23f, 0}, {0.3f, 0.45f, 2.4f}, roof);
+        part(c + Vec3{-0.95f, 1.45f, 3.6f}, {0.08f, 2.9f, 0.08f}, pole);
+        part(c + Vec3{-0.95f, 2.75f, 3.6f}, {0.06f, 0.55f, 0.55f}, s.color);
+        break;
+      }
+      case ShapeRole::Sign:
+        part(c + Vec3{0, 1.6f, 0}, {0.1f, 3.2f, 0.1f}, pole);
+        part(c + Vec3{0, 3.0f, 0}, {1.3f, 0.3f, 0.05f}, s.color);
+        part(c + Vec3{0, 2.62f, 0}, {0.05f, 0.3f, 1.3f}, s.color);
+        break;
+      default:
+        break;
+    }
   }
 
   // No Shape: the solid colliders as plain blocks (a moving one rides along), and a navigation area as
@@ -588,6 +644,7 @@ SceneBackdrop::~SceneBackdrop() = default;
 bool SceneBackdrop::load(const std::filesystem::path& file, Vec3 focus, std::string& error) {
   roots_.clear();
   items_.clear();
+  lowered_ = 0;
   SceneBuild build = load_scene_file(file);
   if (!build.ok()) {
     error = build.error;
@@ -604,6 +661,7 @@ bool SceneBackdrop::load(const std::filesystem::path& file, Vec3 focus, std::str
     i.model = shift * i.model;
     items_.push_back(i);
   }
+  lowered_ = focus.y;
   return true;
 }
 
@@ -621,8 +679,11 @@ SceneVisuals collect_scene_visuals(const World& world, Motions& motions, float d
   Collector collector(out, motions, dt, player);
   for (Object* root : world.roots()) collector.visit(*root, false, false);
   if (!player)
-    if (const SceneBackdrop* backdrop = world.find_state<SceneBackdrop>())
+    if (const SceneBackdrop* backdrop = world.find_state<SceneBackdrop>();
+        backdrop && !backdrop->items().empty()) {
+      out.items.front().model = translation({0, -backdrop->lowered(), 0}) * out.items.front().model;
       out.items.insert(out.items.end(), backdrop->items().begin(), backdrop->items().end());
+    }
   return out;
 }
 

@@ -85,10 +85,13 @@ class SceneBackdrop : public WorldState {
   // False, with `error` saying why, when the scene file cannot be loaded; the backdrop is then empty.
   bool load(const std::filesystem::path& file, Vec3 focus, std::string& error);
   const std::vector<VisualItem>& items() const { return items_; }
+  // How far the backdrop was lowered: the world's own ground goes as far down under it.
+  float lowered() const { return lowered_; }
 
  private:
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<VisualItem> items_;
+  float lowered_ = 0;
 };
 
 // Everything to draw for the world's active objects, ground included, and the world's backdrop when it

@@ -282,18 +282,24 @@ TEST(SceneVisuals, TheBackdropIsDrawnBehindAWorldThatDrivesNoBus) {
   std::string error;
   World world;
   SceneBackdrop& backdrop = world.state<SceneBackdrop>();
-  ASSERT_TRUE(backdrop.load(city, {100, 0, 40}, error)) << error;
+  // Lowered by the focus's height, so what stands there stands on the world's ground.
+  ASSERT_TRUE(backdrop.load(city, {100, 0.5f, 40}, error)) << error;
   ASSERT_EQ(backdrop.items().size(), 1u);  // the moving cart is no backdrop's
   EXPECT_NEAR(where(backdrop.items()[0]).x, 0, 1e-4);
+  EXPECT_NEAR(where(backdrop.items()[0]).y, -0.5f, 1e-4);
   EXPECT_NEAR(where(backdrop.items()[0]).z, 10, 1e-4);
 
   auto towers = [&] {
     Motions motions;
     const SceneVisuals v = collect_scene_visuals(world, motions, 0);
-    return std::count_if(v.items.begin(), v.items.end(), [](const VisualItem& i) {
+    const auto n = std::count_if(v.items.begin(), v.items.end(), [](const VisualItem& i) {
       return i.role == VisualRole::Solid && i.model.at(1, 1) > 19;
     });
+    // The world's own ground goes down with the backdrop, and only then.
+    EXPECT_NEAR(where(v.items.front()).y, n > 0 ? -0.5f : 0.0f, 1e-4);
+    return n;
   };
+
   EXPECT_EQ(towers(), 1);
   // The showroom's bus stands in it too.
   Object& bus = bus_with_wheels(world, "Showroom");

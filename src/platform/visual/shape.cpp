@@ -9,7 +9,8 @@ std::vector<std::string> enum_names(ShapeKind) {
 }
 
 std::vector<std::string> enum_names(ShapeRole) {
-  return {"Solid", "Bus", "Wheel", "Door", "Driver", "SteeringWheel", "Car", "Person", "Zone", "Route"};
+  return {"Solid",  "Bus",  "Wheel", "Door",    "Driver", "SteeringWheel", "Car",
+          "Person", "Zone", "Route", "Windows", "Lamp",   "Shelter",       "Sign"};
 }
 
 void register_visual_types(TypeRegistry& registry) {

@@ -24,7 +24,26 @@ std::vector<std::string> enum_names(ShapeKind);
 // the wheel he holds. Car: a car body of `size` painted `color`. Person: someone walking (or seated, as the
 // animator says) in a shirt of `color`. Zone: a stop zone's floor over its trigger in `color`, lit while
 // its zone component says the bus stands in it. Route: a faint band along the object's PathContainer.
-enum class ShapeRole { Solid, Bus, Wheel, Door, Driver, SteeringWheel, Car, Person, Zone, Route };
+// The city's furniture, each one Shape however many solids it is: Windows, a band of windows round each
+// floor of a block of `size` about `center`, some lit in `color`, the rest dark; Lamp, a street lamp
+// `size.y` tall at `center`, its head reaching `size.x` along x (less than 0: the other way); Shelter, a
+// bus shelter at `center` whose back faces +x; Sign, a post with two name plates.
+enum class ShapeRole {
+  Solid,
+  Bus,
+  Wheel,
+  Door,
+  Driver,
+  SteeringWheel,
+  Car,
+  Person,
+  Zone,
+  Route,
+  Windows,
+  Lamp,
+  Shelter,
+  Sign
+};
 std::vector<std::string> enum_names(ShapeRole);
 
 class Shape : public Component {
