@@ -23,9 +23,9 @@ namespace {
 // A driven body this close to its target after a step is there (metres squared, radians).
 constexpr float kAtTargetSquared = 1e-10f;
 constexpr float kAtTargetAngle = 1e-6f;
-// Within this of the origin a float keeps 0.03 mm, so an outline taken at two poses of an upright object
-// differs by rounding well below same_outline's 0.1 mm.
-constexpr float kUprightRange = 1000.0f;
+// Within this of the origin a float keeps 0.03 mm, so an outline taken at two poses of an upright body
+// differs by rounding (a few such steps) well below same_outline's 0.1 mm.
+constexpr float kUprightRange = 500.0f;
 // A kinematic body the game moved further than this in one step was placed, not driven.
 constexpr float kTeleportDistance = 2.0f;
 constexpr float kTeleportYaw = 30.0f;
@@ -34,12 +34,43 @@ std::uint32_t bits(float f) {
   return std::bit_cast<std::uint32_t>(f);
 }
 
-// The object stands upright near enough the origin; `scale` is its world scale, bit for bit.
+bool near_origin(const Transform& t) {
+  const Vec3 p = t.position();
+  return std::fabs(p.x) < kUprightRange && std::fabs(p.z) < kUprightRange;
+}
+
+// The body's object stands upright (turned about the vertical only) near enough the origin; `scale` is its
+// world scale, bit for bit.
 bool upright(const Transform& t, std::array<std::uint32_t, 3>& scale) {
   const Quat q = t.rotation();
-  const Vec3 p = t.position(), s = t.lossy_scale();
+  const Vec3 s = t.lossy_scale();
   scale = {bits(s.x), bits(s.y), bits(s.z)};
-  return q.x == 0 && q.z == 0 && std::fabs(p.x) < kUprightRange && std::fabs(p.z) < kUprightRange;
+  return q.x == 0 && q.z == 0 && near_origin(t);
+}
+
+// The local position, rotation and scale of the objects from the collider's up to its body's (not that
+// one), bit for bit: with the body's world scale, what places the collider in the body's frame.
+void take_locals(const std::vector<const Object*>& chain, std::vector<std::uint32_t>& out) {
+  out.clear();
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+    const Transform& t = chain[i]->transform();
+    const Vec3 p = t.local_position(), s = t.local_scale();
+    const Quat q = t.local_rotation();
+    for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z}) out.push_back(bits(f));
+  }
+}
+
+bool same_locals(const std::vector<const Object*>& chain, const std::vector<std::uint32_t>& was) {
+  if (was.size() != 10 * (chain.size() - 1)) return false;
+  std::size_t k = 0;
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+    const Transform& t = chain[i]->transform();
+    const Vec3 p = t.local_position(), s = t.local_scale();
+    const Quat q = t.local_rotation();
+    for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z})
+      if (bits(f) != was[k++]) return false;
+  }
+  return true;
 }
 
 void take_chain(const Object& from, const RigidBody* body, std::vector<const Object*>& chain) {
@@ -319,10 +350,13 @@ void Scene::sync_colliders() {
         rec.fields.matches(c, rec.kind))
       continue;
     std::array<std::uint32_t, 3> scale{};
-    const bool standing = host && &frame_object == &c.object() && upright(own, scale);
-    // An upright body moved or turned on the ground: its outline in its own frame is the one built.
+    const bool standing = host && !rec.chain.empty() && rec.chain.back() == &frame_object &&
+                          upright(frame_object.transform(), scale) && near_origin(own);
+    // An upright body moved or turned on the ground, carrying its parts as they were: the outline in its
+    // frame is the one built.
     if (standing && rec.built_upright && host == rec.host && scale == rec.built_scale &&
-        c.isTrigger == rec.built_trigger && rec.fields.matches(c, rec.kind)) {
+        c.isTrigger == rec.built_trigger && rec.fields.matches(c, rec.kind) &&
+        same_locals(rec.chain, rec.built_locals)) {
       rec.own_version = own_version;
       rec.frame_version = frame_version;
       continue;
@@ -333,6 +367,7 @@ void Scene::sync_colliders() {
     if (rebuild) {
       rec.built_upright = standing;
       rec.built_scale = scale;
+      if (standing) take_locals(rec.chain, rec.built_locals);
       drop_fixture(rec);
       if (host && rec.own_static) {
         b2_->DestroyBody(rec.own_static);

@@ -67,11 +67,13 @@ struct ColliderRec {
   std::uint32_t own_version = 0;
   std::uint32_t frame_version = 0;
   ShapeFields fields;
-  // Built on the host's own object while that stood upright (turned about the vertical only), at this world
-  // scale, near enough the origin that rounding stays far below the rebuild tolerance: while it still
-  // does, moving and turning it on the ground leave the outline as built.
+  // Built while the host's object stood upright (turned about the vertical only), at this world scale,
+  // with these locals between it and the collider, near enough the origin that rounding stays far below
+  // the rebuild tolerance: while all that holds, moving and turning the host on the ground leave the
+  // outline as built.
   bool built_upright = false;
   std::array<std::uint32_t, 3> built_scale{};
+  std::vector<std::uint32_t> built_locals;
 };
 
 inline bool doomed(const Component& c) {
