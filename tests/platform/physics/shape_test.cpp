@@ -153,10 +153,11 @@ TEST(Shape, OutlinesCompareWithinATenthOfAMillimetre) {
 // bend it.
 struct FollowCase {
   const char* name;
-  Vec3 size;     // the body's box
-  Vec3 zone_at;  // a 2 x 2 zone
-  void (*change)(Object&);
-  const char* heard;  // by the zone, on the step after the change
+  Vec3 size;                // the body's box
+  Vec3 zone_at;             // a 2 x 2 zone
+  void (*change)(Object&);  // given the collider's object
+  const char* heard;        // by the zone, on the step after the change
+  bool on_part = false;     // the collider on a part below the body's object, not on that object
 };
 
 class Follow : public PhysicsWorld, public ::testing::WithParamInterface<FollowCase> {};
@@ -167,7 +168,8 @@ TEST_P(Follow, TheShapeFollowsTheObject) {
   box(zone, {2, 1, 2}, true);
   auto& ears = zone.add_component<Listener>();
   Object& walker = object("Walker", {0, 0, 0});
-  box(walker, c.size);
+  Object& shaped = c.on_part ? object("Part", {0, 0, 0}, &walker) : walker;
+  box(shaped, c.size);
   body(walker, true);
   // Walked about on the ground first, as the game does, ending where it began.
   for (int i = 1; i <= 20; ++i) {
@@ -177,7 +179,7 @@ TEST_P(Follow, TheShapeFollowsTheObject) {
     steps();
   }
   ears.take();
-  c.change(walker);
+  c.change(shaped);
   steps(2);
   EXPECT_EQ(ears.take().substr(0, std::string(c.heard).size()), c.heard);
 }
@@ -194,13 +196,19 @@ void tilt(Object& o) {
 void move_away(Object& o) {
   o.transform().set_position({0, 0, -2});
 }
+void shift(Object& o) {
+  o.transform().set_local_position({2, 0, 0});
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Shape, Follow,
     ::testing::Values(FollowCase{"Scaled", {1, 1, 1}, {3, 0, 0}, scale_up, "trigger enter"},
                       FollowCase{"Turned", {1, 1, 6}, {3, 0, 0}, turn, "trigger enter"},
                       FollowCase{"Tilted", {1, 1, 8}, {0, 0, 3.5f}, tilt, "trigger exit"},
-                      FollowCase{"MovedAway", {1, 1, 8}, {0, 0, 3.5f}, move_away, "trigger exit"}),
+                      FollowCase{"MovedAway", {1, 1, 8}, {0, 0, 3.5f}, move_away, "trigger exit"},
+                      FollowCase{"PartScaled", {1, 1, 1}, {3, 0, 0}, scale_up, "trigger enter", true},
+                      FollowCase{"PartTurned", {1, 1, 6}, {3, 0, 0}, turn, "trigger enter", true},
+                      FollowCase{"PartShifted", {1, 1, 1}, {3, 0, 0}, shift, "trigger enter", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A part moved from one body to another belongs to the new one: its contacts are heard there.
