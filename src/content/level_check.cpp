@@ -26,6 +26,8 @@
 
 namespace content {
 
+using busline::VehicleManager;
+
 std::string Finding::text() const {
   std::string t = level.empty() ? "" : level + ": ";
   return t + object + ": " + problem;

@@ -12,6 +12,8 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
+namespace busline {
+
 void register_frontend_types(bl::TypeRegistry& registry) {
   registry.add<MainMenuUIManager>("MainMenuUIManager")
       .field("busSelectionPenal", &MainMenuUIManager::busSelectionPenal)
@@ -87,3 +89,5 @@ void register_frontend_types(bl::TypeRegistry& registry) {
       .operation("onClickLevelBtn", &LevelSelectionManager::onClickLevelBtn)
       .operation("LoadMyScreen", &LevelSelectionManager::LoadMyScreen);
 }
+
+}  // namespace busline

@@ -12,6 +12,8 @@
 #include "platform/ui/text.h"
 #include "progress/progress.h"
 
+namespace busline {
+
 namespace {
 
 constexpr const char* kLevelScene = "GamePlay";
@@ -96,3 +98,5 @@ void LevelSelectionManager::load_failed(const std::string& why) {
   }
   if (bl::Text* text = loadFailedText.get()) text->text = kLoadFailed;
 }
+
+}  // namespace busline

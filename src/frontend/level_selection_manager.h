@@ -14,6 +14,8 @@ class AsyncLoad;
 class Text;
 }  // namespace bl
 
+namespace busline {
+
 class LevelSelectionManager : public bl::Component {
  public:
   bool check = false;  // the load was requested; a second start of the routine reuses it
@@ -30,3 +32,5 @@ class LevelSelectionManager : public bl::Component {
  private:
   void load_failed(const std::string& why);
 };
+
+}  // namespace busline

@@ -10,6 +10,8 @@
 #include "platform/ui/text.h"
 #include "progress/progress.h"
 
+namespace busline {
+
 namespace {
 
 void show_current_vehicle() {
@@ -121,3 +123,5 @@ void MainMenuUIManager::RateUs() {
 void MainMenuUIManager::PrivacyPolicy() {
   if (AdsManager* ads = AdsManager::instance.get()) ads->PrivacyPolicy();
 }
+
+}  // namespace busline

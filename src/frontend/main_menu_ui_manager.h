@@ -16,6 +16,8 @@ class Slider;
 class Text;
 }  // namespace bl
 
+namespace busline {
+
 class MainMenuUIManager : public bl::Component, public bl::SceneSingleton<MainMenuUIManager> {
  public:
   bl::Handle<bl::Object> busSelectionPenal;
@@ -68,3 +70,5 @@ class MainMenuUIManager : public bl::Component, public bl::SceneSingleton<MainMe
  private:
   void apply_quality(bool high);
 };
+
+}  // namespace busline

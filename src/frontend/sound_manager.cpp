@@ -10,6 +10,8 @@
 #include "platform/ui/slider.h"
 #include "progress/progress.h"
 
+namespace busline {
+
 namespace {
 constexpr const char* kOn = "On";
 }
@@ -57,3 +59,5 @@ void SoundManager::show_music(bool on) {
       image->sprite = on ? menu->_musicOnSprite : menu->_musicOffSprite;
   if (bl::Slider* slider = menu->volumeSlider.get()) slider->set_enabled(on);
 }
+
+}  // namespace busline

@@ -11,6 +11,8 @@ namespace bl {
 class AudioSource;
 }
 
+namespace busline {
+
 class SoundManager : public bl::Component {
  public:
   bl::Handle<bl::AudioSource> _sound;  // the music, on this object
@@ -27,3 +29,5 @@ class SoundManager : public bl::Component {
  private:
   void show_music(bool on);
 };
+
+}  // namespace busline

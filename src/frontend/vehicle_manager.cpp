@@ -15,6 +15,8 @@
 #include "platform/ui/text.h"
 #include "progress/progress.h"
 
+namespace busline {
+
 namespace {
 
 constexpr const char* kNotEnoughCash = "You don't have enouhgh cash for Vehicle unlocked";
@@ -183,3 +185,5 @@ bl::Routine VehicleManager::wait() {
   co_await bl::wait_seconds(3.0);
   if (MainMenuUIManager* menu = MainMenuUIManager::Instance()) set_text(menu->notificationText, kCleared);
 }
+
+}  // namespace busline

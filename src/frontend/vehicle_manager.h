@@ -11,6 +11,8 @@ namespace bl {
 class Text;
 }
 
+namespace busline {
+
 class VehicleManager : public bl::Component, public bl::SceneSingleton<VehicleManager> {
  public:
   bl::Handle<bl::Object> vehicles;       // child k is bus k + 1, each with BusProperties
@@ -38,3 +40,5 @@ class VehicleManager : public bl::Component, public bl::SceneSingleton<VehicleMa
   void show_name_and_price();
   void empty_bars();
 };
+
+}  // namespace busline
