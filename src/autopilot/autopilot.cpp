@@ -24,6 +24,10 @@
 
 namespace autopilot {
 
+using busline::GamePlayController;
+using busline::GamePlayUIManager;
+using busline::LevelManager;
+
 namespace {
 
 constexpr float kKmh = 1 / 3.6f;

@@ -26,6 +26,11 @@
 
 namespace content {
 
+using busline::BusFunction;
+using busline::BusProperties;
+using busline::GamePlayController;
+using busline::LevelManager;
+
 using busline::VehicleManager;
 
 std::string Finding::text() const {

@@ -5,6 +5,8 @@
 #include "platform/core/world.h"
 #include "traffic/spline_move.h"
 
+namespace busline {
+
 namespace {
 
 bool is_walker_tag(const bl::Object& o) {
@@ -64,3 +66,5 @@ void BusFunction::on_collision_enter(const bl::Contact& contact) {
   bl::Object* other = contact.other.get();
   if (other && is_walker_tag(*other)) fail_level("Level Failed ! you hit the Civilians");
 }
+
+}  // namespace busline

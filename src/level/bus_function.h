@@ -8,6 +8,8 @@
 #include "platform/core/scene_singleton.h"
 #include "stops/stop_bus.h"
 
+namespace busline {
+
 // The seats, their paths, the booked count and the door are StopBus's: the stops read and write them.
 class BusFunction : public StopBus, public bl::SceneSingleton<BusFunction> {
  public:
@@ -30,3 +32,5 @@ class BusFunction : public StopBus, public bl::SceneSingleton<BusFunction> {
   std::vector<Touch> touching_;
   Touch& touch_of(bl::Object& walker);
 };
+
+}  // namespace busline

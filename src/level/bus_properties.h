@@ -5,6 +5,8 @@
 
 #include "platform/core/component.h"
 
+namespace busline {
+
 class BusProperties : public bl::Component {
  public:
   float speed = 0.4f;
@@ -13,3 +15,5 @@ class BusProperties : public bl::Component {
   float Engine = 0.4f;
   std::string busName;  // ours: the showroom says which bus it shows
 };
+
+}  // namespace busline

@@ -15,6 +15,8 @@
 #include "progress/progress.h"
 #include "stops/parking_controller.h"
 
+namespace busline {
+
 void GamePlayController::on_create() {
   if (!claim_instance(*this)) return;
   world().app().set_quality_level(progress::quality_is_high() ? 3 : 0, /*apply_expensive_changes=*/true);
@@ -87,3 +89,5 @@ void GamePlayController::decreaseTimeRemaining() {
   }
   fail_level("Time Elapsed");
 }
+
+}  // namespace busline

@@ -6,6 +6,8 @@
 #include "platform/core/handle.h"
 #include "platform/core/scene_singleton.h"
 
+namespace busline {
+
 class GamePlayController : public bl::Component, public bl::SceneSingleton<GamePlayController> {
  public:
   bl::Handle<bl::Object> vehicles;        // child k is bus k + 1
@@ -24,3 +26,5 @@ class GamePlayController : public bl::Component, public bl::SceneSingleton<GameP
   void OnClickDoorOpenBtn();
   void decreaseTimeRemaining();
 };
+
+}  // namespace busline

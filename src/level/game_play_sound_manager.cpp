@@ -13,6 +13,8 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "progress/progress.h"
 
+namespace busline {
+
 namespace {
 
 // Each sound's volume in the level's mix: the clips are made equally loud (docs/media.md), these set
@@ -153,3 +155,5 @@ void BusHitSound::on_collision_enter(const bl::Contact& contact) {
   const float along = std::fabs(bl::dot(contact.relative_velocity, contact.normal));
   sound->hit(contact.normal.length() > 0.5f ? along : contact.relative_velocity.length());
 }
+
+}  // namespace busline

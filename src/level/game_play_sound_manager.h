@@ -14,6 +14,8 @@ class AudioSource;
 class Object;
 }  // namespace bl
 
+namespace busline {
+
 enum class LevelPhase;
 
 class GamePlaySoundManager : public bl::Component, public bl::SceneSingleton<GamePlaySoundManager> {
@@ -63,3 +65,5 @@ class BusHitSound : public bl::Component {
  public:
   void on_collision_enter(const bl::Contact& contact) override;
 };
+
+}  // namespace busline

@@ -13,6 +13,8 @@
 #include "platform/ui/text.h"
 #include "progress/progress.h"
 
+namespace busline {
+
 namespace {
 
 // The level's buttons click when what they ask is taken (a refused one stays silent, as it changes
@@ -138,3 +140,5 @@ void GamePlayUIManager::stop_closed() {
 void GamePlayUIManager::last_stop_served() {
   complete_level();
 }
+
+}  // namespace busline

@@ -14,6 +14,8 @@ class Image;
 class Text;
 }  // namespace bl
 
+namespace busline {
+
 class GamePlayUIManager : public StopEvents, public bl::SceneSingleton<GamePlayUIManager> {
  public:
   bl::Handle<bl::Image> parkingBar;
@@ -59,3 +61,5 @@ class GamePlayUIManager : public StopEvents, public bl::SceneSingleton<GamePlayU
 
 using bl::is_shown;
 using bl::set_shown;
+
+}  // namespace busline

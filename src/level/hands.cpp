@@ -7,6 +7,8 @@
 #include "platform/core/object.h"
 #include "platform/vehicle/vehicle_controller.h"
 
+namespace busline {
+
 namespace {
 
 void save_pose(const bl::Handle<bl::Object>& target, bl::Quat& rotation, bl::Vec3& position) {
@@ -82,3 +84,5 @@ void hands::on_animator_ik(int) {
   if (bl::Object* t = rightIkTarget.get())
     a->SetIKRotation(AvatarIKGoal::RightHand, t->transform().rotation());
 }
+
+}  // namespace busline

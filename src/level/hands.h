@@ -10,6 +10,8 @@ namespace bl {
 class Animator;
 }
 
+namespace busline {
+
 class hands : public bl::Component {
  public:
   bl::Handle<bl::Animator> anim;
@@ -47,3 +49,5 @@ class hands : public bl::Component {
   // The steering input this frame: the driven bus's vehicle controller's, 0 without one.
   float steering_input() const;
 };
+
+}  // namespace busline

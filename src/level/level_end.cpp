@@ -12,6 +12,8 @@
 #include "platform/ui/text.h"
 #include "progress/progress.h"
 
+namespace busline {
+
 bool level_over() {
   LevelState* state = level_state();
   return state && state->over();
@@ -46,3 +48,5 @@ void complete_level() {
   if (LevelGuide* guide = LevelGuide::Instance()) guide->show_total(r.time_bonus + r.level_bonus);
   if (AdsManager* ads = AdsManager::instance.get()) ads->ShowKestrelAd();
 }
+
+}  // namespace busline

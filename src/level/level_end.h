@@ -6,9 +6,13 @@
 
 #include <string_view>
 
+namespace busline {
+
 // The level has failed or been completed.
 bool level_over();
 
 void fail_level(std::string_view reason);
 // The last stop is served: the completion panel with its bonuses, the progress saved, an interstitial.
 void complete_level();
+
+}  // namespace busline

@@ -15,6 +15,8 @@
 #include "stops/pick_parking.h"
 #include "stops/stop_bus.h"
 
+namespace busline {
+
 namespace {
 
 // Lighter than the zones' own green and orange, so the words read over the city.
@@ -122,3 +124,5 @@ void LevelGuide::update() {
 void LevelGuide::show_total(int cash) {
   if (bl::Text* t = totalEarnedText.get()) t->text = std::to_string(cash);
 }
+
+}  // namespace busline

@@ -14,6 +14,8 @@ namespace bl {
 class Text;
 }
 
+namespace busline {
+
 class LevelGuide : public bl::Component, public bl::SceneSingleton<LevelGuide> {
  public:
   bl::Handle<bl::Text> stopText;
@@ -34,3 +36,5 @@ class LevelGuide : public bl::Component, public bl::SceneSingleton<LevelGuide> {
 std::string stop_line(int index, int count, bool pick_up, float metres);
 // The speedometer's text: "23 km/h", "R 4 km/h" backing up.
 std::string speed_line(float kmh);
+
+}  // namespace busline

@@ -7,6 +7,8 @@
 #include "platform/core/object.h"
 #include "progress/progress.h"
 
+namespace busline {
+
 void LevelManager::start() {
   int level = progress::current_level();
   if (object().child_count() == 0) {
@@ -29,3 +31,5 @@ void LevelManager::start() {
   }
   chosen.set_active(true);
 }
+
+}  // namespace busline

@@ -6,6 +6,8 @@
 #include "platform/core/handle.h"
 #include "platform/core/scene_singleton.h"
 
+namespace busline {
+
 class LevelManager : public bl::Component, public bl::SceneSingleton<LevelManager> {
  public:
   bl::Handle<bl::Object> vehiclePos;  // the current level's start marker
@@ -13,3 +15,5 @@ class LevelManager : public bl::Component, public bl::SceneSingleton<LevelManage
   void on_create() override { claim_instance(*this); }
   void start() override;
 };
+
+}  // namespace busline

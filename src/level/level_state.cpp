@@ -4,6 +4,8 @@
 #include "platform/ads/ad_networks.h"
 #include "platform/core/world.h"
 
+namespace busline {
+
 std::string_view to_string(LevelPhase phase) {
   switch (phase) {
     case LevelPhase::Objective:
@@ -201,3 +203,5 @@ void LevelState::poll_holds() {
   set_hold(kHoldFullScreenAd, ads && ads->shown_ad());
   set_hold(kHoldUnfocused, !world().app().focused());
 }
+
+}  // namespace busline

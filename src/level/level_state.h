@@ -23,6 +23,8 @@
 #include "platform/core/component.h"
 #include "platform/core/scene_singleton.h"
 
+namespace busline {
+
 enum class LevelPhase { Objective, Playing, Paused, ChoosingSteering, Failed, Completed, Left };
 
 std::string_view to_string(LevelPhase phase);
@@ -87,3 +89,5 @@ class LevelState : public bl::Component, public bl::SceneSingleton<LevelState> {
 inline LevelState* level_state() {
   return LevelState::Instance();
 }
+
+}  // namespace busline

@@ -17,6 +17,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
+namespace busline {
+
 void register_level_types(bl::TypeRegistry& registry) {
   registry.add<GamePlayController>("GamePlayController")
       .field("vehicles", &GamePlayController::vehicles)
@@ -125,3 +127,5 @@ void register_level_types(bl::TypeRegistry& registry) {
       .field("leftHandDefaultPos5", &hands::leftHandDefaultPos5)
       .field("isRight", &hands::isRight);
 }
+
+}  // namespace busline

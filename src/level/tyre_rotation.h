@@ -5,6 +5,8 @@
 #include "platform/core/game_clock.h"
 #include "platform/core/object.h"
 
+namespace busline {
+
 class TyreRotation : public bl::Component {
  public:
   float speed = 50;  // degrees per second
@@ -14,3 +16,5 @@ class TyreRotation : public bl::Component {
     t.set_local_rotation(t.local_rotation() * bl::Quat::axis_angle({1, 0, 0}, speed * time().delta_time()));
   }
 };
+
+}  // namespace busline

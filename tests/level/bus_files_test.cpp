@@ -18,6 +18,8 @@
 #include "platform/vehicle/vehicle_figures.h"
 #include "platform/vehicle/vehicle_measure.h"
 
+using namespace busline;
+
 namespace {
 
 const std::string kBuses = BUSLINE_ASSETS_DIR "/buses";

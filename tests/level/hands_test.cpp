@@ -9,6 +9,8 @@
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
 
+using namespace busline;
+
 namespace {
 
 // The driver's IK weights as the scene sets them, or left to their default.

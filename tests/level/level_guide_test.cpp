@@ -15,6 +15,8 @@
 #include "platform/ui/text.h"
 #include "progress/progress.h"
 
+using namespace busline;
+
 namespace {
 
 TEST(LevelGuide, TheStopLineSaysWhichStopOfHowManyItsKindAndHowFar) {

@@ -20,6 +20,8 @@
 #include "progress/progress.h"
 #include "support/shipped_game.h"
 
+using namespace busline;
+
 namespace {
 
 using bl::audio::kSynthRate;

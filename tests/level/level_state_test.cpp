@@ -16,6 +16,8 @@
 #include "progress/progress.h"
 #include "stops/parking_controller.h"
 
+using namespace busline;
+
 namespace {
 
 // What reaches the level's state: the player's controls, the stops, the end of the level, ads.

@@ -19,6 +19,8 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "progress/progress.h"
 
+using namespace busline;
+
 namespace {
 
 class LevelTest : public ::testing::Test {

@@ -14,6 +14,8 @@
 #include "stops/parking_controller.h"
 #include "traffic/spline_move.h"
 
+using namespace busline;
+
 namespace {
 
 class PassengerTest : public ::testing::Test {
