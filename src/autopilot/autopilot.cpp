@@ -28,6 +28,8 @@ using busline::GamePlayController;
 using busline::GamePlayUIManager;
 using busline::LevelManager;
 
+using busline::ParkingController;
+
 namespace {
 
 constexpr float kKmh = 1 / 3.6f;

@@ -31,6 +31,10 @@ using busline::BusProperties;
 using busline::GamePlayController;
 using busline::LevelManager;
 
+using busline::DropParking;
+using busline::ParkingController;
+using busline::PickParking;
+
 using busline::VehicleManager;
 
 std::string Finding::text() const {

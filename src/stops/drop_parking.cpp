@@ -10,6 +10,8 @@
 #include "traffic/move_animator.h"
 #include "traffic/spline_move.h"
 
+namespace busline {
+
 void DropParking::on_trigger_enter(const bl::Contact& contact) {
   bl::Object* other = contact.other.get();
   // A served drop-off zone takes no second parking: its door press would address another stop.
@@ -96,3 +98,5 @@ void DropParking::startMoving() {
     stops->parkingPointActive();
   }
 }
+
+}  // namespace busline

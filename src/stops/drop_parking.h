@@ -6,6 +6,8 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 
+namespace busline {
+
 class DropParking : public bl::Component {
  public:
   bool frontleft = false;
@@ -33,3 +35,5 @@ class DropParking : public bl::Component {
   // body back once its walk has ended, outside the bus, and is a pedestrian like any other from then on.
   std::vector<bl::Handle<bl::Object>> alighting_;
 };
+
+}  // namespace busline

@@ -11,6 +11,8 @@
 #include "traffic/move_animator.h"
 #include "traffic/spline_move.h"
 
+namespace busline {
+
 void set_bus_door(bool open) {
   StopBus* bus = StopBus::driven();
   bl::Object* door = bus ? bus->door.get() : nullptr;
@@ -103,3 +105,5 @@ void ParkingController::close_stop() {
   set_bus_frozen(false);
   if (StopEvents* level = StopEvents::listener()) level->stop_closed();
 }
+
+}  // namespace busline

@@ -5,6 +5,8 @@
 #include "platform/core/component.h"
 #include "platform/core/scene_singleton.h"
 
+namespace busline {
+
 class ParkingController : public bl::Component, public bl::SceneSingleton<ParkingController> {
  public:
   int totalParkingPoints = 0;
@@ -37,3 +39,5 @@ class ParkingController : public bl::Component, public bl::SceneSingleton<Parkin
   void finish_boarding();
   void finish_alighting(class MoveAnimator* driver);
 };
+
+}  // namespace busline

@@ -10,6 +10,8 @@
 #include "traffic/move_animator.h"
 #include "traffic/spline_move.h"
 
+namespace busline {
+
 void PickParking::start() {
   passangers = object().child_count() > 0 ? static_cast<int>(object().child(0).child_count()) : 0;
   if (ParkingController* stops = ParkingController::Instance()) stops->pickParkingStart = false;
@@ -107,3 +109,5 @@ void PickParking::passangersStartMoving() {
   if (auto* box = object().get_component<bl::BoxCollider>()) box->set_enabled(false);
   set_enabled(false);
 }
+
+}  // namespace busline

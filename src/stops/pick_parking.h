@@ -4,6 +4,8 @@
 
 #include "platform/core/component.h"
 
+namespace busline {
+
 class PickParking : public bl::Component {
  public:
   bool frontleft = false;
@@ -28,3 +30,5 @@ class PickParking : public bl::Component {
  private:
   void parking_complete();
 };
+
+}  // namespace busline

@@ -9,6 +9,8 @@
 #include "platform/core/handle.h"
 #include "platform/tween/path_container.h"
 
+namespace busline {
+
 class StopBus : public bl::Component {
  public:
   int totalwaupoints = 0;                                // seats
@@ -29,3 +31,5 @@ class StopBus : public bl::Component {
 // The bus door's animator ("OpenDoor", "Direction") and the bus's body, through the driven bus.
 void set_bus_door(bool open);
 void set_bus_frozen(bool frozen);
+
+}  // namespace busline

@@ -7,6 +7,8 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 
+namespace busline {
+
 class StopEvents : public bl::Component {
  public:
   // The parking bar, shown at this fill (0 to 1), or hidden.
@@ -33,3 +35,5 @@ class StopEvents : public bl::Component {
  private:
   static inline bl::Handle<StopEvents> listener_;
 };
+
+}  // namespace busline

@@ -6,6 +6,8 @@
 #include "stops/pick_parking.h"
 #include "traffic/walker_arrival.h"
 
+namespace busline {
+
 void register_stops_types(bl::TypeRegistry& registry) {
   registry.add<ParkingController>("ParkingController")
       .field("totalParkingPoints", &ParkingController::totalParkingPoints)
@@ -51,3 +53,5 @@ void register_stops_types(bl::TypeRegistry& registry) {
 
   set_walker_arrival_handler(&ParkingController::on_walker_arrived);
 }
+
+}  // namespace busline

@@ -8,6 +8,8 @@
 #include "stops/stop_events.h"
 #include "stops/zone_wheels.h"
 
+namespace busline {
+
 bool faces_same_way(const bl::Object& zone, const bl::Object& bus) {
   float d = bl::dot(zone.transform().forward(), bus.transform().forward());
   return std::isfinite(d) && d > 0;
@@ -57,3 +59,5 @@ bool fill_bar(const bl::World& world, float& progress) {
 void show_stop_buttons() {
   if (StopEvents* level = StopEvents::listener()) level->stop_ready();
 }
+
+}  // namespace busline

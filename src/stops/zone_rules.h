@@ -9,6 +9,8 @@ class Object;
 class World;
 }  // namespace bl
 
+namespace busline {
+
 // The bus faces the zone's way: the dot product of the two forward axes is above 0.
 bool faces_same_way(const bl::Object& zone, const bl::Object& bus);
 // "Wrong Parking" on the message line.
@@ -25,3 +27,5 @@ bool fill_bar(const bl::World& world, float& progress);
 void hide_bar();
 // A parking is complete: the door and speed-up buttons come up.
 void show_stop_buttons();
+
+}  // namespace busline

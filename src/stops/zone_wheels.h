@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+namespace busline {
+
 struct ZoneWheels {
   bool frontleft = false;
   bool frontRight = false;
@@ -18,3 +20,5 @@ inline bool* wheel_flag(bool& fl, bool& fr, bool& bl, bool& br, std::string_view
   if (tag == "BackRightWheel") return &br;
   return nullptr;
 }
+
+}  // namespace busline

@@ -22,6 +22,8 @@
 #include "stops/parking_controller.h"
 #include "stops/pick_parking.h"
 
+using namespace busline;
+
 namespace bl::render {
 namespace {
 
