@@ -15,6 +15,8 @@
 #include "traffic/city_traffic_controller.h"
 #include "traffic/spline_move.h"
 
+using namespace busline;
+
 namespace {
 
 bl::PathContainer& loop_path(bl::World& world, const std::string& name, bl::Vec3 at, float size) {

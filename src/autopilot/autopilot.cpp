@@ -28,6 +28,9 @@ using busline::GamePlayController;
 using busline::GamePlayUIManager;
 using busline::LevelManager;
 
+using busline::splineMove;
+using busline::StandsForBus;
+
 using busline::ParkingController;
 
 namespace {

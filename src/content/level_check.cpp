@@ -31,6 +31,11 @@ using busline::BusProperties;
 using busline::GamePlayController;
 using busline::LevelManager;
 
+using busline::CityTrafficController;
+using busline::LoopType;
+using busline::OffRoadTrafficController;
+using busline::splineMove;
+
 using busline::DropParking;
 using busline::ParkingController;
 using busline::PickParking;

@@ -4,6 +4,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 
+namespace busline {
+
 bool is_player_bus(const bl::Contact& contact) {
   const bl::Object* other = contact.other.get();
   if (!other) return false;
@@ -23,3 +25,5 @@ bool BusContact::ends(const bl::Contact& contact) {
   if (!is_player_bus(contact) || count_ == 0) return false;
   return --count_ == 0;
 }
+
+}  // namespace busline

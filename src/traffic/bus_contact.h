@@ -5,6 +5,8 @@
 
 #include "platform/core/contact.h"
 
+namespace busline {
+
 class BusContact {
  public:
   // True when this contact is the first of the bus's colliders to touch.
@@ -19,3 +21,5 @@ class BusContact {
 
 // Whether the other collider of a contact belongs to the body of the object tagged "Player".
 bool is_player_bus(const bl::Contact& contact);
+
+}  // namespace busline

@@ -3,6 +3,8 @@
 #include "platform/core/object.h"
 #include "traffic/spline_move.h"
 
+namespace busline {
+
 void CityTrafficController::stand(bool on) {
   auto* walker = object().get_component<splineMove>();
   if (!walker) return;
@@ -11,3 +13,5 @@ void CityTrafficController::stand(bool on) {
   else
     walker->Resume();
 }
+
+}  // namespace busline

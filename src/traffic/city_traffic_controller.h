@@ -3,7 +3,11 @@
 
 #include "traffic/stands_for_bus.h"
 
+namespace busline {
+
 class CityTrafficController : public StandsForBus {
  protected:
   void stand(bool on) override;
 };
+
+}  // namespace busline

@@ -9,6 +9,8 @@
 #include "platform/tween/bezier_move.h"
 #include "traffic/spline_move.h"
 
+namespace busline {
+
 std::vector<std::string> enum_names(MoveType) {
   return {"Walker", "Bezier", "NavMesh"};
 }
@@ -80,3 +82,5 @@ void MoveAnimator::update() {
   }
   if (inBus && speed < 0.1f) object().transform().set_rotation(bl::Quat{});
 }
+
+}  // namespace busline

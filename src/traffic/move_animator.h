@@ -14,6 +14,9 @@ class Animator;
 class BezierMove;
 class NavMeshAgent;
 }  // namespace bl
+
+namespace busline {
+
 class splineMove;
 
 enum class MoveType { Walker, Bezier, NavMesh };
@@ -35,3 +38,5 @@ class MoveAnimator : public bl::Component {
 };
 
 std::vector<std::string> enum_names(MoveType);
+
+}  // namespace busline

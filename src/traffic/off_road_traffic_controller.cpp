@@ -6,6 +6,8 @@
 #include "platform/core/world.h"
 #include "platform/navigation/nav_agent.h"
 
+namespace busline {
+
 void OffRoadTrafficController::start() {
   pos.clear();
   for (bl::Object* marker : world().find_all_with_tag("OffRoadPos")) pos.push_back(marker->handle());
@@ -36,3 +38,5 @@ void OffRoadTrafficController::update() {
 void OffRoadTrafficController::stand(bool on) {
   if (bl::NavMeshAgent* agent = _agent.get()) agent->set_is_stopped(on);
 }
+
+}  // namespace busline

@@ -11,6 +11,8 @@ namespace bl {
 class NavMeshAgent;
 }
 
+namespace busline {
+
 class OffRoadTrafficController : public StandsForBus {
  public:
   std::vector<bl::Handle<bl::Object>> pos;  // the markers
@@ -26,3 +28,5 @@ class OffRoadTrafficController : public StandsForBus {
  private:
   void drive_to_target();
 };
+
+}  // namespace busline

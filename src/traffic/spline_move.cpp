@@ -8,6 +8,8 @@
 #include "platform/data/value.h"
 #include "traffic/walker_arrival.h"
 
+namespace busline {
+
 namespace {
 WalkerArrivalHandler g_arrival_handler = nullptr;
 }
@@ -236,3 +238,5 @@ void splineMove::GoToWaypoint(int index) {
   tween.force_init();
   tween.goto_waypoint(index, true);
 }
+
+}  // namespace busline

@@ -13,6 +13,8 @@
 #include "platform/tween/path_container.h"
 #include "platform/tween/tween.h"
 
+namespace busline {
+
 enum class TimeValue { time, speed };
 enum class LoopType { none, loop, pingPong, random, yoyo };
 std::vector<std::string> enum_names(TimeValue);
@@ -71,3 +73,5 @@ class splineMove : public bl::Component {
   bl::Routine timed_resume(float seconds);
   bl::RoutineId resume_routine_ = 0;
 };
+
+}  // namespace busline

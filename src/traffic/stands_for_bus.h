@@ -6,6 +6,8 @@
 #include "platform/core/component.h"
 #include "traffic/bus_contact.h"
 
+namespace busline {
+
 class StandsForBus : public bl::Component {
  public:
   void on_collision_enter(const bl::Contact& contact) override { seen(contact); }
@@ -29,3 +31,5 @@ class StandsForBus : public bl::Component {
 
   BusContact bus_;
 };
+
+}  // namespace busline

@@ -12,6 +12,8 @@
 #include "traffic/off_road_traffic_controller.h"
 #include "traffic/spline_move.h"
 
+namespace busline {
+
 namespace {
 
 // A custom ease curve shows as its keys, [[time, value], ...], linear between them.
@@ -97,3 +99,5 @@ void register_traffic_types(bl::TypeRegistry& registry) {
       .field("targetNo", &OffRoadTrafficController::targetNo)
       .field("_agent", &OffRoadTrafficController::_agent);
 }
+
+}  // namespace busline

@@ -12,6 +12,8 @@
 #include "traffic/move_animator.h"
 #include "traffic/spline_move.h"
 
+using namespace busline;
+
 namespace {
 
 // Three characters, one for each kind of mover, over a walkable field: a path walker and a Bezier mover on

@@ -9,6 +9,8 @@
 #include "platform/data/type_registry.h"
 #include "traffic/spline_move.h"
 
+using namespace busline;
+
 namespace {
 
 using ::testing::ElementsAre;

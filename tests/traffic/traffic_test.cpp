@@ -12,6 +12,8 @@
 #include "traffic/off_road_traffic_controller.h"
 #include "traffic/spline_move.h"
 
+using namespace busline;
+
 namespace {
 
 using ::testing::ElementsAre;
