@@ -1,5 +1,7 @@
 #include "ads/ad_positions.h"
 
+namespace busline {
+
 std::vector<std::string> enum_names(FBBannerPosition) {
   return {"custom", "top", "bottom"};
 }
@@ -20,3 +22,5 @@ bl::ads::AdmobAdPosition to_network(AdmobBannerPosition p) {
 bl::ads::KestrelBannerPosition to_network(KestrelBannerPosition p) {
   return static_cast<bl::ads::KestrelBannerPosition>(p);
 }
+
+}  // namespace busline

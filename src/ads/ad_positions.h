@@ -9,6 +9,8 @@
 #include "platform/ads/audience_network.h"
 #include "platform/ads/kestrel_ads.h"
 
+namespace busline {
+
 enum class FBBannerPosition { custom = 0, top = 1, bottom = 2 };
 enum class AdmobBannerPosition { Top = 0, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
 enum class KestrelBannerPosition {
@@ -28,3 +30,5 @@ std::vector<std::string> enum_names(KestrelBannerPosition);
 bl::ads::AudienceAdPosition to_network(FBBannerPosition p);
 bl::ads::AdmobAdPosition to_network(AdmobBannerPosition p);
 bl::ads::KestrelBannerPosition to_network(KestrelBannerPosition p);
+
+}  // namespace busline

@@ -6,6 +6,8 @@
 #include "platform/ads/admob.h"
 #include "platform/core/log.h"
 
+namespace busline {
+
 namespace {
 
 void event_log(const std::string& line) {
@@ -127,3 +129,5 @@ void AdmobEvent::HandleUserEarnedReward(double amount, const std::string& type) 
 void AdmobEvent::HandleRewardedAdClosed() {
   event_log("HandleRewardedAdClosed event received");
 }
+
+}  // namespace busline

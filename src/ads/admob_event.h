@@ -7,6 +7,8 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 
+namespace busline {
+
 class AdmobEvent : public bl::Component {
  public:
   // Set at creation, with no test for a second one: the manager's requests use it.
@@ -38,3 +40,5 @@ class AdmobEvent : public bl::Component {
   void HandleUserEarnedReward(double amount, const std::string& type);
   void HandleRewardedAdClosed();
 };
+
+}  // namespace busline

@@ -8,6 +8,8 @@
 #include "platform/ads/ad_networks.h"
 #include "platform/core/world.h"
 
+namespace busline {
+
 namespace {
 
 // Reads the manager afresh at each step: the routine may belong to another component and outlive a
@@ -174,3 +176,5 @@ void AdsManager::Show_KestrelBanner(bool isShow) {
     n->kestrel().banner_hide(/*destroy=*/false);
   }
 }
+
+}  // namespace busline

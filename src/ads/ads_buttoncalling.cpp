@@ -4,6 +4,8 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
+namespace busline {
+
 namespace {
 
 template <typename Fn>
@@ -91,3 +93,5 @@ void AdsButtoncalling::PrevScene() {
   }
   world().load_scene(previous);
 }
+
+}  // namespace busline

@@ -4,6 +4,8 @@
 
 #include "platform/core/component.h"
 
+namespace busline {
+
 class AdsButtoncalling : public bl::Component {
  public:
   void ShowBanner();
@@ -28,3 +30,5 @@ class AdsButtoncalling : public bl::Component {
   void NextScene();
   void PrevScene();
 };
+
+}  // namespace busline

@@ -7,6 +7,8 @@
 #include "ads/ads_manager.h"
 #include "platform/ads/ad_networks.h"
 
+namespace busline {
+
 bool AdsManager::admob_interstitial_ready() const {
   // An empty slot (AdMob switched off, or nothing asked for yet) counts as not loaded.
   return admob_Interstitial && admob_Interstitial->is_loaded();
@@ -154,3 +156,5 @@ void AdsManager::Show_Priority_InterStitialAd() {
     InitKestrelAd();
   }
 }
+
+}  // namespace busline

@@ -11,6 +11,8 @@
 #include "platform/core/world.h"
 #include "progress/progress.h"
 
+namespace busline {
+
 namespace {
 
 void show_object(const bl::Handle<bl::Object>& object, bool shown) {
@@ -200,3 +202,5 @@ void AdsManager::MoreApps() {
 void AdsManager::PrivacyPolicy() {
   open_link(world(), PrivacyPloicyURL);
 }
+
+}  // namespace busline

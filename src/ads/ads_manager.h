@@ -25,6 +25,9 @@ class Object;
 namespace bl::ads {
 class AdNetworks;
 }
+
+namespace busline {
+
 class KestrelAdsEventListener;
 
 class AdsManager : public bl::Component {
@@ -184,3 +187,5 @@ class AdsManager : public bl::Component {
   int frame_scene_ = 0;
   int bannerless_scene_ = 0;
 };
+
+}  // namespace busline

@@ -7,6 +7,8 @@
 #include "ads/ads_manager.h"
 #include "platform/ads/ad_networks.h"
 
+namespace busline {
+
 bool AdsManager::CheckRewardedVideoIsAvailable() {
   debug_log("CheckRewardedVideoIsAvailable At Adsmanager");
   if (Check_ApplovinRewardedVideo() || Check_Admob_RewardAd() || Check_Kestrel_RewardAd() ||
@@ -188,3 +190,5 @@ void AdsManager::LoadRewardedVideo_FB() {
   rewardedVideoAd_FB->set_handlers(std::move(h));
   rewardedVideoAd_FB->load();
 }
+
+}  // namespace busline

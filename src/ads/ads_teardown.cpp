@@ -4,6 +4,8 @@
 #include "ads/ads_manager.h"
 #include "platform/ads/ad_networks.h"
 
+namespace busline {
+
 namespace {
 
 void teardown_log(const char* line) {
@@ -38,3 +40,5 @@ bl::Routine destroy_all_ads() {
 bl::Routine AdsManager::DestroyAllAds() {
   return destroy_all_ads();
 }
+
+}  // namespace busline

@@ -8,6 +8,8 @@
 #include "ads/kestrel_ads_event_listener.h"
 #include "platform/data/type_registry.h"
 
+namespace busline {
+
 namespace {
 
 void register_manager(bl::TypeRegistry& registry) {
@@ -196,3 +198,5 @@ void register_ads_types(bl::TypeRegistry& registry) {
   register_adapters(registry);
   register_test_panel(registry);
 }
+
+}  // namespace busline

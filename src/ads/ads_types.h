@@ -4,4 +4,8 @@ namespace bl {
 class TypeRegistry;
 }
 
+namespace busline {
+
 void register_ads_types(bl::TypeRegistry& registry);
+
+}  // namespace busline

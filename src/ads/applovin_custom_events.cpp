@@ -4,6 +4,8 @@
 #include "platform/ads/ad_networks.h"
 #include "platform/core/log.h"
 
+namespace busline {
+
 namespace {
 
 void event_log(const char* line) {
@@ -41,3 +43,5 @@ void ApplovinCustomEvents::onAppLovinEventReceived(std::string ev) {
     if (n) n->applovin().load_incentivized_interstitial();
   }
 }
+
+}  // namespace busline

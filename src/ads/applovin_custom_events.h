@@ -6,7 +6,11 @@
 
 #include "platform/core/component.h"
 
+namespace busline {
+
 class ApplovinCustomEvents : public bl::Component {
  public:
   void onAppLovinEventReceived(std::string ev);
 };
+
+}  // namespace busline

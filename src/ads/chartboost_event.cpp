@@ -4,6 +4,8 @@
 #include "platform/ads/ad_networks.h"
 #include "platform/core/log.h"
 
+namespace busline {
+
 namespace {
 
 void event_log(const std::string& line) {
@@ -116,3 +118,5 @@ void ChartboostEvent::didPauseClickForConfirmation() {}
 void ChartboostEvent::willDisplayVideo(const std::string& location) {
   event_log("willDisplayVideo: " + location);
 }
+
+}  // namespace busline

@@ -7,6 +7,8 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 
+namespace busline {
+
 class ChartboostEvent : public bl::Component {
  public:
   static inline bl::Handle<ChartboostEvent> instance;  // set at creation; nothing reads it
@@ -38,3 +40,5 @@ class ChartboostEvent : public bl::Component {
  private:
   int subscription_ = 0;  // 0 while not subscribed
 };
+
+}  // namespace busline

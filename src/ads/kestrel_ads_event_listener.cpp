@@ -3,6 +3,8 @@
 #include "ads/ads_manager.h"
 #include "platform/core/log.h"
 
+namespace busline {
+
 namespace {
 
 void event_log(const std::string& line) {
@@ -51,3 +53,5 @@ void KestrelAdsEventListener::OnKestrelAdsDidError(std::string message) {
 void KestrelAdsEventListener::OnKestrelAdsDidStart(std::string placementId) {
   event_log("OnKestrelAdsDidStart : " + placementId);
 }
+
+}  // namespace busline

@@ -7,6 +7,8 @@
 #include "platform/ads/ad_handlers.h"
 #include "platform/core/component.h"
 
+namespace busline {
+
 class KestrelAdsEventListener : public bl::Component {
  public:
   void OnKestrelAdsReady(std::string placementId);
@@ -17,3 +19,5 @@ class KestrelAdsEventListener : public bl::Component {
   // The handlers as the network takes them.
   bl::ads::KestrelListener as_listener();
 };
+
+}  // namespace busline
