@@ -143,7 +143,9 @@ case "$what" in
     node web/serve.mjs "$out" 8080
     ;;
   test)
-    node web/browser_test.mjs "$out"
+    # The test's one npm package, at the version web/package-lock.json pins.
+    (cd web && npm ci --no-audit --no-fund --loglevel=error)
+    node web/browser_test.mjs "$out" "$root/build/web-test"
     ;;
   *)
     echo "web.sh: unknown command '$what' (build, serve, test or node)" >&2

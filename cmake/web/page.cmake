@@ -10,7 +10,7 @@ target_link_options(busline PRIVATE
   -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=FS,callMain,ccall
-  -sEXPORTED_FUNCTIONS=_main,_busline_back,_busline_draw_ms
+  -sEXPORTED_FUNCTIONS=_main,_busline_back,_busline_draw_ms,_busline_frame_ms
   -sINVOKE_RUN=0
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/web/scenarios@/scenarios"

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -436,6 +439,19 @@ Opened<> Store::Impl::make_writable(const fs::path& path, bool has_table) {
   if (!has_table)
     if (Opened<> made = exec(db, kCreateTable); !made.ok()) return made;
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+#ifdef __EMSCRIPTEN__
+  // In the browser the file is in the page's memory: after each commit the page copies it to IndexedDB
+  // (web/busline-page.js), so a reload or a closed tab loses nothing written.
+  sqlite3_commit_hook(
+      db,
+      [](void*) {
+        EM_ASM({
+          if (Module.buslineCommitted) Module.buslineCommitted();
+        });
+        return 0;
+      },
+      nullptr);
+#endif
 
   const std::pair<Statement*, const char*> statements[] = {
       {&upsert, "INSERT OR REPLACE INTO saved_values (key, type, value) VALUES (?1, ?2, ?3)"},

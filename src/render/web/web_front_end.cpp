@@ -4,11 +4,13 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <emscripten/stack.h>
 
 #include <SDL/SDL_scancode.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string_view>
@@ -164,13 +166,19 @@ struct FrontEnd::WebState {
 
 namespace {
 
-// The frame time the page reads for its own display and for tests (milliseconds of drawing, averaged).
+// The frame times the page reads for tests, in milliseconds averaged over the last two seconds: drawing
+// (renderer_->draw up to glFinish), and the whole frame (the page's events, the game's steps, drawing).
 float g_draw_ms = 0;
+float g_frame_ms = 0;
 
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE float busline_draw_ms() {
   return g_draw_ms;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE float busline_frame_ms() {
+  return g_frame_ms;
 }
 
 std::unique_ptr<FrontEnd> FrontEnd::open(const FrontEndOptions& options, std::string& error) {
@@ -296,7 +304,10 @@ Input::Drive FrontEnd::device_drive() {
 }
 
 void FrontEnd::browser_frame_callback(void* self) {
+  const auto start = std::chrono::steady_clock::now();
   static_cast<FrontEnd*>(self)->browser_frame();
+  const float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+  g_frame_ms += (ms - g_frame_ms) * 0.05f;
 }
 
 void FrontEnd::browser_frame() {
@@ -339,8 +350,19 @@ void FrontEnd::play(World& world, const std::atomic<bool>& stop) {
   web_->world = &world;
   web_->stop = &stop;
   web_->last = std::chrono::steady_clock::now();
-  // The browser calls a frame at each display refresh; this call does not return (the page lives on,
-  // and with it everything the caller holds on its stack).
+  // The browser calls a frame at each display refresh; this call does not return: it unwinds to the
+  // page, and the world and all the caller holds stay where they are on the stack. But the unwinding
+  // gives the stack back from the outermost frame that cleans up (with C++ exceptions every frame with
+  // a destructor does), so the page's next calls would write over them: from then on the stack starts
+  // below this frame, set at the top of the page's loop, where no wasm frame is running.
+  const std::uintptr_t floor = (emscripten_stack_get_current() - 1024) & ~std::uintptr_t{15};
+  // clang-format off
+  EM_ASM({
+    var floor = $0;
+    Module.preMainLoop = function() { stackRestore(floor); };
+    setTimeout(function() { stackRestore(floor); }, 0);
+  }, floor);
+  // clang-format on
   emscripten_set_main_loop_arg(browser_frame_callback, this, 0, /*simulate_infinite_loop=*/1);
 }
 
