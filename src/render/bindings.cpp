@@ -32,7 +32,7 @@ Bindings Bindings::defaults() {
   set("left", {SDL_SCANCODE_LEFT, SDL_SCANCODE_A});
   set("right", {SDL_SCANCODE_RIGHT, SDL_SCANCODE_D});
   set("brake", {SDL_SCANCODE_SPACE});
-  set("creep", {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL});
+  set("creep", {SDL_SCANCODE_Q});
   set("back", {SDL_SCANCODE_ESCAPE});
   set("horn", {SDL_SCANCODE_H});
   set("door", {SDL_SCANCODE_E});

@@ -9,6 +9,7 @@
 #include "platform/ui/draw_list.h"
 #include "platform/ui/hit_test.h"
 #include "platform/ui/panel.h"
+#include "render/dashboard.h"
 #include "render/gl_program.h"
 #include "render/hud.h"
 
@@ -90,6 +91,7 @@ void Renderer::draw(const World& world, int width, int height, int quality, cons
   SceneVisuals visuals = collect_scene_visuals(world, motions_, dt);
   const View view =
       camera_.update(world, visuals.first_bus, visuals.first_bus_forward, dt, visuals.first_bus_length);
+  if (view.cockpit) add_dashboard(visuals, world);
   if (screen_covered(world, width, height)) {
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -15,6 +15,8 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_measure.h"
 #include "render/camera.h"
+#include "render/dashboard.h"
+#include "render/scene_visuals.h"
 
 namespace bl::render {
 namespace {
@@ -173,6 +175,61 @@ TEST_F(CameraRigTest, AHitShakesTheViewBrieflyAndAStillBusDoesNot) {
   EXPECT_LE(most, kMaxShake);
   for (int i = 0; i < 30; ++i) off_by();
   EXPECT_LT(off_by(), 1e-4f);
+}
+
+// The dial's needle: from -120 degrees at a standstill to +120 at the top of the dial, and no further;
+// backing up reads as the speed it backs at.
+TEST(Dashboard, TheNeedleSweepsTheDialWithTheSpeed) {
+  struct Case {
+    float kmh, degrees;
+  };
+  for (const Case& c : {Case{0, -120}, Case{kDialTopKmh / 2, 0}, Case{kDialTopKmh, 120}, Case{200, 120},
+                        Case{-kDialTopKmh / 4, -60}})
+    EXPECT_FLOAT_EQ(speedometer_degrees(c.kmh), c.degrees) << c.kmh << " km/h";
+}
+
+// From the driver's seat the dashboard lies beyond the wheel (so the wheel and his hands are drawn over
+// it) and under the middle of the picture (so the road ahead stays in view), at every aspect; its needle
+// turns as the bus speeds up.
+TEST_F(CameraRigTest, TheCockpitsDashboardIsBeyondTheWheelAndUnderTheRoadAhead) {
+  Object& driver = bus->create_child("Driver");
+  driver.transform().set_local_position({-0.6f, 1.0f, 3.5f});
+  driver.create_child("SteeringWheel").transform().set_local_position({0, 0.4f, 0.5f});
+  rig.set_mode(CameraMode::Cockpit);
+  const View v = rig.update(world, std::nullopt, {0, 0, 1}, 1.0f / 60);
+  ASSERT_TRUE(v.cockpit);
+  SceneVisuals standing;
+  add_dashboard(standing, world);
+  ASSERT_GE(standing.items.size(), 3u);
+  const Vec3 wheel_at = world.find("Bus/Driver/SteeringWheel")->transform().position();
+  const float wheel_reach = distance(v.eye, wheel_at) + 0.3f;  // the rim's near side and then some
+  for (const VisualItem& item : standing.items) {
+    EXPECT_FALSE(item.player_body);  // the cockpit view leaves those out
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 corner{i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f};
+      Vec3 p;
+      p.x = item.model.at(0, 0) * corner.x + item.model.at(0, 1) * corner.y + item.model.at(0, 2) * corner.z +
+            item.model.at(0, 3);
+      p.y = item.model.at(1, 0) * corner.x + item.model.at(1, 1) * corner.y + item.model.at(1, 2) * corner.z +
+            item.model.at(1, 3);
+      p.z = item.model.at(2, 0) * corner.x + item.model.at(2, 1) * corner.y + item.model.at(2, 2) * corner.z +
+            item.model.at(2, 3);
+      EXPECT_GT(p.z - v.eye.z, wheel_at.z - v.eye.z) << "in front of the wheel";
+      EXPECT_GT(distance(p, v.eye), wheel_reach - 0.3f);
+      for (float aspect : kAspects) {
+        const OnScreen s = project(v, aspect, p);
+        if (s.in_front) {
+          EXPECT_LT(s.y, -0.1f) << "over the road ahead at " << aspect;
+        }
+      }
+    }
+  }
+  // At speed the needle has turned.
+  bus->get_component<RigidBody>()->set_velocity({0, 0, 40 / 3.6f});
+  SceneVisuals moving;
+  add_dashboard(moving, world);
+  ASSERT_EQ(moving.items.size(), standing.items.size());
+  EXPECT_FALSE(moving.items.back().model.at(0, 0) == standing.items.back().model.at(0, 0));
 }
 
 }  // namespace

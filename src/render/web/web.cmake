@@ -4,6 +4,7 @@
 add_library(busline_render
   bindings.cpp
   camera.cpp
+  dashboard.cpp
   figures.cpp
   frame_pacer.cpp
   front_end_shared.cpp
