@@ -50,7 +50,8 @@ async function frameTimes(page, seconds) {
       else {
         gaps.sort((a, b) => a - b);
         resolve({ frames: gaps.length, medianMs: gaps[gaps.length >> 1], p95Ms: gaps[Math.floor(gaps.length * 0.95)],
-                  drawMs: Module._busline_draw_ms ? Module._busline_draw_ms() : -1 });
+                  drawMs: Module._busline_draw_ms ? Module._busline_draw_ms() : -1,
+                  frameMs: Module._busline_frame_ms ? Module._busline_frame_ms() : -1 });
       }
     }
     requestAnimationFrame(tick);
@@ -97,7 +98,8 @@ try {
     await page.waitForTimeout(6000);
     const times = await frameTimes(page, 4);
     console.log(`${size.name}: ${times.frames} animation frames in 4 s, median ${times.medianMs.toFixed(1)} ms, ` +
-                `95th percentile ${times.p95Ms.toFixed(1)} ms; the game draws in ${times.drawMs.toFixed(1)} ms`);
+                `95th percentile ${times.p95Ms.toFixed(1)} ms; the game's frame takes ${times.frameMs.toFixed(1)} ms, ` +
+                `its drawing ${times.drawMs.toFixed(1)} ms`);
     check(times.frames > 4 && times.drawMs > 0, `${size.name}: the page draws frames on the browser's loop`);
     await page.screenshot({ path: join(out, `page-menu-${size.name}.png`) });
     await context.close();
