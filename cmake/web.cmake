@@ -16,7 +16,8 @@ set(RECAST_LIBRARY "${BUSLINE_WEB_DEPS}/lib/libRecast.a" CACHE FILEPATH "")
 set(CMAKE_C_FLAGS "-pthread -fexceptions" CACHE STRING "")
 # web/compat: the C++20 pieces that the toolchain's libc++ 13 lacks.
 get_filename_component(_busline_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
-set(CMAKE_CXX_FLAGS "-pthread -fexceptions -I${_busline_root}/web/compat -include ${_busline_root}/web/compat/libcxx_compat.h"
+# clang finds the coroutines under std::experimental and says so at every co_await: it is meant.
+set(CMAKE_CXX_FLAGS "-pthread -fexceptions -Wno-deprecated-experimental-coroutine -I${_busline_root}/web/compat -include ${_busline_root}/web/compat/libcxx_compat.h"
     CACHE STRING "")
 set(ZLIB_INCLUDE_DIR "${BUSLINE_WEB_DEPS}/include" CACHE PATH "")
 set(ZLIB_LIBRARY "${BUSLINE_WEB_DEPS}/lib/libz.a" CACHE FILEPATH "")

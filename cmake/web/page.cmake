@@ -6,7 +6,7 @@ set(BUSLINE_FONTS /usr/share/fonts/truetype/dejavu)
 target_link_options(busline PRIVATE
   -pthread -fexceptions
   -sPTHREAD_POOL_SIZE=4
-  -sINITIAL_MEMORY=268435456 -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=268435456 -sALLOW_MEMORY_GROWTH=1 -Wno-pthreads-mem-growth
   -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=FS,callMain,ccall

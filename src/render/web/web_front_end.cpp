@@ -356,6 +356,9 @@ void FrontEnd::play(World& world, const std::atomic<bool>& stop) {
   // a destructor does), so the page's next calls would write over them: from then on the stack starts
   // below this frame, set at the top of the page's loop, where no wasm frame is running.
   const std::uintptr_t floor = (emscripten_stack_get_current() - 1024) & ~std::uintptr_t{15};
+  // EM_ASM names its arguments $0, $1.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
   // clang-format off
   EM_ASM({
     var floor = $0;
@@ -363,6 +366,7 @@ void FrontEnd::play(World& world, const std::atomic<bool>& stop) {
     setTimeout(function() { stackRestore(floor); }, 0);
   }, floor);
   // clang-format on
+#pragma clang diagnostic pop
   emscripten_set_main_loop_arg(browser_frame_callback, this, 0, /*simulate_infinite_loop=*/1);
 }
 
