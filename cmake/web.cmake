@@ -7,6 +7,7 @@ set(box2d_DIR "${BUSLINE_WEB_DEPS}/lib/cmake/box2d" CACHE PATH "")
 # Debian's header-only libraries, through config files of our own (cmake/web/) that point at them.
 set(nlohmann_json_DIR "${CMAKE_CURRENT_LIST_DIR}/web" CACHE PATH "")
 set(CLI11_DIR "${CMAKE_CURRENT_LIST_DIR}/web" CACHE PATH "")
+set(fmt_DIR "${CMAKE_CURRENT_LIST_DIR}/web" CACHE PATH "")
 set(SQLite3_INCLUDE_DIR "${BUSLINE_WEB_DEPS}/include" CACHE PATH "")
 set(SQLite3_LIBRARY "${BUSLINE_WEB_DEPS}/lib/libsqlite3.a" CACHE FILEPATH "")
 set(RECAST_INCLUDE_DIR "${BUSLINE_WEB_DEPS}/include/recastnavigation" CACHE PATH "")

@@ -7,7 +7,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config clang clang-format
   # engine and game libraries
-  libbox2d-dev librecast-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev zlib1g-dev
+  libbox2d-dev librecast-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev libfmt-dev zlib1g-dev
   # window, input, audio, text, OpenGL, screenshots
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libgl-dev libepoxy-dev libstb-dev
   # a software OpenGL for the window tests on machines without a GPU

@@ -118,7 +118,7 @@ fi
 
 # The header-only libraries: Debian's own headers, seen through a folder of their own so that emcc
 # never reads the host's /usr/include.
-for h in nlohmann CLI stb; do ln -sfn "/usr/include/$h" "$prefix/include/$h"; done
+for h in nlohmann CLI stb fmt; do ln -sfn "/usr/include/$h" "$prefix/include/$h"; done
 [ -d "$prefix/include/recastnavigation" ] || mkdir -p "$prefix/include/recastnavigation"
 
 emcmake cmake -S . -B "$root/build/web-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -79,7 +79,7 @@ void AdsButtoncalling::OnKestrelToggle() {
 void AdsButtoncalling::NextScene() {
   const int next = world().scene_index() + 1;
   if (next >= static_cast<int>(world().scenes().size())) {
-    bl::log::warning("There is no scene after \"" + world().scene_name() + "\" in the build order");
+    bl::log::warning("There is no scene after \"{}\" in the build order", world().scene_name());
     return;
   }
   world().load_scene(next);
@@ -88,7 +88,7 @@ void AdsButtoncalling::NextScene() {
 void AdsButtoncalling::PrevScene() {
   const int previous = world().scene_index() - 1;
   if (previous < 0) {
-    bl::log::warning("There is no scene before \"" + world().scene_name() + "\" in the build order");
+    bl::log::warning("There is no scene before \"{}\" in the build order", world().scene_name());
     return;
   }
   world().load_scene(previous);

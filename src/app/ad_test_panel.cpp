@@ -23,7 +23,7 @@ struct AdTestPanel::State {
     if (!shown || failed || panel) return;
     bl::SceneBuild build = bl::load_scene_file(file);
     if (!build.ok()) {
-      bl::log::error("The ad test panel was not shown: " + build.error);
+      bl::log::error("The ad test panel was not shown: {}", build.error);
       failed = true;
       return;
     }

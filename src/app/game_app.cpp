@@ -71,7 +71,7 @@ bool plays_on_a_copy(RunKind kind, const AppOptions& options) {
 }
 
 int run_game(const AppOptions& options) {
-  bl::log::info(std::string("Busline ") + BUSLINE_VERSION + (options.headless ? " (headless)" : ""));
+  bl::log::info("Busline {}{}", BUSLINE_VERSION, (options.headless ? " (headless)" : ""));
   register_all_types();
   bl::render::register_render_commands();
 
@@ -87,13 +87,13 @@ int run_game(const AppOptions& options) {
     window = bl::render::FrontEnd::open(window_options, why);
     if (!window)
       bl::log::warning(
-          "No window can be opened (" + why + "); " +
+          "No window can be opened ({}); {}", why,
           (options.script.empty() ? "the autopilot plays the levels headless instead" : "running headless"));
   }
   const RunKind kind = run_kind(options, window != nullptr);
   bl::Result<bl::ads::AdConfig> ads = bl::ads::load_ad_config(options.ads_config);
   if (!ads.ok()) {
-    bl::log::error("The ad networks' settings were not read: " + ads.error().message());
+    bl::log::error("The ad networks' settings were not read: {}", ads.error().message());
     return 1;
   }
 
@@ -106,7 +106,7 @@ int run_game(const AppOptions& options) {
     bl::log::info(
         "The autopilot plays on a copy of the saved progress; nothing it does is saved (--data-dir "
         "DIR plays on DIR's store)");
-  if (store.persistent()) bl::log::info("Saved progress: " + store.file().string());
+  if (store.persistent()) bl::log::info("Saved progress: {}", store.file().string());
 
   int exit_code = 0;
   {
@@ -121,7 +121,7 @@ int run_game(const AppOptions& options) {
 #else
       sound = bl::open_sdl_audio_backend(why);
 #endif
-      if (!sound) bl::log::warning("No sound: " + why);
+      if (!sound) bl::log::warning("No sound: {}", why);
     }
     install_systems(world);
     if (window) {
@@ -130,7 +130,7 @@ int run_game(const AppOptions& options) {
       std::string why;
       if (!world.state<bl::render::SceneBackdrop>().load(options.assets_dir / "city" / "city.json",
                                                          {118.25f, 0.17f, 67.5f}, why))
-        bl::log::warning("The menus' backdrop is not shown: " + why);
+        bl::log::warning("The menus' backdrop is not shown: {}", why);
     }
     bl::ads::AdNetworks networks(world, std::move(ads).value());
     AdTestPanel panel(world, options.assets_dir / "scenes" / "AdTestPanel.json");
@@ -190,7 +190,7 @@ int run_game(const AppOptions& options) {
       else if (exit_code == 0)
         play(world, options.seconds);
     }
-    bl::log::info("Busline stops after " + std::to_string(world.clock().frame_count()) + " frames");
+    bl::log::info("Busline stops after {} frames", world.clock().frame_count());
   }
   window.reset();
   store.flush();

@@ -109,7 +109,7 @@ void Replays::finished(replay::Replay run) {
   if (!folder_.empty()) {
     file = replay::new_replay_path(folder_, run);
     if (bl::Result<void> written = replay::write_file(file, run); !written.ok()) {
-      bl::log::warning("Replay: " + written.error().message());
+      bl::log::warning("Replay: {}", written.error().message());
       file.clear();
     }
   }
@@ -146,7 +146,7 @@ const replay::Replay* Replays::ghost_run(int level, int bus) {
   if (best->file.empty() || folder_.empty()) return nullptr;
   bl::Result<replay::Replay> read = replay::read_file(folder_ / best->file);
   if (!read.ok()) {
-    bl::log::warning("Replay: the best run's ghost cannot be shown: " + read.error().message());
+    bl::log::warning("Replay: the best run's ghost cannot be shown: {}", read.error().message());
     return nullptr;
   }
   return &(bests_[key] = std::move(read).value());
@@ -197,7 +197,7 @@ void Replays::frame_end() {
   };
   playback_ = std::make_unique<replay::Playback>(world_, level_watch(), std::move(run), options);
   std::string why;
-  if (!playback_->start(/*now=*/false, why)) bl::log::warning("Replay: " + why);
+  if (!playback_->start(/*now=*/false, why)) bl::log::warning("Replay: {}", why);
   if (window_) {
     window_->set_speed(1);
     window_->set_caption(caption(1, true));

@@ -126,7 +126,7 @@ struct Autopilot::State {
     bl::Object* route_object = level->find_child("Route");
     auto* path = route_object ? route_object->get_component<bl::PathContainer>() : nullptr;
     if (!path) {
-      bl::log::warning("Autopilot: level \"" + level->name() + "\" has no Route to follow");
+      bl::log::warning("Autopilot: level \"{}\" has no Route to follow", level->name());
       return false;
     }
     route = Route(path->positions());
@@ -285,8 +285,7 @@ struct Autopilot::State {
     if (speed < 0.3f && !hold) {
       if (++stuck_frames == 600) {
         const std::string what = room < 25 && blocker ? "for " + blocker->path() : "with the road clear";
-        bl::log::warning("Autopilot: standing 10 s " + what + " at (" + std::to_string(pos.x) + ", " +
-                         std::to_string(pos.z) + ")");
+        bl::log::warning("Autopilot: standing 10 s {} at ({:f}, {:f})", what, pos.x, pos.z);
       }
     } else {
       stuck_frames = 0;
@@ -344,9 +343,9 @@ struct Autopilot::State {
         backing = kBackingSeconds;
         backed_from = pos;
         bl::log::info(
-            "Autopilot: backing off " +
-            (pushing ? std::string("from what the bus is pressed against") : "for " + blocker->path()) +
-            " at (" + std::to_string(pos.x) + ", " + std::to_string(pos.z) + ")");
+            "Autopilot: backing off {} at ({:f}, {:f})",
+            (pushing ? std::string("from what the bus is pressed against") : "for " + blocker->path()), pos.x,
+            pos.z);
       }
     } else {
       pinned = 0;

@@ -46,7 +46,7 @@ void LevelSelectionManager::start() {
 void LevelSelectionManager::onClickLevelBtn(int LevelNo) {
   // Only open buttons react; anything else would play a level never reached.
   if (LevelNo < 1 || LevelNo > progress::selectable_levels()) {
-    bl::log::warning("LevelSelectionManager: level " + std::to_string(LevelNo) + " is not open");
+    bl::log::warning("LevelSelectionManager: level {} is not open", LevelNo);
     return;
   }
   progress::choose_level(LevelNo);
@@ -87,7 +87,7 @@ bl::Routine LevelSelectionManager::LoadMyScreen(std::string scene) {
 }
 
 void LevelSelectionManager::load_failed(const std::string& why) {
-  bl::log::error("LevelSelectionManager: cannot load the level: " + why);
+  bl::log::error("LevelSelectionManager: cannot load the level: {}", why);
   // A later press asks afresh instead of reusing the failed request.
   check = false;
   async.reset();

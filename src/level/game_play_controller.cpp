@@ -29,8 +29,7 @@ void GamePlayController::on_create() {
     return;
   }
   if (static_cast<std::size_t>(bus) > container->child_count()) {
-    bl::log::warning("GamePlayController: bus " + std::to_string(bus) +
-                     " is not in the level; driving bus 1");
+    bl::log::warning("GamePlayController: bus {} is not in the level; driving bus 1", bus);
     bus = 1;
   }
   bl::Object& chosen = container->child(static_cast<std::size_t>(bus - 1));

@@ -23,7 +23,7 @@ void fail_level(std::string_view reason) {
   LevelState* state = level_state();
   GamePlayUIManager* ui = GamePlayUIManager::Instance();
   if (!state || !ui) {
-    bl::log::warning("Level failed (" + std::string(reason) + ") with no level state or display to show it");
+    bl::log::warning("Level failed ({}) with no level state or display to show it", reason);
     return;
   }
   if (!state->fail()) return;

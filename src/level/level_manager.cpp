@@ -16,8 +16,7 @@ void LevelManager::start() {
     return;
   }
   if (static_cast<std::size_t>(level) > object().child_count()) {
-    bl::log::warning("LevelManager: level " + std::to_string(level) +
-                     " is not in the scene; playing level 1");
+    bl::log::warning("LevelManager: level {} is not in the scene; playing level 1", level);
     level = 1;
   }
   bl::Object& chosen = object().child(static_cast<std::size_t>(level - 1));

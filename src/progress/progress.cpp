@@ -63,8 +63,7 @@ int in_range(std::string_view key, int last, bool (*usable)(int) = nullptr) {
   int nearest = value < 1 ? 1 : last;
   if (usable && !usable(nearest)) nearest = 1;
   if (reported.emplace(std::string(key), value).second) {
-    bl::log::warning("Progress: \"" + std::string(key) + "\" is " + std::to_string(value) + ", outside 1.." +
-                     std::to_string(last) + "; using " + std::to_string(nearest));
+    bl::log::warning("Progress: \"{}\" is {}, outside 1..{}; using {}", key, value, last, nearest);
   }
   return nearest;
 }
@@ -119,8 +118,8 @@ int selectable_levels() {
   const int value = s.has_key(kLevelNo) ? s.get_int(kLevelNo) : 1;
   if (value <= kLevelCount) return unlocked_levels();
   if (reported.emplace(std::string(kLevelNo), value).second) {
-    bl::log::warning("Progress: \"" + std::string(kLevelNo) + "\" is " + std::to_string(value) +
-                     ", above the last level " + std::to_string(kLevelCount) + "; every level is open");
+    bl::log::warning("Progress: \"{}\" is {}, above the last level {}; every level is open", kLevelNo, value,
+                     kLevelCount);
   }
   return kLevelCount;
 }
@@ -232,7 +231,7 @@ LevelResult complete_level(float remaining_seconds) {
 
 void choose_level(int level) {
   if (level < 1 || level > kLevelCount) {
-    bl::log::warning("Progress: there is no level " + std::to_string(level) + " to choose");
+    bl::log::warning("Progress: there is no level {} to choose", level);
     return;
   }
   bl::Store& s = active();
@@ -265,7 +264,7 @@ bool buy_bus(int bus) {
 
 void choose_bus(int bus) {
   if (bus < 1 || bus > kBusCount) {
-    bl::log::warning("Progress: there is no bus " + std::to_string(bus) + " to choose");
+    bl::log::warning("Progress: there is no bus {} to choose", bus);
     return;
   }
   active().set_int(kCurrentBus, bus);

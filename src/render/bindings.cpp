@@ -128,7 +128,7 @@ Bindings load_bindings(const std::filesystem::path& file, const std::vector<Extr
     for (const std::string& name : x.default_keys) {
       const SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
       if (code == SDL_SCANCODE_UNKNOWN)
-        log::warning("No key \"" + name + "\" for " + x.action);
+        log::warning("No key \"{}\" for {}", name, x.action);
       else
         codes.push_back(static_cast<int>(code));
     }
@@ -138,7 +138,7 @@ Bindings load_bindings(const std::filesystem::path& file, const std::vector<Extr
   if (!std::filesystem::exists(file, ec)) return b;
   std::ifstream in(file);
   if (!in || std::filesystem::is_directory(file, ec)) {
-    log::warning("The controls in " + file.string() + " cannot be read; using the default keys");
+    log::warning("The controls in {} cannot be read; using the default keys", file.string());
     return b;
   }
   std::string line;
@@ -148,7 +148,7 @@ Bindings load_bindings(const std::filesystem::path& file, const std::vector<Extr
     const std::string where = file.string() + ":" + std::to_string(number) + ": ";
     const auto eq = line.find('=');
     if (eq == std::string::npos) {
-      log::warning(where + "expected ACTION = KEY, KEY...; the line is ignored");
+      log::warning("{}expected ACTION = KEY, KEY...; the line is ignored", where);
       continue;
     }
     const std::string action = trim(line.substr(0, eq));
@@ -157,13 +157,13 @@ Bindings load_bindings(const std::filesystem::path& file, const std::vector<Extr
       char* end = nullptr;
       const float v = std::strtof(value.c_str(), &end);
       if (end == value.c_str() || *end || !(v >= 0 && v <= 0.9f))
-        log::warning(where + "the dead zone goes from 0 to 0.9");
+        log::warning("{}the dead zone goes from 0 to 0.9", where);
       else
         b.dead_zone = v;
       continue;
     }
     if (std::find(actions.begin(), actions.end(), action) == actions.end()) {
-      log::warning(where + "no action \"" + action + "\"; the line is ignored");
+      log::warning("{}no action \"{}\"; the line is ignored", where, action);
       continue;
     }
     std::vector<int> codes;
@@ -174,7 +174,7 @@ Bindings load_bindings(const std::filesystem::path& file, const std::vector<Extr
       name = trim(name);
       const SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
       if (code == SDL_SCANCODE_UNKNOWN) {
-        log::warning(where + "no key \"" + name + "\"; " + action + " keeps its default keys");
+        log::warning("{}no key \"{}\"; {} keeps its default keys", where, name, action);
         ok = false;
         break;
       }

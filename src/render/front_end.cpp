@@ -77,7 +77,7 @@ std::unique_ptr<FrontEnd> FrontEnd::open(const FrontEndOptions& options, std::st
     return nullptr;  // the destructor closes the window
   }
   fe->last_draw_ = fe->second_start_ = std::chrono::steady_clock::now();
-  log::info(std::string("Window open: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  log::info("Window open: {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return fe;
 }
 
@@ -192,8 +192,7 @@ void FrontEnd::handle_events(World& world, bool player_input) {
           // Its motion sensor, if it has one, tilts in the tilt mode.
           if (SDL_GameControllerHasSensor(pad, SDL_SENSOR_ACCEL))
             SDL_GameControllerSetSensorEnabled(pad, SDL_SENSOR_ACCEL, SDL_TRUE);
-          log::info(std::string("Game controller: ") +
-                    (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+          log::info("Game controller: {}", (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
         }
         break;
       case SDL_CONTROLLERDEVICEREMOVED:

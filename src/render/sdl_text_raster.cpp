@@ -17,7 +17,7 @@ class SdlTextRaster : public TextRaster {
  public:
   SdlTextRaster() {
     ready_ = TTF_WasInit() || TTF_Init() == 0;
-    if (!ready_) log::warning(std::string("Text cannot be drawn: ") + TTF_GetError());
+    if (!ready_) log::warning("Text cannot be drawn: {}", TTF_GetError());
   }
   ~SdlTextRaster() override {
     for (auto& [key, f] : fonts_)
@@ -66,7 +66,7 @@ class SdlTextRaster : public TextRaster {
     TTF_Font* f = ready_ ? TTF_OpenFont(file.c_str(), px) : nullptr;
     if (!f && !missing_logged_) {
       missing_logged_ = true;
-      log::warning("Text cannot be drawn: " + file + " does not open (install fonts-dejavu-core)");
+      log::warning("Text cannot be drawn: {} does not open (install fonts-dejavu-core)", file);
     }
     fonts_.emplace(key, f);
     return f;

@@ -84,7 +84,7 @@ struct Playback::State {
     // What a script does by hand is not an input: the likeliest reason a script's run parts.
     if (replay.driver == Driver::Script)
       parting += " (a script's call, set, place and prefs are not recorded)";
-    bl::log::warning("Replay: " + parting);
+    bl::log::warning("Replay: {}", parting);
   }
 
   void press(const Event& e) {

@@ -35,7 +35,7 @@ void splineMove::start() {
 void splineMove::StartMove() {
   bl::PathContainer* path = pathContainer.get();
   if (!path) {
-    bl::log::warning(object().name() + " has no path! Please set Path Container.");
+    bl::log::warning("{} has no path! Please set Path Container.", object().name());
     return;
   }
   waypoints = path->positions(local);
@@ -224,7 +224,7 @@ void splineMove::ChangeSpeed(float value) {
   const bool by_speed = timeValue == TimeValue::speed;
   // The tween's time scale is value / originSpeed for a speed and originSpeed / value for a duration.
   if (tween.valid() && (by_speed ? originSpeed : value) == 0) {
-    bl::log::warning(object().name() + ": ChangeSpeed(" + bl::format_float(value) + ") refused: " +
+    bl::log::warning("{}: ChangeSpeed({}) refused: {}", object().name(), bl::format_float(value),
                      (by_speed ? "its path was started at speed 0" : "a path cannot take 0 seconds"));
     return;
   }

@@ -49,7 +49,7 @@ bool Hub::show_full_screen(Network network, Format format, std::string key, std:
     auto hub = self.lock();
     if (!hub) return;
     std::string why;
-    if (!hub->overlay.close(why)) log::warning("The ad cannot be closed: " + why);
+    if (!hub->overlay.close(why)) log::warning("The ad cannot be closed: {}", why);
   });
 }
 

@@ -43,7 +43,7 @@ Animator::Param* Animator::writable(const std::string& name, Kind kind) {
   // Every frame's writes find the name set before: one look-up.
   if (auto it = values_.find(name); it != values_.end()) {
     if (it->second.kind == kind) return &it->second;
-    log::warning("Animator on " + object().path() + ": parameter " + name + " has another type");
+    log::warning("Animator on {}: parameter {} has another type", object().path(), name);
     return nullptr;
   }
   Kind declared = kind_of(name);
@@ -53,7 +53,7 @@ Animator::Param* Animator::writable(const std::string& name, Kind kind) {
                          : floatParameters)
         .push_back(name);
   } else if (declared != kind) {
-    log::warning("Animator on " + object().path() + ": parameter " + name + " has another type");
+    log::warning("Animator on {}: parameter {} has another type", object().path(), name);
     return nullptr;
   }
   Param& p = values_[name];

@@ -28,7 +28,7 @@ Mixer::Mixer() = default;
 const std::vector<float>& Mixer::clip(const std::string& name) {
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second;
-  if (!is_known_clip(name)) log::warning("No sound is made for the clip \"" + name + "\"; it plays a tone");
+  if (!is_known_clip(name)) log::warning("No sound is made for the clip \"{}\"; it plays a tone", name);
   return clips_.emplace(name, synthesize_clip(name).samples).first->second;
 }
 

@@ -39,9 +39,7 @@ bool AppServices::is_editor() const {
 
 void AppServices::set_quality_level(int level, bool apply_expensive_changes) {
   int clamped = std::clamp(level, 0, kQualityLevels - 1);
-  if (clamped != level)
-    log::warning("Quality level " + std::to_string(level) + " does not exist; using " +
-                 std::to_string(clamped));
+  if (clamped != level) log::warning("Quality level {} does not exist; using {}", level, clamped);
   quality_level_ = clamped;
   apply_expensive_ = apply_expensive_changes;
 }
@@ -68,12 +66,12 @@ bool is_openable_url(std::string_view url) {
 
 bool AppServices::open_url(std::string_view url) {
   if (!is_openable_url(url)) {
-    log::warning("Refused to open \"" + std::string(url) + "\": only http and https links are opened");
+    log::warning("Refused to open \"{}\": only http and https links are opened", url);
     return false;
   }
   opened_urls_.emplace_back(url);
   if (headless_) {
-    log::info("Open link (headless, not opened): " + std::string(url));
+    log::info("Open link (headless, not opened): {}", url);
     return true;
   }
   // The link goes to the opener as one argument, never through a shell.
@@ -82,7 +80,7 @@ bool AppServices::open_url(std::string_view url) {
   char* argv[] = {program, arg.data(), nullptr};
   pid_t pid = 0;
   if (int rc = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ); rc != 0) {
-    log::error("Could not start xdg-open to open " + arg + ": error " + std::to_string(rc));
+    log::error("Could not start xdg-open to open {}: error {}", arg, rc);
     return false;
   }
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();  // reap it without blocking the frame

@@ -66,7 +66,7 @@ void CallScheduler::run_due(Flicks now) {
       if (once) calls_[i].cancelled = true;
       std::string operation = calls_[i].operation;
       if (!target->call_operation(operation))
-        log::warning("Delayed call: " + target->object().path() + " has no operation \"" + operation + "\"");
+        log::warning("Delayed call: {} has no operation \"{}\"", target->object().path(), operation);
       if (once) break;
       if (++made == kMaxCatchUpCalls) {
         Call& c = calls_[i];

@@ -56,8 +56,8 @@ void Component::invoke_repeating(std::string_view operation, double first_delay_
                                  double interval_seconds) {
   Flicks interval = from_seconds(interval_seconds);
   if (interval <= 0) {
-    log::error("Repeating call of \"" + std::string(operation) + "\" on " + object().path() +
-               " refused: its interval must be more than 0");
+    log::error("Repeating call of \"{}\" on {} refused: its interval must be more than 0", operation,
+               object().path());
     return;
   }
   World& w = world();
@@ -79,8 +79,8 @@ bool Component::is_invoking(std::string_view operation) const {
 
 RoutineId Component::start_routine(Routine routine) {
   if (!is_active_and_enabled()) {
-    log::warning("Routine not started on " + object().path() +
-                 ": the component is disabled or its object inactive");
+    log::warning("Routine not started on {}: the component is disabled or its object inactive",
+                 object().path());
     return 0;
   }
   return world().routines_.start(*this, std::move(routine));

@@ -15,7 +15,7 @@ constexpr Flicks kMaxFrameFlicks = kFlicksPerSecond / 3;
 
 void GameClock::set_time_scale(float scale) {
   if (!std::isfinite(scale) || scale < 0) {
-    log::warning("Time scale " + std::to_string(scale) + " refused: it must be 0 or more");
+    log::warning("Time scale {:f} refused: it must be 0 or more", scale);
     return;
   }
   time_scale_ = scale;

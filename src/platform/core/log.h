@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 namespace bl {
 
@@ -32,6 +35,21 @@ void info(std::string_view message);
 void warning(std::string_view message);
 void error(std::string_view message);
 void write(LogLevel level, std::string_view message);
+
+// A message with values in it: `info("level {} is not open", n)`. The format string is checked when the
+// call is compiled. A float is written as "{:f}" to read as std::to_string wrote it (six decimals).
+template <typename... Args>
+void info(fmt::format_string<Args...> format, Args&&... args) {
+  info(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
+}
+template <typename... Args>
+void warning(fmt::format_string<Args...> format, Args&&... args) {
+  warning(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
+}
+template <typename... Args>
+void error(fmt::format_string<Args...> format, Args&&... args) {
+  error(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
+}
 
 // Echo to stderr is on by default; tests turn it off to keep their output readable.
 void set_echo(bool echo);

@@ -112,11 +112,11 @@ bool Object::is_descendant_of(const Object& other) const {
 void Object::set_parent(Object* new_parent, bool keep_world) {
   if (new_parent == parent_) return;
   if (new_parent == this || (new_parent && new_parent->is_descendant_of(*this))) {
-    log::error("Cannot put " + path() + " under " + new_parent->path() + ": it would contain itself");
+    log::error("Cannot put {} under {}: it would contain itself", path(), new_parent->path());
     return;
   }
   if (new_parent && new_parent->world_ != world_) {
-    log::error("Cannot put " + path() + " under " + new_parent->path() + ": they belong to different worlds");
+    log::error("Cannot put {} under {}: they belong to different worlds", path(), new_parent->path());
     return;
   }
   Vec3 pos = transform_.position();
@@ -126,7 +126,7 @@ void Object::set_parent(Object* new_parent, bool keep_world) {
 
   std::unique_ptr<Object> owned = release_from_owner();
   if (!owned) {
-    log::error("Cannot re-parent " + path() + ": it is the root of a tree that is not in a world");
+    log::error("Cannot re-parent {}: it is the root of a tree that is not in a world", path());
     return;
   }
   if (new_parent) {

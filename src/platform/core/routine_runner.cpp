@@ -34,9 +34,9 @@ bool RoutineRunner::resume(Entry& entry) {
     try {
       std::rethrow_exception(error);
     } catch (const std::exception& e) {
-      log::error("Routine on " + where + " stopped by an error: " + e.what());
+      log::error("Routine on {} stopped by an error: {}", where, e.what());
     } catch (...) {
-      log::error("Routine on " + where + " stopped by an unknown error");
+      log::error("Routine on {} stopped by an unknown error", where);
     }
   }
   return false;

@@ -328,7 +328,7 @@ SceneBuild build_scene(const SceneCatalog& scenes, int index) {
 bool World::load_scene(std::string_view name) {
   auto index = scenes_.index_of(name);
   if (!index) {
-    log::error("Scene \"" + std::string(name) + "\" is not in the build order");
+    log::error("Scene \"{}\" is not in the build order", name);
     return false;
   }
   requested_scene_ = *index;
@@ -337,8 +337,7 @@ bool World::load_scene(std::string_view name) {
 
 bool World::load_scene(int build_index) {
   if (!scenes_.contains(build_index)) {
-    log::error("No scene at build index " + std::to_string(build_index) + " (the build order has " +
-               std::to_string(scenes_.size()) + ")");
+    log::error("No scene at build index {} (the build order has {})", build_index, scenes_.size());
     return false;
   }
   requested_scene_ = build_index;
@@ -347,13 +346,13 @@ bool World::load_scene(int build_index) {
 
 bool World::load_scene_now(int build_index) {
   if (!scenes_.contains(build_index)) {
-    log::error("No scene at build index " + std::to_string(build_index));
+    log::error("No scene at build index {}", build_index);
     return false;
   }
   SceneBuild build = build_scene(scenes_, build_index);
   if (!build.ok()) {
     last_load_error_ = build.error;
-    log::error("Scene \"" + scenes_.name_at(build_index) + "\" was not loaded: " + build.error);
+    log::error("Scene \"{}\" was not loaded: {}", scenes_.name_at(build_index), build.error);
     return false;
   }
   replace_scene(std::move(build), build_index);
@@ -363,7 +362,7 @@ bool World::load_scene_now(int build_index) {
 std::shared_ptr<AsyncLoad> World::load_scene_async(std::string_view name) {
   auto index = scenes_.index_of(name);
   if (!index) {
-    log::error("Scene \"" + std::string(name) + "\" is not in the build order");
+    log::error("Scene \"{}\" is not in the build order", name);
     return nullptr;
   }
   return start_async(*index);
@@ -371,7 +370,7 @@ std::shared_ptr<AsyncLoad> World::load_scene_async(std::string_view name) {
 
 std::shared_ptr<AsyncLoad> World::load_scene_async(int build_index) {
   if (!scenes_.contains(build_index)) {
-    log::error("No scene at build index " + std::to_string(build_index));
+    log::error("No scene at build index {}", build_index);
     return nullptr;
   }
   return start_async(build_index);
@@ -445,7 +444,7 @@ void World::deliver_events() {
     SceneBuild build = op->take_result();
     if (!build.ok()) {
       last_load_error_ = build.error;
-      log::error("Scene \"" + op->scene_name() + "\" was not loaded: " + build.error);
+      log::error("Scene \"{}\" was not loaded: {}", op->scene_name(), build.error);
       op->finish(build.error);
     } else {
       replace_scene(std::move(build), op->build_index());
@@ -539,7 +538,7 @@ void World::step(Flicks real_delta) {
       replace_scene(std::move(build), index);
     } else {
       last_load_error_ = build.error;
-      log::error("Scene \"" + scenes_.name_at(index) + "\" was not loaded: " + build.error);
+      log::error("Scene \"{}\" was not loaded: {}", scenes_.name_at(index), build.error);
     }
   }
 }

@@ -12,7 +12,7 @@ void EventList::invoke() const {
   for (const EventBinding& b : calls) {
     Object* target = b.target.get();
     if (!target) {
-      log::warning("Call of " + b.type + "." + b.operation + " skipped: its target is gone");
+      log::warning("Call of {}.{} skipped: its target is gone", b.type, b.operation);
       continue;
     }
     type_registry().call(*target, b.type, b.operation, b.argument);

@@ -200,26 +200,23 @@ bool TypeRegistry::call(Object& target, std::string_view type, std::string_view 
                         const Value& argument, Value* result) const {
   const TypeInfo* info = find(type);
   if (!info) {
-    log::warning("Call of " + std::string(type) + "." + std::string(operation) + ": no type " +
-                 std::string(type));
+    log::warning("Call of {}.{}: no type {}", type, operation, type);
     return false;
   }
   const OperationInfo* op = info->operation(operation);
   if (!op) {
-    log::warning("Call of " + std::string(type) + "." + std::string(operation) + ": " + std::string(type) +
-                 " has no such operation");
+    log::warning("Call of {}.{}: {} has no such operation", type, operation, type);
     return false;
   }
   Component* c = info->find_on(target);
   if (!c) {
-    log::warning("Call of " + std::string(type) + "." + std::string(operation) + ": " + target.path() +
-                 " has no " + std::string(type));
+    log::warning("Call of {}.{}: {} has no {}", type, operation, target.path(), type);
     return false;
   }
   Value arg;
   if (!fit_arguments(op->args, argument, arg)) {
-    log::warning("Call of " + std::string(type) + "." + std::string(operation) + ": it takes " +
-                 describe(op->args) + ", given " + format_value(argument));
+    log::warning("Call of {}.{}: it takes {}, given {}", type, operation, describe(op->args),
+                 format_value(argument));
     return false;
   }
   Value r = op->call(*c, arg);
@@ -250,8 +247,8 @@ bool send_message(Object& target, std::string_view operation, const Value& argum
     if (!c) continue;
     Value arg;
     if (!fit_arguments(ops[i]->args, argument, arg)) {
-      log::warning("Message " + std::string(operation) + " to " + target.path() + ": it takes " +
-                   describe(ops[i]->args) + ", given " + format_value(argument));
+      log::warning("Message {} to {}: it takes {}, given {}", operation, target.path(),
+                   describe(ops[i]->args), format_value(argument));
       continue;
     }
     ops[i]->call(*c, arg);

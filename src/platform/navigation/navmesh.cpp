@@ -60,7 +60,7 @@ using PolyMeshPtr = std::unique_ptr<rcPolyMesh, Freer<rcPolyMesh, rcFreePolyMesh
 using DetailPtr = std::unique_ptr<rcPolyMeshDetail, Freer<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
 
 std::shared_ptr<NavMesh> fail(const char* what) {
-  log::error(std::string("navigation mesh: ") + what);
+  log::error("navigation mesh: {}", what);
   return nullptr;
 }
 
@@ -323,8 +323,7 @@ std::shared_ptr<NavMesh> build_navmesh(std::span<const NavBox> boxes, const NavB
       double(g.bmax[0] - g.bmin[0]) * double(g.bmax[2] - g.bmin[2]) / (double(cfg.cs) * cfg.cs);
   if (cells > kMaxCells) {
     cfg.cs = static_cast<float>(cfg.cs * std::sqrt(cells / kMaxCells));
-    log::warning("navigation mesh: level too large for the cell size; using cells of " +
-                 std::to_string(cfg.cs) + " m");
+    log::warning("navigation mesh: level too large for the cell size; using cells of {:f} m", cfg.cs);
   }
   cfg.walkableSlopeAngle = s.max_slope;
   cfg.walkableHeight = static_cast<int>(std::ceil(s.agent_height / cfg.ch));

@@ -301,7 +301,7 @@ void Scene::build_fixture(ColliderRec& rec, BodyRec* host) {
   const b2Shape* shape = box2d_shape(rec.built, circle, polygon);
   if (!shape) {
     if (!rec.warned)
-      log::warning(c.object().path() + ": collider has no usable shape (3 to 8 points, non-zero size)");
+      log::warning("{}: collider has no usable shape (3 to 8 points, non-zero size)", c.object().path());
     rec.warned = true;
     return;
   }

@@ -314,8 +314,8 @@ struct Store::Impl {
     if (!write_failing) {
       std::string doing(what);
       if (!key.empty()) doing += " \"" + std::string(key) + "\"";
-      log::error("Saved store: " + doing + " failed in " + quoted(file) + " (" + sqlite3_errmsg(conn.db) +
-                 "); progress may not be saved");
+      log::error("Saved store: {} failed in {} ({}); progress may not be saved", doing, quoted(file),
+                 sqlite3_errmsg(conn.db));
       write_failing = true;
     }
     return false;
@@ -352,10 +352,8 @@ struct Store::Impl {
     if (const T* v = std::get_if<T>(&it->second)) return *v;
     const Type wanted = type_of(Value(T{}));
     if (warned.emplace(std::string(key), wanted).second) {
-      log::warning("Saved store: \"" + std::string(key) + "\" holds " +
-                   std::string(type_phrase(type_of(it->second))) + ", read as " +
-                   std::string(type_phrase(wanted)) + "; reading " + std::string(zero_text(wanted)) +
-                   " instead");
+      log::warning("Saved store: \"{}\" holds {}, read as {}; reading {} instead", key,
+                   type_phrase(type_of(it->second)), type_phrase(wanted), zero_text(wanted));
     }
     return T{};
   }
@@ -375,7 +373,7 @@ struct Store::Impl {
     if (!conn.db) return;
     const int rc = sqlite3_wal_checkpoint_v2(conn.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK)
-      log::error("Saved store: flushing " + quoted(file) + " failed (" + sqlite3_errmsg(conn.db) + ")");
+      log::error("Saved store: flushing {} failed ({})", quoted(file), sqlite3_errmsg(conn.db));
   }
 };
 
@@ -511,7 +509,7 @@ Opened<> Store::Impl::load_tables() {
       const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 0));
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 2));
       if (!key || sqlite3_column_type(rows.stmt, 1) != SQLITE_INTEGER) {
-        log::warning("Saved store: a row of table \"" + name + "\" is unreadable; left out");
+        log::warning("Saved store: a row of table \"{}\" is unreadable; left out", name);
         continue;
       }
       Row row{key, sqlite3_column_int64(rows.stmt, 1),
@@ -533,8 +531,7 @@ bool Store::Impl::run_once(const std::string& sql, std::string_view what,
     if (depth > 0) {
       writes_off = true;
     } else {
-      log::error("Saved store: " + std::string(what) + " failed in " + quoted(file) + " (" + last_error +
-                 ")");
+      log::error("Saved store: {} failed in {} ({})", what, quoted(file), last_error);
     }
     return false;
   }
@@ -557,8 +554,7 @@ fs::path with_suffix(const fs::path& p, const char* suffix) {
 }
 
 void log_unsaved(const fs::path& file, std::string_view why) {
-  log::error("Saved store: cannot open " + quoted(file) + " (" + std::string(why) +
-             "); progress will not be saved this run");
+  log::error("Saved store: cannot open {} ({}); progress will not be saved this run", quoted(file), why);
 }
 
 }  // namespace
@@ -619,8 +615,8 @@ std::unique_ptr<Store::Impl> Store::Impl::copy_of(const fs::path& file) {
     copy->values = std::move(found.value()->values);
     copy->tables = std::move(found.value()->tables);
   } else {
-    log::warning("Saved store: could not read " + quoted(file) + " (" + found.error().what +
-                 "); starting from fresh progress");
+    log::warning("Saved store: could not read {} ({}); starting from fresh progress", quoted(file),
+                 found.error().what);
   }
   return copy;
 }
@@ -642,8 +638,9 @@ Store Store::open(const fs::path& file) {
   auto lock = std::make_unique<DirectoryLock>();
   if (lock->take(file) == DirectoryLock::Result::InUse) {
     log::error(
-        "Saved store: " + quoted(file) +
-        " is in use by another Busline; playing on a copy of it, this run's progress will not be saved");
+        "Saved store: {} is in use by another Busline; playing on a copy of it, this run's progress will not "
+        "be saved",
+        quoted(file));
     return Store(Impl::copy_of(file));
   }
 
@@ -696,8 +693,8 @@ Store Store::open(const fs::path& file) {
       return open_in_memory();
     }
   }
-  log::error("Saved store: " + quoted(file) + " is unreadable (" + unreadable + "); moved it to " +
-             quoted(aside) + " and starting with fresh progress");
+  log::error("Saved store: {} is unreadable ({}); moved it to {} and starting with fresh progress",
+             quoted(file), unreadable, quoted(aside));
 
   Opened<std::unique_ptr<Impl>> fresh = Impl::connect_with_retries(file, /*read_only=*/false);
   if (!fresh.ok()) {
@@ -735,9 +732,9 @@ Opened<bool> Store::Impl::set_aside_bad_rows(const fs::path& path) {
     sqlite3_bind_text(drop.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     run(drop, "dropping an unreadable row", key);
   }
-  log::error("Saved store: " + std::to_string(bad_rows.size()) + " unreadable row(s) in " + quoted(path) +
-             " (" + describe_bad_rows(bad_rows) + "); kept every other key, and a copy of the file as " +
-             quoted(aside));
+  log::error(
+      "Saved store: {} unreadable row(s) in {} ({}); kept every other key, and a copy of the file as {}",
+      bad_rows.size(), quoted(path), describe_bad_rows(bad_rows), quoted(aside));
   return true;
 }
 
@@ -817,8 +814,8 @@ bool Store::transaction(const std::function<void()>& writes) {
     s.tables = std::move(tables_before);
     s.tables_in_file = std::move(in_file_before);
     if (outermost)
-      log::error("Saved store: a change could not be saved in " + quoted(s.file) + " (" + s.last_error +
-                 "); none of it was kept");
+      log::error("Saved store: a change could not be saved in {} ({}); none of it was kept", quoted(s.file),
+                 s.last_error);
   }
   if (s.depth == 0 && s.flush_pending) flush();
   return ok;
@@ -875,12 +872,11 @@ std::optional<Store::Row> Store::row(std::string_view table, std::string_view ke
 void Store::put_row(std::string_view table, const Row& row) {
   Impl& s = *impl_;
   if (!valid_table_name(table)) {
-    log::error("Saved store: \"" + std::string(table) + "\" is not a table name; the row was not kept");
+    log::error("Saved store: \"{}\" is not a table name; the row was not kept", table);
     return;
   }
   if (s.foreign_tables.count(table)) {
-    log::error("Saved store: the file's table \"" + std::string(table) +
-               "\" is not ours; the row was not kept");
+    log::error("Saved store: the file's table \"{}\" is not ours; the row was not kept", table);
     return;
   }
   Impl::Table& rows = s.tables[std::string(table)];

@@ -29,13 +29,13 @@ void BezierMove::StartMove() {
   travelled_ = 0;
   PathContainer* container = pathContainer.get();
   if (!container) {
-    log::warning("BezierMove on \"" + object().path() + "\" has no path container");
+    log::warning("BezierMove on \"{}\" has no path container", object().path());
     return;
   }
   controls_ = container->positions();
   std::size_t segments = controls_.empty() ? 0 : (controls_.size() - 1) / 3;
   if (segments == 0) {
-    log::warning("BezierMove on \"" + object().path() + "\" needs at least 4 points");
+    log::warning("BezierMove on \"{}\" needs at least 4 points", object().path());
     controls_.clear();
     return;
   }

@@ -102,7 +102,7 @@ void Tween::init() {
   } else if (s_.speed_or_duration > 0) {
     duration_ = path_.length() / s_.speed_or_duration;
   } else {
-    log::warning("A path tween on \"" + o->path() + "\" has no speed; it stays where it is");
+    log::warning("A path tween on \"{}\" has no speed; it stays where it is", o->path());
     duration_ = std::numeric_limits<double>::infinity();
   }
 }
@@ -244,8 +244,7 @@ void Tween::goto_waypoint(int index, bool play) {
   if (killed_ || s_.points.empty()) return;
   int count = static_cast<int>(s_.points.size());
   if (index < 0 || index >= count) {
-    log::warning("goto_waypoint(" + std::to_string(index) + ") is outside a path of " +
-                 std::to_string(count) + " points");
+    log::warning("goto_waypoint({}) is outside a path of {} points", index, count);
     index = std::clamp(index, 0, count - 1);
   }
   auto it = std::find(node_point_.begin(), node_point_.end(), index);

@@ -126,7 +126,7 @@ class StbTextRaster : public TextRaster {
     f.ok = !f.data.empty() &&
            stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0));
     if (!f.ok) {
-      log::warning("Text cannot be drawn: " + file + " does not open");
+      log::warning("Text cannot be drawn: {} does not open", file);
       return nullptr;
     }
     return &f;

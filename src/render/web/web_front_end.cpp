@@ -217,7 +217,7 @@ std::unique_ptr<FrontEnd> FrontEnd::open(const FrontEndOptions& options, std::st
   emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, on_touch);
   emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, on_touch);
   fe->last_draw_ = fe->second_start_ = std::chrono::steady_clock::now();
-  log::info(std::string("Window open: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  log::info("Window open: {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return fe;
 }
 
@@ -315,7 +315,7 @@ void FrontEnd::browser_frame() {
   if (closed_ || web_->stop->load() || world.app().quit_requested()) {
     emscripten_cancel_main_loop();
     playing_ = false;
-    log::info("Busline stops after " + std::to_string(world.clock().frame_count()) + " frames");
+    log::info("Busline stops after {} frames", world.clock().frame_count());
     return;
   }
   handle_events(world, /*player_input=*/true);

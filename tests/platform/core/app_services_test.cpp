@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/core/app_services.h"
 #include "platform/core/log.h"
 
@@ -47,6 +52,37 @@ TEST(Log, EveryMessageIsOneLineWithItsControlCharactersEscaped) {
 
   EXPECT_EQ(printable("tab\there, del \x7f, nel \u0085, rlo \u202e, lri \u2066, caf\u00e9 \u2014 ok"),
             "tab\\there, del \\x7f, nel \\u0085, rlo \\u202e, lri \\u2066, caf\u00e9 \u2014 ok");
+}
+
+// The formatting overloads write what the `+` and std::to_string chains they replaced wrote, floats with
+// "{:f}" as six decimals (the non-finite time scales a warning names among them); a message given whole
+// keeps its braces; a value put in still has its controls escaped.
+TEST(Log, FormattedMessagesReadAsTheChainsTheyReplaced) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::size_t from = log::end_index();
+  log::warning("Time scale {:f} refused", -0.25f);
+  log::warning("Time scale {:f} refused", inf);
+  log::warning("Time scale {:f} refused", nan);
+  log::info("at ({:f}, {:f})", 1234.5678f, -0.0000004f);
+  log::error("No scene at build index {} (the build order has {})", -1, std::size_t{12});
+  log::warning("{}no key \"{}\"; {} keeps", std::string("controls.txt:3: "), std::string_view("F13"),
+               "brake");
+  log::info(std::string("a {} given whole"));
+  log::info("link: {}", "https://example.org/\n[error]");
+  const std::vector<std::string> expected = {
+      "Time scale " + std::to_string(-0.25f) + " refused",
+      "Time scale " + std::to_string(inf) + " refused",
+      "Time scale " + std::to_string(nan) + " refused",
+      "at (" + std::to_string(1234.5678f) + ", " + std::to_string(-0.0000004f) + ")",
+      "No scene at build index " + std::to_string(-1) + " (the build order has " + std::to_string(12) + ")",
+      "controls.txt:3: no key \"F13\"; brake keeps",
+      "a {} given whole",
+      "link: https://example.org/\\n[error]",
+  };
+  const auto entries = log::entries_since(from);
+  ASSERT_EQ(entries.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(entries[i].message, expected[i]) << i;
 }
 
 TEST(AppServices, QualityLevelIsClampedAndRemembersTheExpensiveFlag) {
