@@ -4,6 +4,7 @@
 #   scripts/tour.sh                      build/default's game, shots in build/tour-shots/WxH/
 #   scripts/tour.sh OUT                  shots in OUT/WxH/
 #   BUILD=build/x SIZES="1280x720" scripts/tour.sh
+#   SCRIPT=tests/tour/playtest.txt SIZES=1280x720 scripts/tour.sh build/playtest-shots   (docs/playtest.md)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -11,7 +12,7 @@ build="${BUILD:-build/default}"
 out="${1:-build/tour-shots}"
 sizes="${SIZES:-1024x768 1280x720 1680x720}"
 game="$root/$build/src/app/busline"
-script="$root/tests/tour/tour.txt"
+script="$root/${SCRIPT:-tests/tour/tour.txt}"
 
 [[ -x "$game" ]] || { echo "tour.sh: no game at $game (build it first, or set BUILD)" >&2; exit 2; }
 case "$out" in /*) ;; *) out="$root/$out" ;; esac
