@@ -41,10 +41,12 @@ bool door_button_up() {
 
 }  // namespace
 
-std::string stop_line(int index, int count, bool pick_up, float metres) {
+std::string stop_line(int index, int count, bool pick_up, float metres, bool all_wheels_in) {
+  // Once every wheel counts, the distance to the zone's middle would read as "go on a bit".
+  const std::string where =
+      all_wheels_in ? std::string("hold still") : std::to_string(std::lround(std::max(0.0f, metres))) + " m";
   return "Stop " + std::to_string(index + 1) + " of " + std::to_string(count) + " \u00B7 " +
-         (pick_up ? "Pick-up" : "Drop-off") + " \u00B7 " +
-         std::to_string(std::lround(std::max(0.0f, metres))) + " m";
+         (pick_up ? "Pick-up" : "Drop-off") + " \u00B7 " + where;
 }
 
 std::string speed_line(float kmh) {
@@ -92,7 +94,11 @@ void LevelGuide::update() {
         d.y = 0;
         metres = d.length();
       }
-      line = stop_line(stops->currntParkingPointCounter, count, pick != nullptr, metres);
+      const bool armed = (pick && stops->pickParkingStart) || (drop && drop->dropParkingStart);
+      const bool all_in =
+          armed && (pick ? pick->frontleft && pick->frontRight && pick->backLeft && pick->backRight
+                         : drop->frontleft && drop->frontRight && drop->backLeft && drop->backRight);
+      line = stop_line(stops->currntParkingPointCounter, count, pick != nullptr, metres, all_in);
       color = pick ? kPickColor : kDropColor;
     } else if (stops) {
       line = "Every stop served";

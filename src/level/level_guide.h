@@ -32,8 +32,9 @@ class LevelGuide : public bl::Component, public bl::SceneSingleton<LevelGuide> {
   void show_total(int cash);
 };
 
-// The HUD line for stop `index` (from 0) of `count`, `metres` away. Pure, for tests.
-std::string stop_line(int index, int count, bool pick_up, float metres);
+// The HUD line for stop `index` (from 0) of `count`, `metres` away, or held still once the zone counts
+// all four wheels. Pure, for tests.
+std::string stop_line(int index, int count, bool pick_up, float metres, bool all_wheels_in = false);
 // The speedometer's text: "23 km/h", "R 4 km/h" backing up.
 std::string speed_line(float kmh);
 

@@ -24,14 +24,16 @@ TEST(LevelGuide, TheStopLineSaysWhichStopOfHowManyItsKindAndHowFar) {
     int index, count;
     bool pick_up;
     float metres;
+    bool all_in;
     const char* line;
   };
   const Case cases[] = {
-      {0, 3, true, 35.2f, "Stop 1 of 3 \u00B7 Pick-up \u00B7 35 m"},
-      {2, 3, false, 0.4f, "Stop 3 of 3 \u00B7 Drop-off \u00B7 0 m"},
-      {4, 7, true, 129.5f, "Stop 5 of 7 \u00B7 Pick-up \u00B7 130 m"},
+      {0, 3, true, 35.2f, false, "Stop 1 of 3 \u00B7 Pick-up \u00B7 35 m"},
+      {2, 3, false, 0.4f, false, "Stop 3 of 3 \u00B7 Drop-off \u00B7 0 m"},
+      {4, 7, true, 129.5f, false, "Stop 5 of 7 \u00B7 Pick-up \u00B7 130 m"},
+      {0, 3, true, 3.2f, true, "Stop 1 of 3 \u00B7 Pick-up \u00B7 hold still"},
   };
-  for (const Case& c : cases) EXPECT_EQ(stop_line(c.index, c.count, c.pick_up, c.metres), c.line);
+  for (const Case& c : cases) EXPECT_EQ(stop_line(c.index, c.count, c.pick_up, c.metres, c.all_in), c.line);
 }
 
 TEST(LevelGuide, TheSpeedometerShowsWholeKilometresAnHourAndMarksReversing) {
