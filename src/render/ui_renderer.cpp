@@ -451,11 +451,15 @@ void UiRenderer::text(const std::string& s, Rect box, int px, Vec3 color, TextAl
     glUniform1f(program_.uniform("uAlpha"), a);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   };
-  // A soft drop shadow keeps light text readable over a bright 3D view.
+  // A soft drop shadow and a faint dark rim keep light text readable over a bright 3D view (thin light
+  // text over a pavement or a shelter was lost with the shadow alone).
   const bool light = color.x + color.y + color.z > 1.5f;
-  if (shadow && light)
-    draw_at(std::max(1.0f, static_cast<float>(px) / 18), std::max(1.0f, static_cast<float>(px) / 18),
-            {0, 0, 0}, 0.45f);
+  if (shadow && light) {
+    const float d = std::max(1.0f, static_cast<float>(px) / 18);
+    const float rim[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& r : rim) draw_at(r[0], r[1], {0, 0, 0}, 0.3f);
+    draw_at(d, d, {0, 0, 0}, 0.45f);
+  }
   draw_at(0, 0, color, 1);
   glUniform1i(program_.uniform("uMode"), 0);
 }
