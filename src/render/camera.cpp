@@ -9,6 +9,7 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/rect.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "platform/visual/shape.h"
 #include "render/hud.h"
 
 namespace bl::render {
@@ -213,7 +214,7 @@ View CameraRig::update(const World& world, std::optional<Vec3> showroom, Vec3 sh
       // From the driver's eyes when the bus has a driver, with his hands on the wheel in the view.
       Vec3 eye{-0.55f, 2.3f, 3.7f};
       float dip = 1.2f;
-      if (const Object* driver = bus->find_child("Driver"))
+      if (const Object* driver = child_with_role(*bus, ShapeRole::Driver))
         eye = driver->transform().local_position() + Vec3{0, 1.0f, -0.35f}, dip = 2.4f;
       view.eye = t.transform_point(eye);
       view.target = view.eye + fwd * 10 + Vec3{0, -dip, 0};

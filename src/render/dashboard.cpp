@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "platform/visual/shape.h"
 
 namespace bl::render {
 
@@ -31,7 +32,8 @@ void add_dashboard(SceneVisuals& visuals, const World& world) {
   // The driver's seat, his wheel half a metre ahead of him; without a driver, the seat the cockpit
   // camera takes then.
   Vec3 seat{-0.55f, 1.3f, 3.7f - 0.35f};
-  if (const Object* driver = bus->find_child("Driver")) seat = driver->transform().local_position();
+  if (const Object* driver = child_with_role(*bus, ShapeRole::Driver))
+    seat = driver->transform().local_position();
   float width = 2.3f;
   if (const auto* box = bus->get_component<BoxCollider>())
     width = std::max(1.0f, std::fabs(box->size.x) - 0.1f);

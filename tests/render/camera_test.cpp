@@ -14,6 +14,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_measure.h"
+#include "platform/visual/shape.h"
 #include "render/camera.h"
 #include "render/dashboard.h"
 #include "render/scene_visuals.h"
@@ -193,6 +194,7 @@ TEST(Dashboard, TheNeedleSweepsTheDialWithTheSpeed) {
 // turns as the bus speeds up.
 TEST_F(CameraRigTest, TheCockpitsDashboardIsBeyondTheWheelAndUnderTheRoadAhead) {
   Object& driver = bus->create_child("Driver");
+  driver.add_component<Shape>().role = ShapeRole::Driver;  // as the bus files say who drives
   driver.transform().set_local_position({-0.6f, 1.0f, 3.5f});
   driver.create_child("SteeringWheel").transform().set_local_position({0, 0.4f, 0.5f});
   rig.set_mode(CameraMode::Cockpit);

@@ -1,5 +1,6 @@
 #include "platform/visual/shape.h"
 
+#include "platform/core/object.h"
 #include "platform/data/type_registry.h"
 
 namespace bl {
@@ -24,6 +25,13 @@ void register_visual_types(TypeRegistry& registry) {
       .field("opacity", &Shape::opacity)
       .field("castsShadow", &Shape::castsShadow)
       .field("onMinimap", &Shape::onMinimap);
+}
+
+const Object* child_with_role(const Object& parent, ShapeRole role) {
+  for (const auto& child : parent.children())
+    for (const Shape* s : child->get_components<Shape>())
+      if (s->enabled() && s->role == role) return child.get();
+  return nullptr;
 }
 
 }  // namespace bl

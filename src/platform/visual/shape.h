@@ -58,6 +58,9 @@ class Shape : public Component {
   bool onMinimap = true;  // false leaves it out of the minimap (a ghost is nobody's way)
 };
 
+// The first child of `parent` that carries an enabled Shape of `role` (a bus's driver, say), or null.
+const Object* child_with_role(const Object& parent, ShapeRole role);
+
 // "Shape": fields kind, role, size, center, color, opacity, castsShadow, onMinimap. Registering twice does
 // nothing.
 void register_visual_types(TypeRegistry& registry);
