@@ -16,10 +16,6 @@
 
 namespace bl {
 
-std::vector<std::string> enum_names(NavArea) {
-  return {"Walkable", "Drivable"};
-}
-
 namespace {
 
 // Recast area ids: 0 means unwalkable, and where spans merge the larger id wins.
@@ -28,24 +24,6 @@ unsigned char recast_area(NavArea a) {
 }
 unsigned short poly_flags(unsigned char recast_id) {
   return recast_id == 0 ? 0 : static_cast<unsigned short>(1u << (recast_id - 1));
-}
-
-void collect_under(const Object& o, std::vector<NavBox>& out) {
-  if (!o.active_self()) return;
-  for (auto* a : o.get_components<NavigationArea>()) {
-    if (!a->enabled()) continue;
-    NavBox box;
-    box.area = a->area;
-    const Transform& t = o.transform();
-    const float hx = a->size.x * 0.5f, hz = a->size.z * 0.5f;
-    const Vec3 c = a->center;
-    box.corners[0] = t.transform_point(c + Vec3{-hx, 0, -hz});
-    box.corners[1] = t.transform_point(c + Vec3{-hx, 0, hz});
-    box.corners[2] = t.transform_point(c + Vec3{hx, 0, hz});
-    box.corners[3] = t.transform_point(c + Vec3{hx, 0, -hz});
-    out.push_back(box);
-  }
-  for (const auto& ch : o.children()) collect_under(*ch, out);
 }
 
 template <typename T, void (*Free)(T*)>
@@ -70,36 +48,6 @@ constexpr double kMaxCells = 16.0 * 1024 * 1024;
 constexpr int kTileCells = 128;
 
 }  // namespace
-
-NavBox NavBox::flat(Vec3 c, float size_x, float size_z, float yaw_degrees, NavArea area) {
-  NavBox box;
-  box.area = area;
-  const Quat r = Quat::euler({0, yaw_degrees, 0});
-  const float hx = size_x * 0.5f, hz = size_z * 0.5f;
-  box.corners[0] = c + r.rotate({-hx, 0, -hz});
-  box.corners[1] = c + r.rotate({-hx, 0, hz});
-  box.corners[2] = c + r.rotate({hx, 0, hz});
-  box.corners[3] = c + r.rotate({hx, 0, -hz});
-  return box;
-}
-
-std::vector<NavBox> collect_areas(const Object& root) {
-  std::vector<NavBox> out;
-  collect_under(root, out);
-  return out;
-}
-
-std::vector<NavBox> collect_areas(const World& world) {
-  std::vector<NavBox> out;
-  for (Object* root : world.roots()) collect_under(*root, out);
-  return out;
-}
-
-float NavPath::length() const {
-  float sum = 0;
-  for (std::size_t i = 1; i < corners.size(); ++i) sum += distance(corners[i - 1], corners[i]);
-  return sum;
-}
 
 NavMesh::NavMesh(std::unique_ptr<nav_detail::MeshData> data) : data_(std::move(data)) {}
 NavMesh::~NavMesh() = default;
