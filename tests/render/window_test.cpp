@@ -2,15 +2,12 @@
 // level, played by a script in a real window (Xvfb, or SDL's offscreen driver when there is no X server),
 // with a screenshot of each screen checked for what a player would see.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include "app/game_app.h"
@@ -19,50 +16,17 @@
 #include "platform/script/script_runner.h"
 #include "platform/store/store.h"
 #include "render/front_end.h"
+#include "support/window_shots.h"
 
 namespace {
 
-// Mesa's drivers are unloaded at exit, before the leak check runs, and the few allocations they keep
-// could then not be named for the suppressions in lsan.supp: keep them loaded for the whole process.
-const bool kDriversPinned = [] {
-  for (const char* lib :
-       {"libGLX_mesa.so.0", "libEGL_mesa.so.0", "libgallium_dri.so",
-        "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
-    dlopen(lib, RTLD_NOW | RTLD_NODELETE);
-  return true;
-}();
-
 namespace fs = std::filesystem;
-
-struct Png {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;
-  std::array<int, 3> at(int x, int y) const {
-    const std::size_t i =
-        (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
-
-Png load(const fs::path& file) {
-  Png p;
-  int n = 0;
-  unsigned char* data = stbi_load(file.string().c_str(), &p.w, &p.h, &n, 3);
-  if (!data) return p;
-  p.rgb.assign(data, data + static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h) * 3);
-  stbi_image_free(data);
-  return p;
-}
+using test_support::load_png;
+using test_support::Png;
 
 // Not one flat colour: many distinct colours across the picture.
 bool has_content(const Png& p) {
-  std::set<int> colours;
-  for (int y = 0; y < p.h; y += 7)
-    for (int x = 0; x < p.w; x += 7) {
-      auto c = p.at(x, y);
-      colours.insert((c[0] / 8) << 10 | (c[1] / 8) << 5 | (c[2] / 8));
-    }
-  return colours.size() > 12;
+  return test_support::distinct_colours(p) > 12;
 }
 
 int difference(std::array<int, 3> a, std::array<int, 3> b) {
@@ -130,7 +94,7 @@ TEST_F(WindowTest, EachScreenOfTheFlowIsDrawnWithItsWidgets) {
                           {"level.png", 1220, 130, 640, 150}};
   for (const Check& c : checks) {
     SCOPED_TRACE(c.file);
-    Png p = load(dir_ / c.file);
+    Png p = load_png(dir_ / c.file);
     ASSERT_EQ(p.w, 1280);
     ASSERT_EQ(p.h, 720);
     EXPECT_TRUE(has_content(p));
@@ -139,14 +103,14 @@ TEST_F(WindowTest, EachScreenOfTheFlowIsDrawnWithItsWidgets) {
 
   // The menu's banner, once its network has one on screen: a light strip across the bottom, where the
   // splash scene's settings put it, over the menu.
-  Png splash = load(dir_ / "splash.png"), banner = load(dir_ / "banner.png");
+  Png splash = load_png(dir_ / "splash.png"), banner = load_png(dir_ / "banner.png");
   ASSERT_EQ(banner.w, 1280);
   auto light = [](std::array<int, 3> c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
   EXPECT_TRUE(light(banner.at(640, 695)));
   EXPECT_FALSE(light(banner.at(640, 640)));
   EXPECT_FALSE(light(splash.at(640, 695)));
   // The level's minimap in the top-left corner, framed in white, under the level number.
-  Png level = load(dir_ / "level.png");
+  Png level = load_png(dir_ / "level.png");
   EXPECT_TRUE(light(level.at(21, 180)));
   EXPECT_TRUE(light(level.at(115, 85)));
   EXPECT_GT(difference(level.at(115, 150), level.at(21, 180)), 60);
@@ -157,7 +121,7 @@ TEST_F(WindowTest, AFourByThreeWindowKeepsTheMenuReadable) {
                        "press @MainMenuUIManager.onClikStartBtn\nframes 2\n" + shot("showroom43.png") +
                        "press @VehicleManager.vehicleSelectClick\nframes 2\n" + shot("levels43.png");
   ASSERT_EQ(run(script, 960, 720), 0);
-  Png p = load(dir_ / "menu43.png");
+  Png p = load_png(dir_ / "menu43.png");
   ASSERT_EQ(p.w, 960);
   EXPECT_TRUE(has_content(p));
   // The centred Start button moves with the narrower screen.
@@ -166,7 +130,7 @@ TEST_F(WindowTest, AFourByThreeWindowKeepsTheMenuReadable) {
   // button, at the far left of the layout, is in the top-left corner.
   for (const char* file : {"showroom43.png", "levels43.png"}) {
     SCOPED_TRACE(file);
-    Png q = load(dir_ / file);
+    Png q = load_png(dir_ / file);
     ASSERT_EQ(q.w, 960);
     EXPECT_GT(difference(q.at(24, 37), q.at(24, 150)), 60);
   }

@@ -2,9 +2,7 @@
 // written at the window's size and shows a picture, not one flat colour, and the three cameras show
 // three different pictures. Skipped where no window can be made.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,45 +18,13 @@
 #include "app/game_app.h"
 #include "platform/core/log.h"
 #include "render/front_end.h"
+#include "support/window_shots.h"
 
 namespace {
 
-// Mesa's drivers are kept loaded to the end, as in render_window_tests (lsan.supp).
-const bool kDriversPinned = [] {
-  for (const char* lib :
-       {"libGLX_mesa.so.0", "libEGL_mesa.so.0", "libgallium_dri.so",
-        "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
-    dlopen(lib, RTLD_NOW | RTLD_NODELETE);
-  return true;
-}();
-
 namespace fs = std::filesystem;
-
-struct Png {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;
-};
-
-Png load(const fs::path& file) {
-  Png p;
-  int n = 0;
-  unsigned char* data = stbi_load(file.string().c_str(), &p.w, &p.h, &n, 3);
-  if (!data) return p;
-  p.rgb.assign(data, data + static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h) * 3);
-  stbi_image_free(data);
-  return p;
-}
-
-// Distinct colours on a 7-pixel grid, at 5 bits a channel: a flat or nearly flat picture has a few.
-std::size_t colours(const Png& p) {
-  std::set<int> seen;
-  for (int y = 0; y < p.h; y += 7)
-    for (int x = 0; x < p.w; x += 7) {
-      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.w) + x) * 3;
-      seen.insert((p.rgb[i] / 8) << 10 | (p.rgb[i + 1] / 8) << 5 | (p.rgb[i + 2] / 8));
-    }
-  return seen.size();
-}
+using test_support::load_png;
+using test_support::Png;
 
 // Share of grid pixels that differ by more than a little between two pictures of one size.
 double changed(const Png& a, const Png& b) {
@@ -118,10 +83,10 @@ TEST(Tour, EveryShotIsWrittenAtTheWindowsSizeAndShowsAPicture) {
   std::map<std::string, Png> pngs;
   for (const auto& name : names) {
     SCOPED_TRACE(name);
-    Png p = load(dir / name);
+    Png p = load_png(dir / name);
     ASSERT_EQ(p.w, 1280) << "not written, or not at the window's size";
     ASSERT_EQ(p.h, 720);
-    EXPECT_GT(colours(p), 12u) << "one flat colour";
+    EXPECT_GT(test_support::distinct_colours(p), 12u) << "one flat colour";
     pngs[name] = std::move(p);
   }
   // The camera command changes the view: the three cameras at one spot show different pictures.
