@@ -1,24 +1,8 @@
 # The front end of the browser build: the same renderer and input rules over WebGL 2 and the page's
-# events (web_front_end.cpp), text by stb_truetype, sound by OpenAL. The rest of the sources are the
-# desktop's (../CMakeLists.txt), less its SDL2 window and SDL_ttf text.
+# events (web_front_end.cpp), text by stb_truetype, sound by OpenAL. The rest are the sources both builds
+# share (BUSLINE_RENDER_SHARED_SOURCES in ../CMakeLists.txt).
 add_library(busline_render
-  bindings.cpp
-  camera.cpp
-  dashboard.cpp
-  figures.cpp
-  frame_pacer.cpp
-  front_end_shared.cpp
-  gl_program.cpp
-  hud.cpp
-  key_buttons.cpp
-  meshes.cpp
-  renderer.cpp
-  scene_renderer.cpp
-  scene_visuals.cpp
-  sprite_looks.cpp
-  still_city.cpp
-  touch_drive.cpp
-  ui_renderer.cpp
+  ${BUSLINE_RENDER_SHARED_SOURCES}
   web/stb_image_write.cpp
   web/stb_text_raster.cpp
   web/web_front_end.cpp
