@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/mat4.h"
 #include "platform/core/math.h"
-#include "render/mat4.h"
 
 namespace bl {
 class Object;

@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "platform/core/mat4.h"
 #include "platform/core/math.h"
-#include "render/mat4.h"
 #include "render/meshes.h"
 
 namespace bl::render {

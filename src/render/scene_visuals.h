@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/mat4.h"
 #include "platform/core/math.h"
 #include "platform/core/world_state.h"
-#include "render/mat4.h"
 #include "render/meshes.h"
 
 namespace bl {

@@ -91,7 +91,7 @@ std::vector<Footprint> drawn(const content::City& city, const char* group) {
   std::filesystem::remove(path);
   std::vector<Footprint> out;
   for (const bl::render::VisualItem& i : scene.items()) {
-    const bl::render::Mat4& m = i.model;
+    const bl::Mat4& m = i.model;
     const bl::Vec3 c = m.transform_point({0, 0, 0});
     const bl::Vec3 x{m.at(0, 0), m.at(1, 0), m.at(2, 0)}, y{m.at(0, 1), m.at(1, 1), m.at(2, 1)},
         z{m.at(0, 2), m.at(1, 2), m.at(2, 2)};

@@ -1,12 +1,12 @@
 #pragma once
-// Column-major 4x4 matrices for the GL side, built from the engine's y-up vectors and quaternions.
+// Column-major 4x4 matrices (the layout GL reads), built from the engine's y-up vectors and quaternions.
 
 #include <array>
 #include <cmath>
 
 #include "platform/core/math.h"
 
-namespace bl::render {
+namespace bl {
 
 struct Mat4 {
   std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -105,4 +105,4 @@ inline Mat4 look_at(Vec3 eye, Vec3 target, Vec3 up) {
   return r;
 }
 
-}  // namespace bl::render
+}  // namespace bl
