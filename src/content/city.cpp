@@ -10,7 +10,7 @@
 
 namespace content {
 
-Vec2 unit(Heading h) {
+Vec2d unit(Heading h) {
   switch (h) {
     case Heading::North:
       return {0, 1};
@@ -109,8 +109,8 @@ bool City::four_way(JunctionId id) const {
   return true;
 }
 
-Vec2 City::lane_point(const Lane& lane, double d) const {
-  Vec2 f = unit(lane.heading);
+Vec2d City::lane_point(const Lane& lane, double d) const {
+  Vec2d f = unit(lane.heading);
   return centre(lane.from) + f * d + right_of(f) * (kLaneWidth / 2);
 }
 
@@ -132,21 +132,21 @@ double City::turn_offset(Move m) {
   return 0;
 }
 
-std::vector<Vec2> City::turn_arc(JunctionId id, Heading in, Heading out, double step) const {
+std::vector<Vec2d> City::turn_arc(JunctionId id, Heading in, Heading out, double step) const {
   Move m = move_between(in, out);
   if (m == Move::Straight) return {};
   double t = turn_offset(m), half = kLaneWidth / 2;
-  Vec2 c = centre(id), fi = unit(in), fo = unit(out);
-  Vec2 entry = c - fi * t + right_of(fi) * half;
-  Vec2 exit = c + fo * t + right_of(fo) * half;
-  Vec2 pivot = m == Move::Right ? entry + right_of(fi) * kTurnRadius : entry - right_of(fi) * kTurnRadius;
+  Vec2d c = centre(id), fi = unit(in), fo = unit(out);
+  Vec2d entry = c - fi * t + right_of(fi) * half;
+  Vec2d exit = c + fo * t + right_of(fo) * half;
+  Vec2d pivot = m == Move::Right ? entry + right_of(fi) * kTurnRadius : entry - right_of(fi) * kTurnRadius;
   double a0 = std::atan2(entry.z - pivot.z, entry.x - pivot.x);
-  double sweep = m == Move::Right ? -kPi / 2 : kPi / 2;
-  int n = std::max(2, static_cast<int>(std::ceil(kTurnRadius * kPi / 2 / step)));
-  std::vector<Vec2> out_points;
+  double sweep = m == Move::Right ? -kPiOf<double> / 2 : kPiOf<double> / 2;
+  int n = std::max(2, static_cast<int>(std::ceil(kTurnRadius * kPiOf<double> / 2 / step)));
+  std::vector<Vec2d> out_points;
   for (int k = 0; k <= n; ++k) {
     double a = a0 + sweep * k / n;
-    out_points.push_back(pivot + Vec2{std::cos(a), std::sin(a)} * kTurnRadius);
+    out_points.push_back(pivot + Vec2d{std::cos(a), std::sin(a)} * kTurnRadius);
   }
   out_points.back() = exit;
   return out_points;
@@ -292,7 +292,7 @@ void dress_building(Node& n, const Building& b) {
 // Where the levels' stop zones lie, each with the way a bus drives in: a shelter stands by each, and the
 // lamps and arrows keep clear of them.
 struct StopPlace {
-  Vec2 centre;
+  Vec2d centre;
   Heading heading;
 };
 
@@ -300,7 +300,7 @@ std::vector<StopPlace> stop_places(const City& city) {
   std::vector<StopPlace> out;
   for (const LevelPlan& plan : level_plans())
     for (const StopPlan& s : plan.stops) {
-      const Vec2 c = city.lane_point(s.lane, s.d);
+      const Vec2d c = city.lane_point(s.lane, s.d);
       bool known = false;
       for (const StopPlace& o : out)
         known = known || (o.heading == s.lane.heading && distance(o.centre, c) < 8);
@@ -309,7 +309,7 @@ std::vector<StopPlace> stop_places(const City& city) {
   return out;
 }
 
-bool near_a_stop(const std::vector<StopPlace>& stops, Vec2 p, double clear) {
+bool near_a_stop(const std::vector<StopPlace>& stops, Vec2d p, double clear) {
   for (const StopPlace& s : stops)
     if (distance(s.centre, p) < clear) return true;
   return false;
@@ -318,7 +318,7 @@ bool near_a_stop(const std::vector<StopPlace>& stops, Vec2 p, double clear) {
 // A shelter on the pavement behind the waiting passengers: roof, back pane, posts, a bench and
 // the stop's sign. Its +x points away from the road.
 Node shelter(int k, const StopPlace& stop) {
-  const Vec2 f = unit(stop.heading), right = right_of(f);
+  const Vec2d f = unit(stop.heading), right = right_of(f);
   Node n("Shelter" + std::to_string(k));
   n.at(stop.centre + right * 6.5).turned(yaw_of(stop.heading));
   n.add("Shape", role_shape("Shelter", rgb_of(bl::palette::kPickZone)));
@@ -343,7 +343,7 @@ std::string city_json(const City& city, const JsonOptions& options) {
   for (int i = 0; i < city.avenues(); ++i)
     for (int j = 0; j < city.streets(); ++j) {
       JunctionId id{i, j};
-      Vec2 c = city.centre(id);
+      Vec2d c = city.centre(id);
       auto reach = [&](Heading h) { return city.has_arm(id, h) ? J : R; };
       roads.add(slab("Junction" + junction_name(id),
                      span(c.x - reach(Heading::West), c.x + reach(Heading::East), c.z - reach(Heading::South),
@@ -374,7 +374,7 @@ std::string city_json(const City& city, const JsonOptions& options) {
       for (Heading h : {Heading::North, Heading::East}) {
         auto next = city.neighbour(id, h);
         if (!next) continue;
-        Vec2 f = unit(h), a = c + f * J, b = city.centre(*next) - f * J;
+        Vec2d f = unit(h), a = c + f * J, b = city.centre(*next) - f * J;
         double len = distance(a, b);
         Box2 arm{(a + b) * 0.5, R, len / 2, yaw_of(h)};
         std::string name = std::string(h == Heading::North ? "Avenue" : "Street") + junction_name(id);
@@ -392,7 +392,7 @@ std::string city_json(const City& city, const JsonOptions& options) {
           const double keep = City::kCrossingFromCentre + City::kCrossingWidth / 2 + 3 - J;
           for (double side : {-1.0, 1.0})
             for (double z = -len / 2 + keep + (side > 0 ? 0 : 15); z <= len / 2 - keep; z += 30) {
-              const Vec2 at = arm.centre + f * z + right_of(f) * (side * (R + 0.5));
+              const Vec2d at = arm.centre + f * z + right_of(f) * (side * (R + 0.5));
               if (near_a_stop(stops, at, 14)) continue;
               const double x = side * (R + 0.5);
               Json lamp = role_shape("Lamp", rgb_of(bl::palette::kLampLit), -side * 1.1, 6, 0);
@@ -406,7 +406,7 @@ std::string city_json(const City& city, const JsonOptions& options) {
       // Stop lines on the lanes coming in, and the crossings in front of them.
       for (Heading arm : {Heading::North, Heading::East, Heading::South, Heading::West}) {
         if (!city.has_arm(id, arm)) continue;
-        Vec2 f = unit(arm), side = right_of(f * -1.0);
+        Vec2d f = unit(arm), side = right_of(f * -1.0);
         bool crossing = city.has_crossing(id, arm);
         double at = crossing ? City::kCrossingFromCentre + City::kCrossingWidth / 2 + 0.5 : J + 0.5;
         markings.add(
@@ -414,7 +414,7 @@ std::string city_json(const City& city, const JsonOptions& options) {
                  {c + f * at + side * (City::kLaneWidth / 2), City::kLaneWidth / 2 - 0.2, 0.2, yaw_of(arm)},
                  kPaintTop, 0.01, kPaint, options));
         // An arrow on the lane coming in, pointing at the junction, unless a stop zone lies there.
-        if (const Vec2 p = c + f * (at + 8) + side * (City::kLaneWidth / 2);
+        if (const Vec2d p = c + f * (at + 8) + side * (City::kLaneWidth / 2);
             options.shapes && !near_a_stop(stops, p, 10.5)) {
           Node arrow("Arrow" + std::to_string(++arrows));
           arrow.at(p).turned(yaw_of(reverse(arm)));

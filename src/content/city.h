@@ -16,7 +16,7 @@ namespace content {
 
 enum class Heading { North, East, South, West };
 
-Vec2 unit(Heading h);
+Vec2d unit(Heading h);
 double yaw_of(Heading h);
 Heading reverse(Heading h);
 const char* name_of(Heading h);
@@ -78,7 +78,7 @@ class City {
   double street_z(int j) const { return street_z_.at(static_cast<std::size_t>(j)); }
 
   bool valid(JunctionId id) const { return id.i >= 0 && id.i < avenues() && id.j >= 0 && id.j < streets(); }
-  Vec2 centre(JunctionId id) const { return {avenue_x(id.i), street_z(id.j)}; }
+  Vec2d centre(JunctionId id) const { return {avenue_x(id.i), street_z(id.j)}; }
   std::optional<JunctionId> neighbour(JunctionId id, Heading h) const;
   bool has_arm(JunctionId id, Heading h) const { return neighbour(id, h).has_value(); }
   bool four_way(JunctionId id) const;
@@ -87,7 +87,7 @@ class City {
   // Centre to centre.
   double length(const Lane& lane) const { return distance(centre(lane.from), centre(end(lane))); }
   // On the lane's centre line, `d` metres on from the centre of the junction it leaves.
-  Vec2 lane_point(const Lane& lane, double d) const;
+  Vec2d lane_point(const Lane& lane, double d) const;
   // Pedestrians cross every arm of a junction except the avenues' short stems down to the quay.
   bool has_crossing(JunctionId id, Heading arm) const;
 
@@ -95,7 +95,7 @@ class City {
   static double turn_offset(Move m);
   // The lane's centre through a turn from `in` to `out` at the junction, from the straight it leaves to
   // the straight it joins, points at most `step` apart; empty for straight on.
-  std::vector<Vec2> turn_arc(JunctionId id, Heading in, Heading out, double step) const;
+  std::vector<Vec2d> turn_arc(JunctionId id, Heading in, Heading out, double step) const;
 
   int block_columns() const { return avenues() - 1; }
   int block_rows() const { return streets() - 1; }

@@ -57,16 +57,16 @@ std::string metres(double v) {
   return buf;
 }
 
-std::string at(Vec2 p) {
+std::string at(Vec2d p) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", p.x, p.z);
   return buf;
 }
 
-Vec2 ground(bl::Vec3 v) {
+Vec2d ground(bl::Vec3 v) {
   return {v.x, v.z};
 }
-Vec2 place(const bl::Object& o) {
+Vec2d place(const bl::Object& o) {
   return ground(o.transform().position());
 }
 double heading(const bl::Object& o) {
@@ -100,13 +100,13 @@ bool under_body(const bl::Object& o) {
 // A box collider's outline on the ground.
 Box2 outline(const bl::Object& o, const bl::BoxCollider& box) {
   bl::Vec3 s = o.transform().lossy_scale();
-  Vec2 c = ground(o.transform().transform_point(box.center));
+  Vec2d c = ground(o.transform().transform_point(box.center));
   return {c, std::abs(box.size.x * s.x) / 2, std::abs(box.size.z * s.z) / 2, heading(o)};
 }
 
 Box2 outline(const bl::Object& o, const bl::Shape& shape) {
   bl::Vec3 s = o.transform().lossy_scale();
-  Vec2 c = ground(o.transform().transform_point(shape.center));
+  Vec2d c = ground(o.transform().transform_point(shape.center));
   return {c, std::abs(shape.size.x * s.x) / 2, std::abs(shape.size.z * s.z) / 2, heading(o)};
 }
 
@@ -129,17 +129,17 @@ struct Surroundings {
         buildings.push_back({o.path(), outline(o, *box)});
     }
   }
-  const Named* building_at(Vec2 p) const {
+  const Named* building_at(Vec2d p) const {
     for (const Named& b : buildings)
       if (b.box.contains(p)) return &b;
     return nullptr;
   }
-  const Named* water_at(Vec2 p) const {
+  const Named* water_at(Vec2d p) const {
     for (const Named& w : water)
       if (w.box.contains(p)) return &w;
     return nullptr;
   }
-  bool on_road(Vec2 p) const {
+  bool on_road(Vec2d p) const {
     for (const Disc& k : kerbs)
       if (k.contains(p)) return false;
     for (const Box2& r : roads)
@@ -234,8 +234,8 @@ struct Zone {
   bool pick = false;
 };
 
-std::vector<Vec2> path_points(const splineMove& walker) {
-  std::vector<Vec2> out;
+std::vector<Vec2d> path_points(const splineMove& walker) {
+  std::vector<Vec2d> out;
   if (bl::PathContainer* p = walker.pathContainer.get())
     for (bl::Vec3 v : p->positions()) out.push_back(ground(v));
   return out;
@@ -255,9 +255,9 @@ void check_level(Checker& c, const bl::Object& level, const Surroundings& city,
     return;
   }
   const bl::Object& start_marker = level.child(0);
-  const Vec2 start = place(start_marker);
+  const Vec2d start = place(start_marker);
 
-  auto stands_clear = [&](const bl::Object& o, Vec2 p, const std::string& what) {
+  auto stands_clear = [&](const bl::Object& o, Vec2d p, const std::string& what) {
     if (const Named* b = here.building_at(p)) c.add(L, o, what + " inside " + b->path + " at " + at(p));
     if (const Named* w = here.water_at(p)) c.add(L, o, what + " in the water of " + w->path + " at " + at(p));
   };
@@ -303,7 +303,7 @@ void check_level(Checker& c, const bl::Object& level, const Surroundings& city,
     for (const Bus& b : buses) {
       bool fits = true;
       for (const Box2& w : b.wheels)
-        for (Vec2 corner : w.corners())
+        for (Vec2d corner : w.corners())
           fits = fits && std::abs(corner.x) <= z.box.half_x && std::abs(corner.z) <= z.box.half_z;
       if (!fits) c.add(L, *z.object, "is too small for the wheels of " + b.object->name());
     }
@@ -334,7 +334,7 @@ void check_level(Checker& c, const bl::Object& level, const Surroundings& city,
   };
 
   // Pedestrians, city cars and off-road cars.
-  std::vector<std::pair<const bl::Object*, std::vector<Vec2>>> walks, drives;
+  std::vector<std::pair<const bl::Object*, std::vector<Vec2d>>> walks, drives;
   std::vector<const bl::Object*> off_road;
   visit(level, [&](const bl::Object& o) {
     auto* walker = o.get_component<splineMove>();
@@ -350,9 +350,9 @@ void check_level(Checker& c, const bl::Object& level, const Surroundings& city,
     }
   });
   for (auto& [o, points] : walks)
-    for (Vec2 p : sample(points, 1, true)) stands_clear(*o, p, "walks");
+    for (Vec2d p : sample(points, 1, true)) stands_clear(*o, p, "walks");
   for (auto& [o, points] : drives)
-    for (Vec2 p : sample(points, 1, true)) stands_clear(*o, p, "drives");
+    for (Vec2d p : sample(points, 1, true)) stands_clear(*o, p, "drives");
 
   if (!off_road.empty()) {
     // Off-road cars find their way on the level's own navigation mesh, over its drivable areas.
@@ -397,7 +397,7 @@ void check_level(Checker& c, const bl::Object& level, const Surroundings& city,
     if (double d = polyline_distance(start, points, true); d < c.limits.start_reach)
       c.add(L, *o, "drives " + metres(d) + " from the start marker");
     bool crossed = false;
-    for (Vec2 p : sample(points, 0.5, true))
+    for (Vec2d p : sample(points, 0.5, true))
       for (const Zone& z : zones)
         if (!crossed && z.box.contains(p, 0.9)) {
           c.add(L, *o, "drives through the stop zone " + z.object->path() + " at " + at(p));
@@ -408,7 +408,7 @@ void check_level(Checker& c, const bl::Object& level, const Surroundings& city,
   // The route: from the start, on the road, through every zone in order along the zone's +z.
   const bl::Object* route_object = level.find_child("Route");
   auto* route_path = route_object ? route_object->get_component<bl::PathContainer>() : nullptr;
-  std::vector<Vec2> route;
+  std::vector<Vec2d> route;
   if (route_path)
     for (bl::Vec3 v : route_path->positions()) route.push_back(ground(v));
   if (route.size() < 2) {
@@ -420,7 +420,7 @@ void check_level(Checker& c, const bl::Object& level, const Surroundings& city,
   if (city.roads.empty()) {
     c.add(L, *route_object, "cannot be checked against the road: the city has no road surfaces");
   } else {
-    for (Vec2 p : sample(route, 0.5))
+    for (Vec2d p : sample(route, 0.5))
       if (!here.on_road(p)) {
         c.add(L, *route_object, "leaves the road at " + at(p));
         break;
@@ -430,10 +430,10 @@ void check_level(Checker& c, const bl::Object& level, const Surroundings& city,
   for (const Bus& b : buses)
     half_w = std::max(half_w, b.half_width), half_l = std::max(half_l, b.half_length);
   {
-    std::vector<Vec2> line = sample(route, 1);
+    std::vector<Vec2d> line = sample(route, 1);
     bool hit = false;
     for (std::size_t k = 0; k + 1 < line.size() && !hit; ++k) {
-      Vec2 dir = line[k + 1] - line[k];
+      Vec2d dir = line[k + 1] - line[k];
       if (dir.length() < 1e-6) continue;
       Box2 bus{line[k], half_w, half_l, yaw_of(dir)};
       for (const Named& b : here.buildings)
@@ -452,13 +452,13 @@ void check_level(Checker& c, const bl::Object& level, const Surroundings& city,
   for (std::size_t k = 1; k < route.size(); ++k)
     along.push_back(along.back() + distance(route[k - 1], route[k]));
   double from = 0;
-  const double aligned = std::cos(5 * kPi / 180);
+  const double aligned = std::cos(5 * kPiOf<double> / 180);
   for (const Zone& z : zones) {
-    Vec2 fwd = facing(z.box.yaw);
+    Vec2d fwd = facing(z.box.yaw);
     double found = -1;
     for (std::size_t k = 0; k + 1 < route.size() && found < 0; ++k) {
       if (along[k + 1] < from) continue;
-      Vec2 a = route[k], b = route[k + 1], ab = b - a;
+      Vec2d a = route[k], b = route[k + 1], ab = b - a;
       double len = ab.length();
       if (len < 1e-9 || dot(ab * (1 / len), fwd) < aligned) continue;
       double t = std::clamp(dot(z.box.centre - a, ab) / (len * len), 0.0, 1.0);
@@ -478,7 +478,7 @@ void check_level(Checker& c, const bl::Object& level, const Surroundings& city,
             static_cast<std::size_t>(std::upper_bound(along.begin(), along.end(), s) - along.begin());
         k = std::clamp<std::size_t>(k, 1, route.size() - 1);
         double seg = along[k] - along[k - 1];
-        Vec2 p = seg > 0 ? route[k - 1] + (route[k] - route[k - 1]) * ((s - along[k - 1]) / seg) : route[k];
+        Vec2d p = seg > 0 ? route[k - 1] + (route[k] - route[k - 1]) * ((s - along[k - 1]) / seg) : route[k];
         if (std::abs(dot(p - z.box.centre, right_of(fwd))) > c.limits.through_zone) {
           c.add(L, *z.object,
                 "has no straight approach of " + metres(c.limits.approach) + " along the route");

@@ -110,12 +110,12 @@ int turns_along(const std::vector<Lane>& lanes, std::size_t a, std::size_t b) {
   return n;
 }
 
-void push_point(std::vector<Vec2>& points, Vec2 p) {
+void push_point(std::vector<Vec2d>& points, Vec2d p) {
   if (points.empty() || distance(points.back(), p) > 0.001) points.push_back(p);
 }
 
 // Points every `step` or less from a to b along a straight, through the given distances on it.
-void push_straight(std::vector<Vec2>& points, Vec2 a, Vec2 b, std::vector<double> through, double step) {
+void push_straight(std::vector<Vec2d>& points, Vec2d a, Vec2d b, std::vector<double> through, double step) {
   double len = distance(a, b);
   through.push_back(0);
   through.push_back(len);
@@ -130,7 +130,7 @@ void push_straight(std::vector<Vec2>& points, Vec2 a, Vec2 b, std::vector<double
 struct PlannedRoute {
   std::vector<Lane> lanes;
   std::vector<std::size_t> stop_lane;  // index into lanes, per stop
-  std::vector<Vec2> points;
+  std::vector<Vec2d> points;
   int fewest_turns = 1000;
 };
 
@@ -173,22 +173,22 @@ PlannedRoute plan_route(const City& city, const LevelPlan& plan) {
     }
     push_straight(r.points, city.lane_point(lane, s0), city.lane_point(lane, s1), through, kStraightStep);
     if (!last)
-      for (Vec2 p : city.turn_arc(city.end(lane), lane.heading, r.lanes[m + 1].heading, kArcStep))
+      for (Vec2d p : city.turn_arc(city.end(lane), lane.heading, r.lanes[m + 1].heading, kArcStep))
         push_point(r.points, p);
   }
   return r;
 }
 
 // A car's round of a block, starting half way along one of its sides.
-std::vector<Vec2> block_round(const City& city, int column, int row, int phase) {
+std::vector<Vec2d> block_round(const City& city, int column, int row, int phase) {
   std::array<Lane, 4> loop = city.block_loop(column, row);
-  std::vector<Vec2> points;
+  std::vector<Vec2d> points;
   for (int q = 0; q < 4; ++q) {
     const Lane& lane = loop[static_cast<std::size_t>((q + phase) % 4)];
     const Lane& next = loop[static_cast<std::size_t>((q + phase + 1) % 4)];
     double t = City::turn_offset(Move::Right), len = city.length(lane);
     if (q == 0) push_point(points, city.lane_point(lane, len / 2));
-    for (Vec2 p : city.turn_arc(city.end(lane), lane.heading, next.heading, kArcStep)) push_point(points, p);
+    for (Vec2d p : city.turn_arc(city.end(lane), lane.heading, next.heading, kArcStep)) push_point(points, p);
     if (q == 3) push_point(points, city.lane_point(next, t));
   }
   // the walker closes the round itself, from the last point back to the first
@@ -196,15 +196,15 @@ std::vector<Vec2> block_round(const City& city, int column, int row, int phase) 
 }
 
 struct Walk {
-  std::vector<Vec2> points;
+  std::vector<Vec2d> points;
   double to_route = 0;    // nearest approach to the route
   std::size_t along = 0;  // the route point it comes nearest to
 };
 
 // Pedestrians' rounds: along both pavements of a road and over it at both ends, or round a junction over
 // all four of its crossings.
-std::vector<std::vector<Vec2>> pedestrian_rounds(const City& city) {
-  std::vector<std::vector<Vec2>> out;
+std::vector<std::vector<Vec2d>> pedestrian_rounds(const City& city) {
+  std::vector<std::vector<Vec2d>> out;
   const double cross = City::kCrossingFromCentre, side = City::kWalkOffset;
   for (int i = 0; i < city.avenues(); ++i)
     for (int j = 0; j < city.streets(); ++j) {
@@ -212,8 +212,8 @@ std::vector<std::vector<Vec2>> pedestrian_rounds(const City& city) {
       for (Heading h : {Heading::North, Heading::East}) {
         auto other = city.neighbour(id, h);
         if (!other || !city.has_crossing(id, h) || !city.has_crossing(*other, reverse(h))) continue;
-        Vec2 f = unit(h), r = right_of(f);
-        Vec2 c1 = city.centre(id) + f * cross, c2 = city.centre(*other) - f * cross;
+        Vec2d f = unit(h), r = right_of(f);
+        Vec2d c1 = city.centre(id) + f * cross, c2 = city.centre(*other) - f * cross;
         out.push_back({c1 + r * side, c2 + r * side, c2 - r * side, c1 - r * side});
       }
     }
@@ -221,10 +221,10 @@ std::vector<std::vector<Vec2>> pedestrian_rounds(const City& city) {
     for (int j = 0; j < city.streets(); ++j) {
       JunctionId id{i, j};
       if (!city.four_way(id)) continue;
-      Vec2 c = city.centre(id);
-      std::vector<Vec2> round;
+      Vec2d c = city.centre(id);
+      std::vector<Vec2d> round;
       for (Heading h : {Heading::North, Heading::East, Heading::South, Heading::West}) {
-        Vec2 f = unit(h), r = right_of(f);  // over the arm ahead, then round the corner to the next one
+        Vec2d f = unit(h), r = right_of(f);  // over the arm ahead, then round the corner to the next one
         round.push_back(c + f * cross - r * side);
         round.push_back(c + f * cross + r * side);
         round.push_back(c + f * side + r * side);
@@ -234,16 +234,16 @@ std::vector<std::vector<Vec2>> pedestrian_rounds(const City& city) {
   return out;
 }
 
-double to_polyline(const std::vector<Vec2>& shape, const std::vector<Vec2>& line, bool closed) {
+double to_polyline(const std::vector<Vec2d>& shape, const std::vector<Vec2d>& line, bool closed) {
   double best = 1e300;
-  for (Vec2 p : sample(shape, 1, closed)) best = std::min(best, polyline_distance(p, line));
+  for (Vec2d p : sample(shape, 1, closed)) best = std::min(best, polyline_distance(p, line));
   return best;
 }
 
-std::size_t nearest_index(const std::vector<Vec2>& shape, const std::vector<Vec2>& line) {
+std::size_t nearest_index(const std::vector<Vec2d>& shape, const std::vector<Vec2d>& line) {
   std::size_t best = 0;
   double bd = 1e300;
-  for (Vec2 p : sample(shape, 2, true))
+  for (Vec2d p : sample(shape, 2, true))
     for (std::size_t k = 0; k < line.size(); ++k)
       if (double d = distance(p, line[k]); d < bd) bd = d, best = k;
   return best;
@@ -300,9 +300,9 @@ Node bumper() {
   return n;
 }
 
-Node path_node(const std::string& name, const std::vector<Vec2>& points, bool local) {
+Node path_node(const std::string& name, const std::vector<Vec2d>& points, bool local) {
   Node n(name);
-  Vec2 origin = local ? points.front() : Vec2{};
+  Vec2d origin = local ? points.front() : Vec2d{};
   if (local) n.at(origin);
   n.add("PathContainer");
   for (std::size_t k = 0; k < points.size(); ++k) {
@@ -479,7 +479,7 @@ struct LevelLayout {
   const City& city;
   const LevelPlan& plan;
   PlannedRoute route;
-  Vec2 start;
+  Vec2d start;
   double zone_w = 0, zone_l = 0;
   int picks = 0, drops = 0, waiting = 0;
   std::vector<Box2> zones;
@@ -500,7 +500,7 @@ Node stop_zones(LevelLayout& layout) {
   stops.add("ParkingController", sequencer);
   int pick_no = 0, drop_no = 0;
   for (const StopPlan& s : plan.stops) {
-    Vec2 c = city.lane_point(s.lane, s.d);
+    Vec2d c = city.lane_point(s.lane, s.d);
     zones.push_back({c, zone_w / 2, zone_l / 2, yaw_of(s.lane.heading)});
     // a zone lies between the crossings (or the junctions) at either end of its road
     double near = city.has_crossing(s.lane.from, s.lane.heading) ? kCrossingEnd : City::kJunctionHalf;
@@ -553,7 +553,7 @@ void add_pedestrians(const LevelLayout& layout, std::vector<Node>& top) {
   const City& city = layout.city;
   const LevelPlan& plan = layout.plan;
   const PlannedRoute& route = layout.route;
-  const Vec2 start = layout.start;
+  const Vec2d start = layout.start;
   const std::vector<Box2>& zones = layout.zones;
   std::vector<Walk> walks;
   for (auto& round : pedestrian_rounds(city)) {
@@ -562,7 +562,7 @@ void add_pedestrians(const LevelLayout& layout, std::vector<Node>& top) {
     if (plan.gentle ? w.to_route < kGentleGap : w.to_route > 1) continue;
     bool near_zone = false;
     for (const Box2& z : zones)
-      for (Vec2 p : sample(round, 1, true)) near_zone = near_zone || z.contains(p, 3);
+      for (Vec2d p : sample(round, 1, true)) near_zone = near_zone || z.contains(p, 3);
     if (!near_zone) walks.push_back(std::move(w));
   }
   std::stable_sort(walks.begin(), walks.end(), [&](const Walk& a, const Walk& b) {
@@ -608,9 +608,9 @@ bool add_off_road_cars(const LevelLayout& layout, std::vector<Node>& top) {
   const Park* park = nullptr;
   double best = 1e300;
   for (const Park& p : city.parks())
-    for (Vec2 q : route.points)
+    for (Vec2d q : route.points)
       if (double d = p.area.distance_to(q); d < best) best = d, park = &p;
-  Vec2 c = park->area.centre;
+  Vec2d c = park->area.centre;
   Node field("Field");
   field.at(c);
   Json area = Json::object();
@@ -618,10 +618,10 @@ bool add_off_road_cars(const LevelLayout& layout, std::vector<Node>& top) {
   area["area"] = "Drivable";
   field.add("NavigationArea", area);
   top.push_back(field);
-  const Vec2 corners[] = {{c.x - kMarkerHalfX, c.z - kMarkerHalfZ},
-                          {c.x + kMarkerHalfX, c.z - kMarkerHalfZ},
-                          {c.x + kMarkerHalfX, c.z + kMarkerHalfZ},
-                          {c.x - kMarkerHalfX, c.z + kMarkerHalfZ}};
+  const Vec2d corners[] = {{c.x - kMarkerHalfX, c.z - kMarkerHalfZ},
+                           {c.x + kMarkerHalfX, c.z - kMarkerHalfZ},
+                           {c.x + kMarkerHalfX, c.z + kMarkerHalfZ},
+                           {c.x - kMarkerHalfX, c.z + kMarkerHalfZ}};
   for (int k = 0; k < 4; ++k) {
     Node m("OffRoadPos" + std::to_string(k + 1));
     m.tag = "OffRoadPos";
@@ -654,7 +654,7 @@ void add_city_cars(const LevelLayout& layout, std::vector<Node>& top) {
   const City& city = layout.city;
   const LevelPlan& plan = layout.plan;
   const PlannedRoute& route = layout.route;
-  const Vec2 start = layout.start;
+  const Vec2d start = layout.start;
   const std::vector<Box2>& zones = layout.zones;
   std::vector<JunctionId> route_junctions;
   for (const Lane& l : route.lanes) route_junctions.push_back(l.from), route_junctions.push_back(city.end(l));
@@ -673,9 +673,9 @@ void add_city_cars(const LevelLayout& layout, std::vector<Node>& top) {
       bool clear = true;
       for (const Lane& l : loop)
         for (const StopPlan& s : plan.stops) clear = clear && !(l == s.lane);
-      std::vector<Vec2> path = block_round(city, col, row, 0);
+      std::vector<Vec2d> path = block_round(city, col, row, 0);
       for (const Box2& z : zones)
-        for (Vec2 p : sample(path, 1, true)) clear = clear && !z.contains(p, 1);
+        for (Vec2d p : sample(path, 1, true)) clear = clear && !z.contains(p, 1);
       clear = clear && polyline_distance(start, path, true) >= kClearOfStart;
       if (plan.gentle)
         for (const Lane& l : loop) clear = clear && !on_route(l.from);
@@ -690,7 +690,7 @@ void add_city_cars(const LevelLayout& layout, std::vector<Node>& top) {
   for (int k = 0; k < plan.city_cars; ++k) {
     const Round& r = rounds[static_cast<std::size_t>(k) % loops];
     int phase = (static_cast<std::size_t>(k) / loops) % 2 == 0 ? 0 : 2;
-    std::vector<Vec2> points = block_round(city, r.column, r.row, phase);
+    std::vector<Vec2d> points = block_round(city, r.column, r.row, phase);
     std::string path = numbered("CityCarPath", k + 1);
     top.push_back(path_node(path, points, true));
     Node car(numbered("CityCar", k + 1));

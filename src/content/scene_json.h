@@ -30,7 +30,7 @@ struct Node {
 
   Node() = default;
   explicit Node(std::string n) : name(std::move(n)) {}
-  Node& at(Vec2 p, double height = 0) {
+  Node& at(Vec2d p, double height = 0) {
     placed = true;
     x = p.x, y = height, z = p.z;
     return *this;

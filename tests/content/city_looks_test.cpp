@@ -71,7 +71,7 @@ struct Footprint {
   double bottom = 0;
 };
 
-content::Vec2 ground(bl::Vec3 v) {
+content::Vec2d ground(bl::Vec3 v) {
   return {v.x, v.z};
 }
 
@@ -95,7 +95,7 @@ std::vector<Footprint> drawn(const content::City& city, const char* group) {
     const bl::Vec3 c = m.transform_point({0, 0, 0});
     const bl::Vec3 x{m.at(0, 0), m.at(1, 0), m.at(2, 0)}, y{m.at(0, 1), m.at(1, 1), m.at(2, 1)},
         z{m.at(0, 2), m.at(1, 2), m.at(2, 2)};
-    out.push_back({{ground(c), x.length() / 2, z.length() / 2, content::yaw_of(content::Vec2{z.x, z.z})},
+    out.push_back({{ground(c), x.length() / 2, z.length() / 2, content::yaw_of(content::Vec2d{z.x, z.z})},
                    c.y - y.length() / 2});
   }
   return out;
@@ -134,7 +134,7 @@ TEST_F(CityLooksScene, TheFurnitureStandsWhereNoBusRiderOrWalkerGoes) {
   ASSERT_GT(low.size(), 100u);
   const std::vector<Footprint> roads = drawn(city, "Roads");
 
-  auto on_road = [&](content::Vec2 p) {
+  auto on_road = [&](content::Vec2d p) {
     for (const auto& k : kerbs->children())
       if (const bl::Shape* s = k->get_component<bl::Shape>();
           s && content::distance(ground(k->transform().position()), p) < s->size.x / 2)
@@ -144,7 +144,7 @@ TEST_F(CityLooksScene, TheFurnitureStandsWhereNoBusRiderOrWalkerGoes) {
     return false;
   };
   for (const Footprint& f : low)
-    for (content::Vec2 corner : f.box.corners())
+    for (content::Vec2d corner : f.box.corners())
       EXPECT_FALSE(on_road(corner)) << "a solid on the road at " << corner.x << ", " << corner.z;
 
   for (const content::LevelPlan& plan : content::level_plans()) {
@@ -153,9 +153,9 @@ TEST_F(CityLooksScene, TheFurnitureStandsWhereNoBusRiderOrWalkerGoes) {
     for (const auto& top : level.roots) {
       // Pedestrians' rounds, their walkers' width away.
       if (top->name().rfind("PedestrianPath", 0) == 0) {
-        std::vector<content::Vec2> round;
+        std::vector<content::Vec2d> round;
         for (const auto& p : top->children()) round.push_back(ground(p->transform().position()));
-        for (content::Vec2 p : content::sample(round, 0.5, true))
+        for (content::Vec2d p : content::sample(round, 0.5, true))
           for (const Footprint& f : low)
             if (f.bottom < 2.1) {  // under a shelter's roof or a sign's plate a walker goes on
               EXPECT_GE(f.box.distance_to(p), 0.4)
@@ -168,8 +168,8 @@ TEST_F(CityLooksScene, TheFurnitureStandsWhereNoBusRiderOrWalkerGoes) {
         const auto* box = zone->get_component<bl::BoxCollider>();
         ASSERT_TRUE(box);
         const bl::Vec3 f = zone->transform().forward();
-        const double yaw = content::yaw_of(content::Vec2{f.x, f.z});
-        const content::Vec2 c = ground(zone->transform().position()), right = content::right_of({f.x, f.z});
+        const double yaw = content::yaw_of(content::Vec2d{f.x, f.z});
+        const content::Vec2d c = ground(zone->transform().position()), right = content::right_of({f.x, f.z});
         // From the zone's kerb side to a step beyond the waiting passengers, the zone's length.
         const double from = box->size.x / 2, to = 5.3;
         const content::Box2 strip{c + right * ((from + to) / 2), (to - from) / 2, box->size.z / 2, yaw};

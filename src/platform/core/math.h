@@ -3,8 +3,49 @@
 // its local +z, as the driving plane is x/z.
 
 #include <cmath>
+#include <numbers>
 
 namespace bl {
+
+// Pi in the scalar at hand; kPi is the object tree's float one.
+template <class T>
+inline constexpr T kPiOf = std::numbers::pi_v<T>;
+inline constexpr float kPi = kPiOf<float>;
+inline constexpr float kDegToRad = kPi / 180.0f;
+inline constexpr float kRadToDeg = 180.0f / kPi;
+
+// A vector on the ground plane: x east, z north. Vec2 is the object tree's float form; the city's layout
+// works in Vec2d, doubles, so the files made from it come out the same to the last digit.
+template <class T>
+struct Vec2T {
+  T x = 0, z = 0;
+
+  constexpr Vec2T operator+(Vec2T o) const { return {x + o.x, z + o.z}; }
+  constexpr Vec2T operator-(Vec2T o) const { return {x - o.x, z - o.z}; }
+  constexpr Vec2T operator-() const { return {-x, -z}; }
+  constexpr Vec2T operator*(T s) const { return {x * s, z * s}; }
+  constexpr Vec2T operator/(T s) const { return {x / s, z / s}; }
+  constexpr Vec2T& operator+=(Vec2T o) { return *this = *this + o; }
+  constexpr Vec2T& operator-=(Vec2T o) { return *this = *this - o; }
+  constexpr bool operator==(const Vec2T&) const = default;
+
+  T length() const { return std::hypot(x, z); }
+  Vec2T normalized() const {
+    T l = length();
+    return l > 0 ? *this / l : Vec2T{};
+  }
+};
+using Vec2 = Vec2T<float>;
+using Vec2d = Vec2T<double>;
+
+template <class T>
+constexpr T dot(Vec2T<T> a, Vec2T<T> b) {
+  return a.x * b.x + a.z * b.z;
+}
+template <class T>
+T distance(Vec2T<T> a, Vec2T<T> b) {
+  return (a - b).length();
+}
 
 struct Vec3 {
   float x = 0, y = 0, z = 0;
@@ -22,6 +63,8 @@ struct Vec3 {
   constexpr bool operator==(const Vec3&) const = default;
 
   float length() const { return std::sqrt(x * x + y * y + z * z); }
+  // The point or direction seen from above, its height dropped.
+  constexpr Vec2 ground() const { return {x, z}; }
   Vec3 normalized() const {
     float l = length();
     return l > 0 ? *this / l : Vec3{};
@@ -61,8 +104,5 @@ struct Quat {
   constexpr Quat inverse() const { return {-x, -y, -z, w}; }
   Quat normalized() const;
 };
-
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
-constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 
 }  // namespace bl
