@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <box2d/b2_timer.h>
 #include <box2d/b2_world.h>
 
 #include "platform/core/world.h"
@@ -154,3 +155,14 @@ void install_physics(World& world) {
 }
 
 }  // namespace bl
+
+#if !defined(__EMSCRIPTEN__)
+// Box2D times every step and every island of it (two to four clock reads per body that moves on its own)
+// for a profile that nothing here reads: about a fifth of a level's frame. The shared library calls its
+// timer through the PLT, so these definitions take the place of its own and a step reads no clock.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+  return 0;
+}
+#endif
