@@ -51,8 +51,8 @@ constexpr float kBackingDistance = 2.5f;  // or this far
 constexpr float kYieldSeconds = 2.5f;     // then holds still for this long
 
 float wrap(float a) {
-  while (a > 3.14159265f) a -= 6.2831853f;
-  while (a < -3.14159265f) a += 6.2831853f;
+  while (a > bl::kPi) a -= 2 * bl::kPi;
+  while (a < -bl::kPi) a += 2 * bl::kPi;
   return a;
 }
 

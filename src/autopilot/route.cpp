@@ -16,8 +16,8 @@ float heading(bl::Vec3 d) {
 }
 
 float wrap(float a) {
-  while (a > 3.14159265f) a -= 6.2831853f;
-  while (a < -3.14159265f) a += 6.2831853f;
+  while (a > bl::kPi) a -= 2 * bl::kPi;
+  while (a < -bl::kPi) a += 2 * bl::kPi;
   return a;
 }
 

@@ -7,8 +7,6 @@ namespace bl::render {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 void quad(std::vector<Vec3>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
   out.insert(out.end(), {a, b, c, a, c, d});
 }

@@ -398,7 +398,7 @@ void SceneRenderer::draw_map(const SceneVisuals& visuals, const View& view, int 
     if (item->player_body || item->role == VisualRole::Person || !item->on_map) continue;
     const bool always = item->role == VisualRole::Ground || item->role == VisualRole::Water;
     const Vec3 at = item_position(*item);
-    if (!always && std::hypot(at.x - view.target.x, at.z - view.target.z) > reach) continue;
+    if (!always && distance(at.ground(), view.target.ground()) > reach) continue;
     Batch& b = always ? grounds : movers;
     if (item->opacity < 1)
       b.clear.push_back({distance(at, view.eye), item, nullptr});

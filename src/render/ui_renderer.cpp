@@ -107,10 +107,6 @@ void main() {
 }
 )";
 
-Vec3 mul(Vec3 a, Vec3 b) {
-  return {a.x * b.x, a.y * b.y, a.z * b.z};
-}
-
 int fill_code(const Image& im) {
   switch (im.fillMethod) {
     case FillMethod::None:
@@ -265,11 +261,11 @@ void UiRenderer::sprite(const std::string& name, Rect r, Vec3 tint, float alpha)
 void UiRenderer::sprite(const SpriteLook& look, Rect r, Vec3 tint, float alpha, int fill, float fill_amount,
                         float scale, float turn_degrees) {
   Style s;
-  s.top = mul(look.top, tint);
-  s.bottom = mul(look.bottom, tint);
+  s.top = bl::scale(look.top, tint);
+  s.bottom = bl::scale(look.bottom, tint);
   s.alpha = look.alpha * alpha;
   s.border = look.border * scale;
-  s.border_color = mul(look.border_color, tint);
+  s.border_color = bl::scale(look.border_color, tint);
   s.fill = fill;
   s.fill_amount = fill_amount;
   const float side = std::min(r.w, r.h);

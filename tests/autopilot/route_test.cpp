@@ -10,7 +10,7 @@ namespace {
 autopilot::Route l_shaped() {
   std::vector<bl::Vec3> points{{0, 0, 0}, {0, 0, 20}};
   for (int i = 1; i <= 9; ++i) {
-    const float a = 3.14159265f / 2 * static_cast<float>(i) / 9;
+    const float a = bl::kPi / 2 * static_cast<float>(i) / 9;
     points.push_back({10 - 10 * std::cos(a), 0, 20 + 10 * std::sin(a)});
   }
   points.push_back({30, 0, 30});

@@ -220,7 +220,7 @@ TEST(SceneVisuals, WheelsTurnByTheDistanceDriven) {
   Motions spin;
   spin.spin(bus, 0, 0, 0.5f);
   // A quarter of a 0.5 m wheel's round is pi/4 m.
-  const float quarter = spin.spin(bus, 3.14159265f / 4, 1, 0.5f);
+  const float quarter = spin.spin(bus, kPi / 4, 1, 0.5f);
   EXPECT_NEAR(quarter, 90, 1e-2);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/math.h"
+
 namespace bl::audio {
 
 namespace {
@@ -66,7 +68,7 @@ const VehicleSoundLevels& VehicleSound::step(const VehicleState& state, float dt
 float cornering_accel(float speed_kmh, float wheel_angle_deg, float wheel_base_m) {
   if (wheel_base_m <= 0) return 0;
   const float v = speed_kmh / 3.6f;
-  return v * v * std::tan(wheel_angle_deg * 3.14159265f / 180) / wheel_base_m;
+  return v * v * std::tan(wheel_angle_deg * kPi / 180) / wheel_base_m;
 }
 
 }  // namespace bl::audio

@@ -47,10 +47,6 @@ constexpr int kMaxCorners = 128;
 constexpr float kArrived = 1e-3f;        // m: closer than this to the stop point counts as there
 constexpr float kReplanDistance = 2.0f;  // m: a move by someone else this large plans the path anew
 
-float flat_distance(Vec3 a, Vec3 b) {
-  return std::hypot(a.x - b.x, a.z - b.z);
-}
-
 struct Corners {
   float verts[kMaxCorners * 3];
   unsigned char flags[kMaxCorners];
@@ -168,12 +164,12 @@ void NavMeshAgent::read_corners() const {
   Vec3 prev{pos[0], pos[1], pos[2]};
   float sum = 0;
   for (int i = first; i < last; ++i) {
-    sum += flat_distance(prev, c.at(i));
+    sum += distance(prev.ground(), c.at(i).ground());
     prev = c.at(i);
   }
   // More corners than were asked for: the rest of the way counts as straight.
   if (last - first == kMaxCorners && !(c.flags[last - 1] & DT_STRAIGHTPATH_END))
-    sum += flat_distance(prev, destination_);
+    sum += distance(prev.ground(), destination_.ground());
   st.remaining = sum;
   st.has_steering = first < std::min(c.count, kSteeringCorners);
   if (st.has_steering) st.steering = c.at(first);
@@ -217,7 +213,7 @@ void NavMeshAgent::update() {
   const dtQueryFilter filter = nav_detail::filter_for(areaMask);
 
   Vec3 pos = tr.position();
-  const float moved_by_others = flat_distance(pos, state_->last_written);
+  const float moved_by_others = distance(pos.ground(), state_->last_written.ground());
   if (moved_by_others > kReplanDistance) {
     if (!plan(destination_)) return;
   } else if (moved_by_others > 1e-4f) {

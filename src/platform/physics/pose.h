@@ -20,8 +20,6 @@ struct Pose {
   float x = 0, z = 0, yaw = 0;
 };
 
-inline constexpr float kPi = 3.14159265358979323846f;
-
 inline float wrap180(float degrees) {
   degrees = std::fmod(degrees, 360.0f);
   if (degrees > 180.0f) degrees -= 360.0f;

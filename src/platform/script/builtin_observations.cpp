@@ -124,7 +124,7 @@ void register_builtin_observations() {
   add_observation("distance", [](ScriptContext& ctx, Args& args) {
     Vec3 a = ctx.resolve_object(args.take("a reference").text).transform().position();
     Vec3 b = ctx.resolve_object(args.take("a second reference").text).transform().position();
-    return of(std::hypot(a.x - b.x, a.z - b.z));
+    return of(distance(a.ground(), b.ground()));
   });
   // `count REF`: its children; `count #TAG`: the active objects with the tag.
   add_observation("count", [](ScriptContext& ctx, Args& args) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/math.h"
+
 namespace bl {
 
 std::vector<std::string> enum_names(Ease) {
@@ -54,7 +56,6 @@ float AnimationCurve::evaluate(float time) const {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kBack = 1.70158f;
 constexpr float kBackInOut = kBack * 1.525f;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/math.h"
 #include "platform/vehicle/vehicle_model.h"
 
 namespace bl {
@@ -109,7 +110,7 @@ TEST(VehicleModel, GripTakesOutTheSideSlipAndSettlesTheYawOnTheBicycle) {
   for (int i = 0; i < 20; ++i) m = step_motion(t, kMass, m, {}, 20, kDt);
   const float yaw = bicycle_yaw_rate(m.forward, 20, t.wheelBase);
   EXPECT_NEAR(m.yawRate, yaw, 1e-2);
-  EXPECT_NEAR(m.lateral, yaw * 3.14159265f / 180 * 2.5f, 1e-3);
+  EXPECT_NEAR(m.lateral, yaw * kPi / 180 * 2.5f, 1e-3);
 
   // With no grip at all the slip stays, as on ice.
   t.sideGrip = 0;
