@@ -235,16 +235,20 @@ void Scene::sync_bodies() {
 }
 
 void Scene::after_step() {
-  // Parents first, so a child's pose is written after its parent moved it.
+  // Parents first, so a child's pose is written after its parent moved it. The order holds while no body
+  // comes or goes and no object changes its parent.
   std::vector<std::pair<int, BodyRec*>>& order = write_order_;
-  order.clear();
-  for (auto& b : bodies_) {
-    int depth = 0;
-    for (const Object* o = b->comp->object().parent(); o; o = o->parent()) ++depth;
-    order.emplace_back(depth, b.get());
+  if (write_order_key_ != std::pair{body_epoch_, world_.tree_version()}) {
+    write_order_key_ = {body_epoch_, world_.tree_version()};
+    order.clear();
+    for (auto& b : bodies_) {
+      int depth = 0;
+      for (const Object* o = b->comp->object().parent(); o; o = o->parent()) ++depth;
+      order.emplace_back(depth, b.get());
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [depth, rec] : order) {
     b2Body* b = rec->body;
     Object& o = rec->comp->object();
@@ -326,8 +330,19 @@ void Scene::drop_fixture(ColliderRec& rec) {
 
 void Scene::sync_colliders() {
   Outline& shape = outline_;
-  for (auto& recp : colliders_) {
-    ColliderRec& rec = *recp;
+  // Most colliders are found unchanged, and what it takes to tell is a few reads of memory that lies
+  // apart: the record, its component, its object's transform. Asking for them a few colliders ahead
+  // lets those reads overlap.
+  const std::size_t count = colliders_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 6 < count) __builtin_prefetch(colliders_[i + 6].get());
+    if (i + 4 < count) __builtin_prefetch(colliders_[i + 4]->comp);
+    if (i + 2 < count) {
+      const Transform& ahead = colliders_[i + 2]->comp->object().transform();
+      __builtin_prefetch(&ahead);
+      __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + 64);
+    }
+    ColliderRec& rec = *colliders_[i];
     Collider& c = *rec.comp;
     // The body a collider belongs to changes only with its parent chain or the set of bodies.
     const Transform& own = c.object().transform();
