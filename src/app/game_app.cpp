@@ -75,6 +75,13 @@ int run_game(const AppOptions& options) {
   register_all_types();
   bl::render::register_render_commands();
 
+  // The sound device opens ahead of the window, so that its clips are made while the window opens.
+  std::unique_ptr<bl::AudioBackend> sound;
+  std::string no_sound;
+#ifndef __EMSCRIPTEN__
+  if (!options.headless) sound = bl::open_sdl_audio_backend(no_sound);
+#endif
+
   // The window, unless asked to run headless or no display can be had.
   std::unique_ptr<bl::render::FrontEnd> window;
   if (!options.headless) {
@@ -113,15 +120,13 @@ int run_game(const AppOptions& options) {
     GameServices run_services(store, window.get());
     bl::World world;
     world.app().set_headless(!window);
-    std::unique_ptr<bl::AudioBackend> sound;
     if (window) {
-      std::string why;
 #ifdef __EMSCRIPTEN__
-      sound = bl::open_openal_audio_backend(why);  // the browser's Web Audio, under OpenAL
-#else
-      sound = bl::open_sdl_audio_backend(why);
+      sound = bl::open_openal_audio_backend(no_sound);  // the browser's Web Audio, under OpenAL
 #endif
-      if (!sound) bl::log::warning("No sound: {}", why);
+      if (!sound) bl::log::warning("No sound: {}", no_sound);
+    } else {
+      sound.reset();  // headless after all: a run without a window makes no sound
     }
     install_systems(world);
     if (window) {

@@ -25,9 +25,48 @@ float unit(float v) {
 
 Mixer::Mixer() = default;
 
+Mixer::~Mixer() {
+  ahead_stop_.store(true);
+  if (ahead_.joinable()) ahead_.join();
+}
+
+void Mixer::prepare_in_background(std::vector<std::string> clips) {
+  ahead_list_.insert(clips.begin(), clips.end());
+  ahead_ = std::thread([this, clips = std::move(clips)] {
+    for (const std::string& name : clips) {
+      if (ahead_stop_.load()) return;
+      {
+        std::lock_guard lock(ahead_mutex_);
+        if (!ahead_claimed_.insert(name).second) continue;
+      }
+      std::vector<float> samples = synthesize_clip(name).samples;
+      std::lock_guard lock(ahead_mutex_);
+      ahead_made_clips_.emplace(name, std::move(samples));
+      ahead_made_.notify_all();
+    }
+  });
+}
+
+bool Mixer::take_made_ahead(const std::string& name, std::vector<float>& out) const {
+  if (!ahead_.joinable()) return false;
+  std::unique_lock lock(ahead_mutex_);
+  if (!ahead_claimed_.contains(name)) return false;
+  ahead_made_.wait(lock, [&] { return ahead_made_clips_.contains(name); });
+  auto it = ahead_made_clips_.find(name);
+  out = std::move(it->second);
+  ahead_made_clips_.erase(it);
+  return true;
+}
+
 const std::vector<float>& Mixer::clip(const std::string& name) {
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second;
+  std::vector<float> samples;
+  if (take_made_ahead(name, samples)) return clips_.emplace(name, std::move(samples)).first->second;
+  if (ahead_.joinable()) {
+    std::lock_guard lock(ahead_mutex_);
+    ahead_claimed_.insert(name);  // made here: the background thread passes it by
+  }
   if (!is_known_clip(name)) log::warning("No sound is made for the clip \"{}\"; it plays a tone", name);
   return clips_.emplace(name, synthesize_clip(name).samples).first->second;
 }
@@ -77,8 +116,16 @@ void Mixer::set_voice(AudioSourceId source, float volume, float pitch) {
 
 float Mixer::clip_length(const std::string& name) const {
   auto it = clips_.find(name);
-  if (it == clips_.end()) return 1.0f;
-  return static_cast<float>(it->second.size()) / kSynthRate;
+  if (it != clips_.end()) return static_cast<float>(it->second.size()) / kSynthRate;
+  if (ahead_.joinable()) {
+    // One the background thread is to make has its length as soon as it is made.
+    std::unique_lock lock(ahead_mutex_);
+    auto made = [&] { return ahead_made_clips_.find(name); };
+    ahead_made_.wait(lock, [&] { return made() != ahead_made_clips_.end() || !ahead_list_.contains(name); });
+    if (auto m = made(); m != ahead_made_clips_.end())
+      return static_cast<float>(m->second.size()) / kSynthRate;
+  }
+  return 1.0f;
 }
 
 std::size_t Mixer::voice_count() {

@@ -17,10 +17,12 @@ class SdlAudioBackend : public audio::Mixer {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  // Makes every clip up front, so the first horn does not wait for its synthesis.
+  // Makes every clip ahead, so the first horn does not wait for its synthesis, and on a thread of its
+  // own, so the window's first frames do not wait for all of them.
   void start(SDL_AudioDeviceID device) {
     device_ = device;
-    for (std::string_view name : audio::known_clips()) prepare(std::string(name));
+    const auto& known = audio::known_clips();
+    prepare_in_background({known.begin(), known.end()});
     SDL_PauseAudioDevice(device_, 0);
   }
 

@@ -119,5 +119,32 @@ TEST(Mixer, BadValuesAndUnknownIdsAreHarmless) {
   EXPECT_FLOAT_EQ(m.clip_length("never made"), 1.0f);
 }
 
+// Clips made on the background thread are the clips made at once, whether asked for before the thread
+// reaches them, while it makes them, or after; their lengths are known before any is played.
+TEST(Mixer, ClipsMadeInTheBackgroundSoundAndLastAsThoseMadeAtOnce) {
+  const auto& known = known_clips();
+  const std::vector<std::string> all(known.begin(), known.end());
+  // Asked for first, in the thread's own order and against it, and with nothing asked at all.
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "asked last to first" : "asked first to last");
+    Mixer ahead;
+    ahead.prepare_in_background(all);
+    std::vector<std::string> order = all;
+    if (reversed) std::reverse(order.begin(), order.end());
+    for (const std::string& name : order) {
+      SCOPED_TRACE(name);
+      const std::vector<float> made = synthesize_clip(name).samples;
+      EXPECT_FLOAT_EQ(ahead.clip_length(name), static_cast<float>(made.size()) / kSynthRate);
+      Mixer now;
+      ahead.play(1, name, 1, false);
+      now.play(1, name, 1, false);
+      ASSERT_EQ(ahead.mix(2000), now.mix(2000));
+    }
+  }
+  Mixer left;  // ends while its thread may still be making clips
+  left.prepare_in_background(all);
+  EXPECT_FLOAT_EQ(left.clip_length("never made"), 1.0f);
+}
+
 }  // namespace
 }  // namespace bl::audio
