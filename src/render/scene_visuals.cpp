@@ -537,7 +537,7 @@ class Collector {
       d.y = 0;
       const float len = d.length();
       if (len < 0.01f) continue;
-      const float yaw = std::atan2(d.x, d.z) * kRadToDeg;
+      const float yaw = yaw_of(d);
       // Each piece runs a little into the next so the bends have no gaps.
       const Mat4 at = translation((a + b) * 0.5f + Vec3{0, 0.05f, 0}) *
                       rotation(Quat::axis_angle({0, 1, 0}, yaw)) * scaling({0.7f, 1, len + 0.35f});

@@ -18,8 +18,7 @@ std::vector<std::string> enum_names(MoveType) {
 namespace {
 
 float yaw_of(const bl::Object& o) {
-  bl::Vec3 f = o.transform().forward();
-  return std::atan2(f.x, f.z) * bl::kRadToDeg;
+  return bl::yaw_of(o.transform().forward());
 }
 
 template <typename C>

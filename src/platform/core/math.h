@@ -83,6 +83,10 @@ constexpr Vec3 cross(Vec3 a, Vec3 b) {
 inline float distance(Vec3 a, Vec3 b) {
   return (a - b).length();
 }
+// The yaw a direction faces: degrees from +z towards +x, in [-180, 180]; its height is ignored.
+inline float yaw_of(Vec3 forward) {
+  return std::atan2(forward.x, forward.z) * kRadToDeg;
+}
 
 // A unit quaternion.
 struct Quat {

@@ -267,8 +267,8 @@ void NavMeshAgent::update() {
   // Face where it goes, turning no faster than angularSpeed.
   if (velocity_.length() > 0.01f) {
     const Vec3 f = tr.forward();
-    const float current = std::atan2(f.x, f.z) * kRadToDeg;
-    const float goal = std::atan2(velocity_.x, velocity_.z) * kRadToDeg;
+    const float current = yaw_of(f);
+    const float goal = yaw_of(velocity_);
     const float turn = std::remainder(goal - current, 360.0f);
     const float max_turn = std::max(angularSpeed, 0.0f) * dt;
     tr.set_rotation(Quat::euler({0, current + std::clamp(turn, -max_turn, max_turn), 0}));

@@ -10,7 +10,7 @@ Pose pose_of(const Object& o) {
   Vec3 f = t.forward();
   float yaw;
   if (f.x * f.x + f.z * f.z > 0.01f) {
-    yaw = std::atan2(f.x, f.z) * kRadToDeg;
+    yaw = yaw_of(f);
   } else {  // looking straight up or down: the right axis still tells the heading
     Vec3 r = t.right();
     yaw = std::atan2(-r.z, r.x) * kRadToDeg;

@@ -115,8 +115,7 @@ void register_builtin_observations() {
     return of(ctx.resolve_object(args.take("a reference").text).transform().position());
   });
   add_observation("yaw", [](ScriptContext& ctx, Args& args) {
-    Vec3 f = ctx.resolve_object(args.take("a reference").text).transform().forward();
-    float yaw = std::atan2(f.x, f.z) * kRadToDeg;
+    float yaw = yaw_of(ctx.resolve_object(args.take("a reference").text).transform().forward());
     if (yaw < 0) yaw += 360;
     if (yaw >= 360) yaw -= 360;
     return of(yaw);

@@ -162,12 +162,12 @@ void Tween::apply(float d) {
     case PathMode::Full3D: {
       Vec3 n = dir.normalized();
       if (n.length() == 0) return;
-      euler = {-std::asin(std::clamp(n.y, -1.0f, 1.0f)) * kRadToDeg, std::atan2(n.x, n.z) * kRadToDeg, 0};
+      euler = {-std::asin(std::clamp(n.y, -1.0f, 1.0f)) * kRadToDeg, yaw_of(n), 0};
       break;
     }
     case PathMode::TopDown2D:
       if (std::hypot(dir.x, dir.z) < 1e-6f) return;
-      euler = {0, std::atan2(dir.x, dir.z) * kRadToDeg, 0};
+      euler = {0, yaw_of(dir), 0};
       break;
     case PathMode::Sidescroller2D:
       if (std::hypot(dir.x, dir.y) < 1e-6f) return;

@@ -47,10 +47,7 @@ class TestTrack {
   }
   float speed_kmh() const { return controller_->speed_kmh(); }
   Vec3 position() const { return bus_->transform().position(); }
-  float heading_deg() const {
-    Vec3 f = bus_->transform().forward();
-    return std::atan2(f.x, f.z) * kRadToDeg;
-  }
+  float heading_deg() const { return yaw_of(bus_->transform().forward()); }
   void set_forward_speed_kmh(float kmh) {
     if (RigidBody* body = bus_->get_component<RigidBody>()) {
       Vec3 f = bus_->transform().forward();

@@ -45,6 +45,21 @@ TEST(Vec2, TheDoubleFormKeepsDoubles) {
   EXPECT_EQ(distance(Vec2d{0, 0}, Vec2d{1e-200, 0}), 1e-200);
 }
 
+TEST(Angles, TheYawOfADirection) {
+  struct Case {
+    Vec3 forward;
+    float yaw;
+  };
+  const Case cases[] = {
+      {{0, 0, 1}, 0},    {{1, 0, 0}, 90}, {{-1, 0, 0}, -90},
+      {{0, 0, -1}, 180}, {{1, 5, 1}, 45}, {{-2, -1, -2}, -135},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(yaw_of(c.forward), c.yaw, 1e-4f) << c.forward.x << "," << c.forward.z;
+  // what an object turned by that yaw faces
+  EXPECT_NEAR(yaw_of(Quat::euler({0, 120, 0}).rotate({0, 0, 1})), 120, 1e-3f);
+}
+
 TEST(Angles, OnePiAndItsDegreeFactors) {
   static_assert(kPiOf<double> == 3.14159265358979323846);
   static_assert(kPi == 3.14159265358979323846f);

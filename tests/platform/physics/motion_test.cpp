@@ -13,8 +13,7 @@ namespace {
 using Motion = PhysicsWorld;
 
 float yaw_of(const Object& o) {
-  Vec3 f = o.transform().forward();
-  return std::atan2(f.x, f.z) * kRadToDeg;
+  return bl::yaw_of(o.transform().forward());
 }
 
 struct PushCase {
