@@ -74,18 +74,19 @@ void LevelGuide::update() {
   }
 
   if (bl::Text* t = stopText.get()) {
-    std::string line;
+    // The line is built again only when what it shows changed (the metres as shown, whole).
+    StopKey key;
     bl::Vec3 color = kPlainColor;
     const bool boarding = stops && stops->doorOpenForPickPassangers;
     const bool alighting = stops && stops->dooropenForDropPassangers;
     if ((boarding || alighting) && door_button_up()) {
-      line = "Stopped \u00B7 open the doors";
+      key.kind = StopKey::OpenDoors;
       color = boarding ? kPickColor : kDropColor;
     } else if (boarding) {
-      line = "Passengers getting on";
+      key.kind = StopKey::GettingOn;
       color = kPickColor;
     } else if (alighting) {
-      line = "Passengers getting off";
+      key.kind = StopKey::GettingOff;
       color = kDropColor;
     } else if (zone && (pick || drop)) {
       float metres = 0;
@@ -95,21 +96,54 @@ void LevelGuide::update() {
         metres = d.length();
       }
       const bool armed = (pick && stops->pickParkingStart) || (drop && drop->dropParkingStart);
-      const bool all_in =
-          armed && (pick ? pick->frontleft && pick->frontRight && pick->backLeft && pick->backRight
-                         : drop->frontleft && drop->frontRight && drop->backLeft && drop->backRight);
-      line = stop_line(stops->currntParkingPointCounter, count, pick != nullptr, metres, all_in);
+      key.kind = StopKey::Zone;
+      key.index = stops->currntParkingPointCounter;
+      key.count = count;
+      key.pick_up = pick != nullptr;
+      key.metres = std::lround(std::max(0.0f, metres));
+      key.all_in = armed && (pick ? pick->frontleft && pick->frontRight && pick->backLeft && pick->backRight
+                                  : drop->frontleft && drop->frontRight && drop->backLeft && drop->backRight);
       color = pick ? kPickColor : kDropColor;
     } else if (stops) {
-      line = "Every stop served";
+      key.kind = StopKey::AllServed;
     }
-    t->text = line;
+    if (!(key == stop_key_) || t->text != stop_text_) {
+      switch (key.kind) {
+        case StopKey::None:
+          stop_text_.clear();
+          break;
+        case StopKey::OpenDoors:
+          stop_text_ = "Stopped \u00B7 open the doors";
+          break;
+        case StopKey::GettingOn:
+          stop_text_ = "Passengers getting on";
+          break;
+        case StopKey::GettingOff:
+          stop_text_ = "Passengers getting off";
+          break;
+        case StopKey::Zone:
+          stop_text_ =
+              stop_line(key.index, key.count, key.pick_up, static_cast<float>(key.metres), key.all_in);
+          break;
+        case StopKey::AllServed:
+          stop_text_ = "Every stop served";
+          break;
+      }
+      stop_key_ = key;
+      t->text = stop_text_;
+    }
     t->color = color;
   }
 
   if (bl::Text* t = speedText.get()) {
     const auto* vc = bus ? bus->get_component<bl::VehicleController>() : nullptr;
-    t->text = speed_line(vc ? vc->speed_kmh() : 0);
+    const float kmh = vc ? vc->speed_kmh() : 0;
+    const std::pair<long, bool> shown{std::lround(std::fabs(kmh)), kmh < -0.5f};
+    if (shown != speed_shown_ || t->text != speed_text_) {
+      speed_shown_ = shown;
+      speed_text_ = speed_line(kmh);
+      t->text = speed_text_;
+    }
   }
 
   if (bl::Object* guide = wheelGuide.get()) {

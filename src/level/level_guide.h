@@ -5,6 +5,7 @@
 // completion panel's total. It only reads the stops and the bus; it changes nothing of the level.
 
 #include <string>
+#include <utility>
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
@@ -30,6 +31,21 @@ class LevelGuide : public bl::Component, public bl::SceneSingleton<LevelGuide> {
 
   // The completion panel's total: what the level earned, bonuses together.
   void show_total(int cash);
+
+ private:
+  // What the stop line last showed, and the texts last written.
+  struct StopKey {
+    enum Kind { None, OpenDoors, GettingOn, GettingOff, Zone, AllServed } kind = None;
+    int index = 0, count = 0;
+    bool pick_up = false;
+    long metres = 0;
+    bool all_in = false;
+    bool operator==(const StopKey&) const = default;
+  };
+  StopKey stop_key_;
+  std::string stop_text_;
+  std::pair<long, bool> speed_shown_{-1, false};
+  std::string speed_text_;
 };
 
 // The HUD line for stop `index` (from 0) of `count`, `metres` away, or held still once the zone counts
