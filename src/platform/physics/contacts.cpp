@@ -61,6 +61,8 @@ void ContactTracker::update(b2World& world, const std::vector<std::unique_ptr<Co
 }
 
 void ContactTracker::drop_dead() {
+  // The index follows the pairs as they are made; only ended ones move the rest.
+  if (std::none_of(pairs_.begin(), pairs_.end(), [](const Pair& p) { return p.dead; })) return;
   std::erase_if(pairs_, [](const Pair& p) { return p.dead; });
   pair_index_.clear();
   for (std::size_t i = 0; i < pairs_.size(); ++i) pair_index_[key_of(pairs_[i].a, pairs_[i].b)] = i;
@@ -208,6 +210,7 @@ void ContactTracker::diff_pairs() {
       p.normal = f.normal;
       p.relative_velocity = f.relative_velocity;
     }
+    pair_index_[f.key] = pairs_.size();
     pairs_.push_back(std::move(p));
     events_.push_back(make_event(Phase::Enter, pairs_.back(), pairs_.size() - 1));
   }
