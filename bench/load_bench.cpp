@@ -57,12 +57,12 @@ void BM_Load2000Objects(benchmark::State& state) {
       .field("next", &Marker::next);
   const std::string text = scene_json(200);
   for (auto _ : state) {
-    bl::SceneBuild build = bl::load_scene_text(text, "bench.json");
+    bl::Result<bl::SceneRoots> build = bl::load_scene_text(text, "bench.json");
     if (!build.ok()) {
-      state.SkipWithError(build.error.c_str());
+      state.SkipWithError(build.error().message().c_str());
       break;
     }
-    benchmark::DoNotOptimize(build.roots.data());
+    benchmark::DoNotOptimize(build.value().data());
   }
   state.SetItemsProcessed(state.iterations() * 2000);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));

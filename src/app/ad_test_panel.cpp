@@ -21,13 +21,13 @@ struct AdTestPanel::State {
 
   void frame() {
     if (!shown || failed || panel) return;
-    bl::SceneBuild build = bl::load_scene_file(file);
+    bl::Result<bl::SceneRoots> build = bl::load_scene_file(file);
     if (!build.ok()) {
-      bl::log::error("The ad test panel was not shown: {}", build.error);
+      bl::log::error("The ad test panel was not shown: {}", build.error().message());
       failed = true;
       return;
     }
-    for (auto& root : build.roots) panel = world.adopt(std::move(root)).handle();
+    for (auto& root : build.value()) panel = world.adopt(std::move(root)).handle();
   }
 };
 

@@ -645,12 +645,12 @@ bool SceneBackdrop::load(const std::filesystem::path& file, Vec3 focus, std::str
   roots_.clear();
   items_.clear();
   lowered_ = 0;
-  SceneBuild build = load_scene_file(file);
+  Result<SceneRoots> build = load_scene_file(file);
   if (!build.ok()) {
-    error = build.error;
+    error = build.error().message();
     return false;
   }
-  roots_ = std::move(build.roots);
+  roots_ = std::move(build).value();
   SceneVisuals visuals;
   Motions still;
   Collector collector(visuals, still, 0, nullptr);

@@ -107,13 +107,13 @@ class CityLooksScene : public ::testing::Test {
     busline::register_all_types();
     bl::log::set_echo(false);
   }
-  static bl::SceneBuild load(const std::string& text) {
-    bl::SceneBuild b = bl::load_scene_text(text, "city.json");
-    EXPECT_TRUE(b.ok()) << b.error;
+  static bl::Result<bl::SceneRoots> load(const std::string& text) {
+    bl::Result<bl::SceneRoots> b = bl::load_scene_text(text, "city.json");
+    EXPECT_TRUE(b.ok()) << b.error().message();
     return b;
   }
-  static const bl::Object* group(const bl::SceneBuild& b, const char* name) {
-    for (const auto& r : b.roots)
+  static const bl::Object* group(const bl::Result<bl::SceneRoots>& b, const char* name) {
+    for (const auto& r : b.value())
       if (r->name() == name) return r.get();
     return nullptr;
   }
@@ -124,7 +124,7 @@ class CityLooksScene : public ::testing::Test {
 // walker could (below 2.1 m) is clear of every walker's round.
 TEST_F(CityLooksScene, TheFurnitureStandsWhereNoBusRiderOrWalkerGoes) {
   const content::City city;
-  const bl::SceneBuild built = load(content::city_json(city, {}));
+  const bl::Result<bl::SceneRoots> built = load(content::city_json(city, {}));
   const bl::Object* furniture = group(built, "Furniture");
   const bl::Object* kerbs = group(built, "Kerbs");
   ASSERT_TRUE(furniture && kerbs);
@@ -149,8 +149,8 @@ TEST_F(CityLooksScene, TheFurnitureStandsWhereNoBusRiderOrWalkerGoes) {
 
   for (const content::LevelPlan& plan : content::level_plans()) {
     SCOPED_TRACE("level " + std::to_string(plan.number));
-    const bl::SceneBuild level = load(content::generate_level(city, plan, {}).json);
-    for (const auto& top : level.roots) {
+    const bl::Result<bl::SceneRoots> level = load(content::generate_level(city, plan, {}).json);
+    for (const auto& top : level.value()) {
       // Pedestrians' rounds, their walkers' width away.
       if (top->name().rfind("PedestrianPath", 0) == 0) {
         std::vector<content::Vec2d> round;

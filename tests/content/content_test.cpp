@@ -47,12 +47,12 @@ class Content : public ::testing::Test {
 
 // The shipped scenes, built as the game builds them, break none of the rules.
 TEST_F(Content, TheShippedLevelsAndShowroomPassTheCheck) {
-  bl::SceneBuild level = bl::load_scene_file(kAssets + "/scenes/GamePlay.json");
-  ASSERT_TRUE(level.ok()) << level.error;
-  bl::SceneBuild menu = bl::load_scene_file(kAssets + "/scenes/MainMenu.json");
-  ASSERT_TRUE(menu.ok()) << menu.error;
-  std::vector<std::string> found = texts(content::check_level_scene(level.roots));
-  for (const auto& t : texts(content::check_showroom(menu.roots))) found.push_back(t);
+  bl::Result<bl::SceneRoots> level = bl::load_scene_file(kAssets + "/scenes/GamePlay.json");
+  ASSERT_TRUE(level.ok()) << level.error().message();
+  bl::Result<bl::SceneRoots> menu = bl::load_scene_file(kAssets + "/scenes/MainMenu.json");
+  ASSERT_TRUE(menu.ok()) << menu.error().message();
+  std::vector<std::string> found = texts(content::check_level_scene(level.value()));
+  for (const auto& t : texts(content::check_showroom(menu.value()))) found.push_back(t);
   EXPECT_TRUE(found.empty()) << joined(found);
 }
 
@@ -271,13 +271,15 @@ void erase_component(json& o, const std::string& type) {
 }
 
 std::vector<std::string> check(const json& level, const json& menu) {
-  bl::SceneBuild l = bl::load_scene_text(level.dump(), "fixture.json");
-  bl::SceneBuild m = bl::load_scene_text(menu.dump(), "menu.json");
-  if (!l.ok() || !m.ok()) return {"the fixture does not load: " + l.error + m.error};
+  bl::Result<bl::SceneRoots> l = bl::load_scene_text(level.dump(), "fixture.json");
+  bl::Result<bl::SceneRoots> m = bl::load_scene_text(menu.dump(), "menu.json");
+  if (!l.ok() || !m.ok())
+    return {"the fixture does not load: " + (l.ok() ? "" : l.error().message()) +
+            (m.ok() ? "" : m.error().message())};
   content::CheckLimits limits;
   limits.levels = 1;
-  std::vector<std::string> out = texts(content::check_level_scene(l.roots, limits));
-  for (const auto& t : texts(content::check_showroom(m.roots))) out.push_back(t);
+  std::vector<std::string> out = texts(content::check_level_scene(l.value(), limits));
+  for (const auto& t : texts(content::check_showroom(m.value()))) out.push_back(t);
   return out;
 }
 

@@ -26,15 +26,15 @@ const std::string kBuses = BUSLINE_ASSETS_DIR "/buses";
 constexpr std::array kFiles = {"bus1.json", "bus2.json", "bus3.json", "bus4.json", "bus5.json", "bus6.json"};
 
 // The bus as the level scene makes it: an object that includes the bus's file.
-bl::SceneBuild load_bus(const std::string& file) {
+bl::Result<bl::SceneRoots> load_bus(const std::string& file) {
   return bl::load_scene_text(R"({ "objects": [ { "name": "Bus", "include": ")" + file + R"(" } ] })",
                              kBuses + "/track.json");
 }
 
 bl::Object& adopt_bus(bl::World& world, const std::string& file) {
-  bl::SceneBuild b = load_bus(file);
-  if (!b.ok()) throw std::runtime_error(b.error);
-  return world.adopt(std::move(b.roots[0]));
+  bl::Result<bl::SceneRoots> b = load_bus(file);
+  if (!b.ok()) throw std::runtime_error(b.error().message());
+  return world.adopt(std::move(b.value()[0]));
 }
 
 class BusFiles : public ::testing::Test {
@@ -58,10 +58,10 @@ TEST_F(BusFiles, EachBusDrivesAsItsFileStatesAndItsStatsRankItSo) {
   std::vector<Driven> buses;
   for (const std::string file : kFiles) {
     SCOPED_TRACE(file);
-    bl::SceneBuild b = load_bus(file);
-    ASSERT_TRUE(b.ok()) << b.error;
-    const auto* stated = b.roots[0]->get_component<bl::VehicleFigures>();
-    const auto* stats = b.roots[0]->get_component<BusProperties>();
+    bl::Result<bl::SceneRoots> b = load_bus(file);
+    ASSERT_TRUE(b.ok()) << b.error().message();
+    const auto* stated = b.value()[0]->get_component<bl::VehicleFigures>();
+    const auto* stats = b.value()[0]->get_component<BusProperties>();
     ASSERT_TRUE(stated && stats);
     Driven d{file, stats->speed, stats->steering, stats->performance,
              bl::measure_vehicle([&file](bl::World& w) -> bl::Object& { return adopt_bus(w, file); })};

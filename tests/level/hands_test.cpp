@@ -31,11 +31,11 @@ TEST(Hands, TheScenesIkWeightsHoldAndOneIsTheDefault) {
                              c.fields + R"( } } ],
       "children": [ { "name": "Left", "position": [-0.2, 0, 0] },
                     { "name": "Right", "position": [0.2, 0, 0] } ] } ] })";
-    bl::SceneBuild build = bl::load_scene_text(text, "hands.json");
-    ASSERT_TRUE(build.ok()) << build.error;
+    bl::Result<bl::SceneRoots> build = bl::load_scene_text(text, "hands.json");
+    ASSERT_TRUE(build.ok()) << build.error().message();
     bl::World world;
     busline::install_systems(world);
-    bl::Object& driver = world.adopt(std::move(build.roots[0]));
+    bl::Object& driver = world.adopt(std::move(build.value()[0]));
     world.step();
 
     const hands& h = *driver.get_component<hands>();

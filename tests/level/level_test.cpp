@@ -110,10 +110,12 @@ TEST_F(LevelTest, DataRefusesNegativeCounts) {
       {R"({ "type": "ParkingController", "fields": { "totalParkingPoints": 0 } })", ""},
   };
   for (const auto& [component, error] : cases) {
-    bl::SceneBuild b = bl::load_scene_text(
+    bl::Result<bl::SceneRoots> b = bl::load_scene_text(
         std::string(R"({ "objects": [ { "name": "Stops", "components": [ )") + component + " ] } ] }",
         "level.json");
-    EXPECT_EQ(b.error, *error ? std::string("level.json: /objects/0/components/0") + error : "") << component;
+    EXPECT_EQ(b.ok() ? "" : b.error().message(),
+              *error ? std::string("level.json: /objects/0/components/0") + error : "")
+        << component;
   }
 }
 

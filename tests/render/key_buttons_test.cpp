@@ -25,9 +25,9 @@ class LevelKeys : public ::testing::Test {
   void SetUp() override {
     log::set_echo(false);
     busline::register_all_types();
-    SceneBuild build = load_scene_file(BUSLINE_ASSETS_DIR "/scenes/GamePlay.json");
-    ASSERT_TRUE(build.ok()) << build.error;
-    for (auto& root : build.roots)
+    Result<SceneRoots> build = load_scene_file(BUSLINE_ASSETS_DIR "/scenes/GamePlay.json");
+    ASSERT_TRUE(build.ok()) << build.error().message();
+    for (auto& root : build.value())
       if (root->get_component<Canvas>()) canvas_ = &world_.adopt(std::move(root));
     ASSERT_TRUE(canvas_);
   }

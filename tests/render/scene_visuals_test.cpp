@@ -463,11 +463,11 @@ TEST(SceneVisuals, TheZoneIsDrawnWhereItsRuleCountsAllFourWheels) {
     zone.get_component<BoxCollider>()->size = {4.2f, 2, 14};
     auto& pick = zone.add_component<PickParking>();
     look(zone, ShapeRole::Zone);
-    SceneBuild b = load_scene_text(
+    Result<SceneRoots> b = load_scene_text(
         R"({ "objects": [ { "name": "Bus", "include": "bus)" + std::to_string(n) + R"(.json" } ] })",
         BUSLINE_ASSETS_DIR "/buses/here.json");
-    ASSERT_TRUE(b.ok()) << b.error;
-    Object& bus = world.adopt(std::move(b.roots[0]));
+    ASSERT_TRUE(b.ok()) << b.error().message();
+    Object& bus = world.adopt(std::move(b.value()[0]));
     bus.set_tag("Player");
     bus.get_component<RigidBody>()->isKinematic = true;
     const float length = bus.get_component<BoxCollider>()->size.z;

@@ -25,6 +25,7 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/visual/shape.h"
 #include "render/camera.h"
 #include "render/hud.h"
 
@@ -46,9 +47,9 @@ void show_all(Object& o) {
 void load_canvas(World& world, const char* scene) {
   log::set_echo(false);
   busline::register_all_types();
-  SceneBuild build = load_scene_file(std::string(BUSLINE_ASSETS_DIR "/scenes/") + scene + ".json");
-  ASSERT_TRUE(build.ok()) << build.error;
-  for (auto& root : build.roots)
+  Result<SceneRoots> build = load_scene_file(std::string(BUSLINE_ASSETS_DIR "/scenes/") + scene + ".json");
+  ASSERT_TRUE(build.ok()) << build.error().message();
+  for (auto& root : build.value())
     if (root->get_component<Canvas>()) show_all(world.adopt(std::move(root)));
 }
 
@@ -298,6 +299,57 @@ TEST(ScreenFit, TheEdgeArrowAndItsDistanceKeepClearOfTheHudWhereverTheyPoint) {
         }
         // It still says which way: it sits on the half of the screen the stop lies towards.
         EXPECT_GT((a.x - s.w / 2) * std::sin(rad) - (a.y - s.h / 2) * std::cos(rad), 0);
+      }
+    }
+  }
+}
+
+// In the cockpit view the steering wheel fills the bottom of the picture: the arrow and its distance
+// keep off it as they keep off the widgets, whichever way they point. The wheel's reach on the screen is
+// taken here from its rim, a circle about its middle.
+TEST(ScreenFit, InTheCockpitTheEdgeArrowKeepsOffTheSteeringWheel) {
+  LevelHud hud;
+  Object& bus = *hud.world.find("Bus");
+  bus.set_tag("Player");
+  Object& driver = bus.create_child("Driver");
+  driver.add_component<bl::Shape>().role = ShapeRole::Driver;
+  driver.transform().set_local_position({-0.6f, 1.0f, 3.5f});  // as in the bus files
+  Object& wheel = driver.create_child("SteeringWheel");
+  wheel.add_component<bl::Shape>().role = ShapeRole::SteeringWheel;
+  wheel.transform().set_local_position({0, 0.4f, 0.5f});
+  CameraRig rig;
+  rig.set_mode(CameraMode::Cockpit);
+  const View view = rig.update(hud.world, std::nullopt, {0, 0, 1}, 1.0f / 60);
+  ASSERT_TRUE(view.cockpit);
+  for (const char* mode : kModes) {
+    hud.mode(mode);
+    for (const Shape& s : kShapes) {
+      const int w = static_cast<int>(s.w), h = static_cast<int>(s.h);
+      const Mat4 vp = view_projection(view, s.w / s.h, 1000);
+      Rect rim{s.w, s.h, 0, 0};
+      float x1 = 0, y1 = 0;
+      for (int deg = 0; deg < 360; deg += 10) {
+        const Vec3 at = wheel.transform().transform_point(
+            {0.23f * std::sin(deg * kDegToRad), 0, 0.23f * std::cos(deg * kDegToRad)});
+        const Vec3 p = vp.transform_point(at);
+        const float x = (p.x + 1) / 2 * s.w, y = (1 - p.y) / 2 * s.h;
+        rim.x = std::min(rim.x, x), rim.y = std::min(rim.y, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+      rim.w = x1 - rim.x, rim.h = std::min(y1, s.h) - rim.y;
+      SCOPED_TRACE(std::string(mode) + " at " + shape_name(s) + ", the rim at " + where(rim));
+      ASSERT_GT(rim.w, 0);
+      EXPECT_GT(rim.y, s.h / 2) << "the wheel is low in the picture";
+      const std::optional<Rect> box = cockpit_wheel_box(hud.world, view, w, h);
+      ASSERT_TRUE(box);
+      EXPECT_FALSE(cockpit_wheel_box(hud.world, View{}, w, h)) << "only the cockpit view has it";
+      const std::vector<Rect> obstacles = hud_obstacles(hud.world, w, h, &view);
+      for (int deg = 0; deg < 360; deg += 5) {
+        EdgeArrow a;
+        a.degrees = static_cast<float>(deg);
+        const float rad = a.degrees * kDegToRad;
+        place_edge_arrow(a, std::sin(rad), -std::cos(rad), w, h, obstacles);
+        EXPECT_FALSE(a.arrow_box.intersects(rim)) << "pointing " << deg << " at " << where(a.arrow_box);
+        EXPECT_FALSE(a.label_box.intersects(rim)) << "pointing " << deg << " at " << where(a.label_box);
       }
     }
   }

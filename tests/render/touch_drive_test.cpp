@@ -53,9 +53,9 @@ class TouchDriveTest : public ::testing::Test {
     nlohmann::json hud = {
         {"objects",
          {{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", {controls}}}}}};
-    SceneBuild build = load_scene_text(hud.dump(), "hud.json");
-    ASSERT_TRUE(build.ok()) << build.error;
-    canvas = &world.adopt(std::move(build.roots.front()));
+    Result<SceneRoots> build = load_scene_text(hud.dump(), "hud.json");
+    ASSERT_TRUE(build.ok()) << build.error().message();
+    canvas = &world.adopt(std::move(build.value().front()));
     world.step();
   }
   void TearDown() override { set_mobile_control_mode(kButtonsMode); }

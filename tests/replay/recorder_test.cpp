@@ -64,8 +64,8 @@ bl::EventBinding call(bl::Object& target, const char* op) {
   return {target.handle(), "ReplayProbe", op, {}};
 }
 
-bl::SceneBuild build_level() {
-  bl::SceneBuild b;
+bl::SceneRoots build_level() {
+  bl::SceneRoots b;
   auto probe_root = std::make_unique<bl::Object>("Level");
   auto& probe = probe_root->add_component<ReplayProbe>();
   bl::Object& bus = probe_root->create_child("Bus");
@@ -81,8 +81,8 @@ bl::SceneBuild build_level() {
   bl::Object& chain = canvas->create_child("Chain");
   chain.add_component<bl::Button>().onClick.bindings.push_back(call(*probe_root, "PressOther"));
   probe.other = canvas->child(1).handle();
-  b.roots.push_back(std::move(probe_root));
-  b.roots.push_back(std::move(canvas));
+  b.push_back(std::move(probe_root));
+  b.push_back(std::move(canvas));
   return b;
 }
 
@@ -96,8 +96,8 @@ struct Level {
     register_probe();
     progress::attach(store);
     world.scenes().add("Menu", [](const bl::SceneBuildContext&) {
-      bl::SceneBuild b;
-      b.roots.push_back(std::make_unique<bl::Object>("Menu"));
+      bl::SceneRoots b;
+      b.push_back(std::make_unique<bl::Object>("Menu"));
       return b;
     });
     world.scenes().add("Level", [](const bl::SceneBuildContext&) { return build_level(); });

@@ -42,9 +42,9 @@ class MoveAnimatorTest : public ::testing::Test {
     bl::log::set_echo(false);
     busline::register_all_types();
     busline::install_systems(world);
-    bl::SceneBuild build = bl::load_scene_text(kScene, "movers.json");
-    EXPECT_TRUE(build.ok()) << build.error;
-    for (auto& root : build.roots) world.adopt(std::move(root));
+    bl::Result<bl::SceneRoots> build = bl::load_scene_text(kScene, "movers.json");
+    EXPECT_TRUE(build.ok()) << build.error().message();
+    for (auto& root : build.value()) world.adopt(std::move(root));
     world.step();
   }
   bl::Object& find(const char* path) { return *world.find(path); }

@@ -24,12 +24,11 @@ void AsyncLoad::start(SceneBuilder builder) {
       while (p > old && !progress_.compare_exchange_weak(old, p)) {
       }
     };
-    SceneBuild build;
+    std::optional<Result<SceneRoots>> build;
     try {
-      build = builder(ctx);
+      build.emplace(builder(ctx));
     } catch (const std::exception& e) {
-      build =
-          SceneBuild::failure(std::string("scene \"") + scene_name_ + "\" could not be built: " + e.what());
+      build.emplace(Error{"scene \"" + scene_name_ + "\" could not be built: " + e.what(), {}});
     }
     {
       std::lock_guard lock(result_mutex_);
@@ -43,10 +42,10 @@ void AsyncLoad::start(SceneBuilder builder) {
   });
 }
 
-SceneBuild AsyncLoad::take_result() {
+Result<SceneRoots> AsyncLoad::take_result() {
   if (worker_.joinable()) worker_.join();
   std::lock_guard lock(result_mutex_);
-  SceneBuild b = std::move(*result_);
+  Result<SceneRoots> b = std::move(*result_);
   result_.reset();
   return b;
 }

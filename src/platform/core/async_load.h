@@ -39,7 +39,7 @@ class AsyncLoad {
   void start(SceneBuilder builder);
   bool built() const { return built_.load(); }
   bool build_failed() const { return failed_.load(); }
-  SceneBuild take_result();
+  Result<SceneRoots> take_result();
   void finish(std::string error);
 
   std::string scene_name_;
@@ -50,7 +50,7 @@ class AsyncLoad {
   std::atomic<bool> failed_{false};
   std::atomic<bool> done_{false};
   std::mutex result_mutex_;
-  std::optional<SceneBuild> result_;
+  std::optional<Result<SceneRoots>> result_;
   std::string error_;
   std::thread worker_;
 };

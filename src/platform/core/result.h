@@ -1,8 +1,8 @@
 #pragma once
 // What a fallible loader gives back: a value, or an Error that says what went wrong and where. The
 // loaders of outside input (JSON data, the build order, the ad settings, the saved store, replays, script
-// files) answer this way; exceptions from a library are caught in the loader that called it and turned
-// into an Error there. (A scene builder answers with the catalog's SceneBuild, which carries the message.)
+// files, scene files and the scene builders) answer this way; exceptions from a library are caught in the
+// loader that called it and turned into an Error there.
 //
 //   Result<json> doc = parse_json(text, label);
 //   if (!doc.ok()) return doc.error();  // passes the error up unchanged

@@ -10,20 +10,12 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/result.h"
 
 namespace bl {
 
-// The outcome of building a scene: its root objects, or an error that says what and where.
-struct SceneBuild {
-  std::vector<std::unique_ptr<Object>> roots;
-  std::string error;
-  bool ok() const { return error.empty(); }
-  static SceneBuild failure(std::string message) {
-    SceneBuild b;
-    b.error = std::move(message);
-    return b;
-  }
-};
+// What a scene builds: its root objects, detached until the world takes them.
+using SceneRoots = std::vector<std::unique_ptr<Object>>;
 
 struct SceneBuildContext {
   std::string name;
@@ -32,7 +24,9 @@ struct SceneBuildContext {
   std::function<void(float)> report_progress;
 };
 
-using SceneBuilder = std::function<SceneBuild(const SceneBuildContext&)>;
+// A builder answers with the roots, or an Error that says what and where (the file and the JSON pointer
+// of a scene file).
+using SceneBuilder = std::function<Result<SceneRoots>(const SceneBuildContext&)>;
 
 class SceneCatalog {
  public:

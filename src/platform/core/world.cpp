@@ -311,7 +311,7 @@ void World::run_destructions() {
 
 namespace {
 
-SceneBuild build_scene(const SceneCatalog& scenes, int index) {
+Result<SceneRoots> build_scene(const SceneCatalog& scenes, int index) {
   SceneBuildContext ctx;
   ctx.name = scenes.name_at(index);
   ctx.build_index = index;
@@ -319,7 +319,7 @@ SceneBuild build_scene(const SceneCatalog& scenes, int index) {
   try {
     return scenes.builder_at(index)(ctx);
   } catch (const std::exception& e) {
-    return SceneBuild::failure("scene \"" + ctx.name + "\" could not be built: " + e.what());
+    return Error{"scene \"" + ctx.name + "\" could not be built: " + e.what(), {}};
   }
 }
 
@@ -349,13 +349,12 @@ bool World::load_scene_now(int build_index) {
     log::error("No scene at build index {}", build_index);
     return false;
   }
-  SceneBuild build = build_scene(scenes_, build_index);
+  Result<SceneRoots> build = build_scene(scenes_, build_index);
   if (!build.ok()) {
-    last_load_error_ = build.error;
-    log::error("Scene \"{}\" was not loaded: {}", scenes_.name_at(build_index), build.error);
+    refuse_scene(scenes_.name_at(build_index), build.error());
     return false;
   }
-  replace_scene(std::move(build), build_index);
+  replace_scene(std::move(build).value(), build_index);
   return true;
 }
 
@@ -383,7 +382,12 @@ std::shared_ptr<AsyncLoad> World::start_async(int build_index) {
   return op;
 }
 
-void World::replace_scene(SceneBuild build, int build_index) {
+void World::refuse_scene(const std::string& name, const Error& error) {
+  last_load_error_ = error.message();
+  log::error("Scene \"{}\" was not loaded: {}", name, last_load_error_);
+}
+
+void World::replace_scene(SceneRoots built, int build_index) {
   run_destructions();
   while (!roots_.empty()) destroy_now(*roots_.back());
   run_destructions();  // whatever the old scene's last steps asked for
@@ -392,7 +396,7 @@ void World::replace_scene(SceneBuild build, int build_index) {
   scene_index_ = build_index;
   ++scenes_loaded_;
   std::vector<Handle<Object>> added;
-  for (auto& root : build.roots) {
+  for (auto& root : built) {
     root->set_world_recursive(this);
     added.push_back(root->handle());
     roots_.push_back(std::move(root));
@@ -441,13 +445,12 @@ void World::deliver_events() {
     // A build that failed is reported at once: held activation must not keep a waiting menu waiting.
     if (!op->built() || (!op->allow_scene_activation() && !op->build_failed())) continue;
     loading_.erase(loading_.begin() + static_cast<std::ptrdiff_t>(i));
-    SceneBuild build = op->take_result();
+    Result<SceneRoots> build = op->take_result();
     if (!build.ok()) {
-      last_load_error_ = build.error;
-      log::error("Scene \"{}\" was not loaded: {}", op->scene_name(), build.error);
-      op->finish(build.error);
+      refuse_scene(op->scene_name(), build.error());
+      op->finish(last_load_error_);
     } else {
-      replace_scene(std::move(build), op->build_index());
+      replace_scene(std::move(build).value(), op->build_index());
       op->finish("");
     }
     break;  // one scene switch per frame
@@ -533,13 +536,11 @@ void World::step(Flicks real_delta) {
   if (requested_scene_) {
     int index = *requested_scene_;
     requested_scene_.reset();
-    SceneBuild build = build_scene(scenes_, index);
-    if (build.ok()) {
-      replace_scene(std::move(build), index);
-    } else {
-      last_load_error_ = build.error;
-      log::error("Scene \"{}\" was not loaded: {}", scenes_.name_at(index), build.error);
-    }
+    Result<SceneRoots> build = build_scene(scenes_, index);
+    if (build.ok())
+      replace_scene(std::move(build).value(), index);
+    else
+      refuse_scene(scenes_.name_at(index), build.error());
   }
 }
 

@@ -188,7 +188,9 @@ class World {
   void drop_states();
 
   // scenes
-  void replace_scene(SceneBuild build, int build_index);
+  void replace_scene(SceneRoots built, int build_index);
+  // Keeps the error's message for last_load_error() and logs it.
+  void refuse_scene(const std::string& name, const Error& error);
   std::shared_ptr<AsyncLoad> start_async(int build_index);
 
   // visits active objects in hierarchy order; fn returns false to stop

@@ -61,13 +61,13 @@ class SceneLoader {
   SceneLoader(std::vector<Preset> presets, const SceneBuildContext* context)
       : presets_(std::move(presets)), context_(context) {}
 
-  SceneBuild load(std::string_view text, const fs::path& label) {
+  Result<SceneRoots> load(std::string_view text, const fs::path& label) {
     try {
       return run(text, label);
     } catch (const std::exception& e) {
-      return SceneBuild::failure(label.generic_string() + ": cannot load: " + e.what());
+      return Error{std::string("cannot load: ") + e.what(), label.generic_string()};
     } catch (...) {
-      return SceneBuild::failure(label.generic_string() + ": cannot load");
+      return Error{"cannot load", label.generic_string()};
     }
   }
 
@@ -96,46 +96,48 @@ class SceneLoader {
     std::vector<PendingCall> calls;
   };
 
-  SceneBuild run(std::string_view text, const fs::path& label) {
+  Result<SceneRoots> run(std::string_view text, const fs::path& label) {
     std::string name = label.generic_string();
     const json* doc = parse(text, name);
-    if (!doc) return SceneBuild::failure(error_);
+    if (!doc) return std::move(error_);
     stack_.push_back({fs::path(name).lexically_normal().generic_string(), name});
     scopes_.push_back({name, {}});
 
-    SceneBuild build;
+    SceneRoots roots;
     const json* objects = nullptr;
-    if (!file_objects(*doc, name, objects)) return SceneBuild::failure(error_);
+    if (!file_objects(*doc, name, objects)) return std::move(error_);
     for (std::size_t i = 0; i < objects->size(); ++i) {
       std::unique_ptr<Object> root;
-      if (!build_object((*objects)[i], at("/objects", i), 0, 1, root)) return SceneBuild::failure(error_);
+      if (!build_object((*objects)[i], at("/objects", i), 0, 1, root)) return std::move(error_);
       roots_.push_back(root.get());
       scopes_[0].tops.push_back(root.get());
-      build.roots.push_back(std::move(root));
+      roots.push_back(std::move(root));
       report(0.9f * static_cast<float>(i + 1) / static_cast<float>(objects->size()));
     }
-    if (!resolve_references() || !apply_presets(name)) return SceneBuild::failure(error_);
+    if (!resolve_references() || !apply_presets(name)) return std::move(error_);
     report(1.0f);
-    return build;
+    return roots;
   }
 
   void report(float fraction) const {
     if (context_ && context_->report_progress) context_->report_progress(fraction);
   }
 
-  bool fail(const std::string& label, const std::string& pointer, const std::string& message) {
-    error_ = label + ": " + (pointer.empty() ? "" : pointer + ": ") + message;
+  // `where` is "FILE: POINTER", or the file alone when the pointer is empty (the whole document).
+  bool fail(const std::string& label, const std::string& pointer, std::string message) {
+    error_ = Error{std::move(message), pointer}.in(label);
     return false;
   }
   // An error from below `pointer`, which says where under it.
   bool fail(const std::string& label, const std::string& pointer, const Error& error) {
-    return fail(label, pointer + error.where, error.what);
+    error_ = Error(error).under(pointer).in(label);
+    return false;
   }
 
   const json* parse(std::string_view text, const std::string& label) {
     Result<json> doc = parse_json(text, label);
     if (!doc.ok()) {
-      error_ = doc.error().message();
+      error_ = std::move(doc).error();
       return nullptr;
     }
     docs_.push_back(std::make_unique<json>(std::move(doc).value()));
@@ -538,15 +540,14 @@ class SceneLoader {
     for (const Preset& preset : presets_)
       for (const auto& [component, type] : made_) {
         if (type->name != preset.type) continue;
+        // No place in the file: the preset names the field instead of a pointer.
         std::string where = "preset " + preset.type + "." + preset.field;
         const FieldInfo* field = type->field(preset.field);
-        if (!field)
-          return fail(label, "", where + ": " + type->name + " has no field " + quote_json(preset.field));
+        if (!field) return fail(label, where, type->name + " has no field " + quote_json(preset.field));
         Value v;
         if (!fit_value(field->type, preset.value, v))
-          return fail(
-              label, "",
-              where + ": expected " + describe(field->type) + ", found " + format_value(preset.value));
+          return fail(label, where,
+                      "expected " + describe(field->type) + ", found " + format_value(preset.value));
         field->set(*component, v);
       }
     return true;
@@ -562,15 +563,15 @@ class SceneLoader {
   std::vector<Pending> pending_;
   std::vector<std::pair<Component*, const TypeInfo*>> made_;
   std::size_t objects_ = 0, components_ = 0;
-  std::string error_;
+  Error error_;
 };
 
-SceneBuild load(std::string_view text, const fs::path& label, const SceneBuildContext* context) {
+Result<SceneRoots> load(std::string_view text, const fs::path& label, const SceneBuildContext* context) {
   try {
     SceneLoader loader(scene_presets(), context);
     return loader.load(text, label);
   } catch (...) {
-    return SceneBuild::failure(label.generic_string() + ": cannot load");
+    return Error{"cannot load", label.generic_string()};
   }
 }
 
@@ -581,21 +582,21 @@ std::vector<Preset>& scene_presets() {
   return presets;
 }
 
-SceneBuild load_scene_text(std::string_view json, const fs::path& file_label) {
+Result<SceneRoots> load_scene_text(std::string_view json, const fs::path& file_label) {
   return load(json, file_label, nullptr);
 }
 
-SceneBuild load_scene_file(const fs::path& file) {
+Result<SceneRoots> load_scene_file(const fs::path& file) {
   SceneBuildContext none;
   return load_scene_file(file, none);
 }
 
-SceneBuild load_scene_file(const fs::path& file, const SceneBuildContext& context) {
+Result<SceneRoots> load_scene_file(const fs::path& file, const SceneBuildContext& context) {
   std::string text;
   try {
-    if (!read_text(file, text)) return SceneBuild::failure(file.generic_string() + ": cannot read the file");
+    if (!read_text(file, text)) return Error{"cannot read the file", file.generic_string()};
   } catch (const std::exception& e) {
-    return SceneBuild::failure(file.generic_string() + ": cannot read the file: " + e.what());
+    return Error{std::string("cannot read the file: ") + e.what(), file.generic_string()};
   }
   return load(text, file, &context);
 }

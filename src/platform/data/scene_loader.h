@@ -2,7 +2,8 @@
 // Scene files: JSON trees of objects with their components and fields, read through the type registry.
 // The format is described in docs/scene-format.md. Loading only constructs a detached tree (no world
 // access), so it runs on the background loader's thread as well; bad data refuses the whole load with one
-// message naming the file, the JSON pointer and what was wrong.
+// Error: its `where` names the file and the JSON pointer ("scenes/Depot.json: /objects/0/name"), its
+// `what` what was wrong.
 
 #include <cstddef>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/result.h"
 #include "platform/core/scene_catalog.h"
 #include "platform/data/value.h"
 // The rest of the scene-file API, so that one include gives all of it.
@@ -39,12 +41,12 @@ inline constexpr std::size_t kMaxSceneObjects = 100'000;
 inline constexpr std::size_t kMaxSceneComponents = 100'000;
 
 // Loads a scene file; includes resolve relative to it. Errors name the file as given.
-SceneBuild load_scene_file(const std::filesystem::path& file);
+Result<SceneRoots> load_scene_file(const std::filesystem::path& file);
 // The same, reporting progress to a scene build's context.
-SceneBuild load_scene_file(const std::filesystem::path& file, const SceneBuildContext& context);
+Result<SceneRoots> load_scene_file(const std::filesystem::path& file, const SceneBuildContext& context);
 
 // Loads scene JSON held in memory, as if read from `file_label`: errors name it and includes resolve
 // relative to its folder.
-SceneBuild load_scene_text(std::string_view json, const std::filesystem::path& file_label);
+Result<SceneRoots> load_scene_text(std::string_view json, const std::filesystem::path& file_label);
 
 }  // namespace bl

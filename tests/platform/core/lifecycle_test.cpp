@@ -12,14 +12,14 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // A scene of two roots built as a detached tree, the way the scene loader hands them over.
-SceneBuild two_recorders(Journal& j) {
-  SceneBuild b;
+SceneRoots two_recorders(Journal& j) {
+  SceneRoots b;
   auto a = std::make_unique<Object>("A");
   a->add_component<Recorder>(j, "a");
   auto b_root = std::make_unique<Object>("B");
   b_root->create_child("B1").add_component<Recorder>(j, "b1");
-  b.roots.push_back(std::move(a));
-  b.roots.push_back(std::move(b_root));
+  b.push_back(std::move(a));
+  b.push_back(std::move(b_root));
   return b;
 }
 

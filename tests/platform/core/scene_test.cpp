@@ -24,11 +24,11 @@ class Manager : public Component, public SceneSingleton<Manager> {
   void start() override { ++starts; }
 };
 
-SceneBuild one_root(const std::string& name, bool with_manager = false) {
-  SceneBuild b;
+SceneRoots one_root(const std::string& name, bool with_manager = false) {
+  SceneRoots b;
   auto root = std::make_unique<Object>(name);
   if (with_manager) root->add_component<Manager>();
-  b.roots.push_back(std::move(root));
+  b.push_back(std::move(root));
   return b;
 }
 
@@ -66,10 +66,16 @@ TEST(Scenes, LoadByNameAndIndexReplacesAllButPersistentObjects) {
 TEST(Scenes, AFailedBuildKeepsTheRunningScene) {
   World w;
   w.scenes().add("Good", [](const SceneBuildContext&) { return one_root("GoodRoot"); });
-  w.scenes().add("Bad", [](const SceneBuildContext&) { return SceneBuild::failure("Bad.json: broken"); });
-  w.scenes().add("Throws", [](const SceneBuildContext&) -> SceneBuild { throw std::runtime_error("boom"); });
+  w.scenes().add("Bad", [](const SceneBuildContext&) -> Result<SceneRoots> {
+    return Error{"broken", "Bad.json"};
+  });
+  w.scenes().add("Throws",
+                 [](const SceneBuildContext&) -> Result<SceneRoots> { throw std::runtime_error("boom"); });
   ASSERT_TRUE(w.load_scene_now(0));
-  for (const char* name : {"Bad", "Throws"}) {
+  // The builder's error reads as "WHERE: WHAT" in the log and in last_load_error().
+  const std::pair<const char*, const char*> cases[] = {
+      {"Bad", "Bad.json: broken"}, {"Throws", "scene \"Throws\" could not be built: boom"}};
+  for (const auto& [name, error] : cases) {
     std::size_t cursor = log::end_index();
     w.load_scene(name);
     w.step();
@@ -78,6 +84,8 @@ TEST(Scenes, AFailedBuildKeepsTheRunningScene) {
     auto lines = log::entries_since(cursor);
     ASSERT_EQ(lines.size(), 1u) << name;
     EXPECT_EQ(lines[0].level, LogLevel::Error);
+    EXPECT_EQ(lines[0].message, "Scene \"" + std::string(name) + "\" was not loaded: " + error);
+    EXPECT_EQ(w.last_load_error(), error);
   }
 }
 
@@ -121,7 +129,9 @@ TEST(Scenes, AsyncLoadHoldsAtExactlyNineTenthsUntilActivationIsAllowed) {
 TEST(Scenes, AsyncLoadThatFailsReportsAndLeavesTheSceneRunning) {
   World w;
   w.scenes().add("Menu", [](const SceneBuildContext&) { return one_root("MenuRoot"); });
-  w.scenes().add("GamePlay", [](const SceneBuildContext&) { return SceneBuild::failure("level.json: bad"); });
+  w.scenes().add("GamePlay", [](const SceneBuildContext&) -> Result<SceneRoots> {
+    return Error{"bad", "level.json"};
+  });
   ASSERT_TRUE(w.load_scene_now(0));
   auto op = w.load_scene_async(1);
   op->set_allow_scene_activation(false);  // a failure is reported even while activation is held

@@ -16,9 +16,9 @@ namespace {
 
 const std::string kFixtures = BUSLINE_DATA_FIXTURES;
 
-std::vector<const Object*> roots_of(const SceneBuild& b) {
+std::vector<const Object*> roots_of(const Result<SceneRoots>& b) {
   std::vector<const Object*> out;
-  for (const auto& r : b.roots) out.push_back(r.get());
+  for (const auto& r : b.value()) out.push_back(r.get());
   return out;
 }
 
@@ -29,13 +29,13 @@ class SceneLoader : public ::testing::Test {
 };
 
 TEST_F(SceneLoader, LoadsEveryKindWithIncludesAndReferences) {
-  SceneBuild b = load_scene_file(kFixtures + "/round_trip.json");
-  ASSERT_TRUE(b.ok()) << b.error;
-  ASSERT_EQ(b.roots.size(), 4u);
-  Object& bus = *b.roots[0];
-  Object& root_panel = *b.roots[1];
-  Object& stop1 = *b.roots[2];
-  Object& stop2 = *b.roots[3];
+  Result<SceneRoots> b = load_scene_file(kFixtures + "/round_trip.json");
+  ASSERT_TRUE(b.ok()) << b.error().message();
+  ASSERT_EQ(b.value().size(), 4u);
+  Object& bus = *b.value()[0];
+  Object& root_panel = *b.value()[1];
+  Object& stop1 = *b.value()[2];
+  Object& stop2 = *b.value()[3];
 
   // The included objects come first, then the object's own children.
   ASSERT_EQ(bus.child_count(), 3u);
@@ -102,12 +102,12 @@ TEST_F(SceneLoader, LoadsEveryKindWithIncludesAndReferences) {
 }
 
 TEST_F(SceneLoader, WrittenSceneLoadsBackAndWritesTheSame) {
-  SceneBuild first = load_scene_file(kFixtures + "/round_trip.json");
-  ASSERT_TRUE(first.ok()) << first.error;
+  Result<SceneRoots> first = load_scene_file(kFixtures + "/round_trip.json");
+  ASSERT_TRUE(first.ok()) << first.error().message();
   nlohmann::json written = write_scene(roots_of(first));
 
-  SceneBuild second = load_scene_text(written.dump(2), kFixtures + "/written.json");
-  ASSERT_TRUE(second.ok()) << second.error << "\n" << written.dump(2);
+  Result<SceneRoots> second = load_scene_text(written.dump(2), kFixtures + "/written.json");
+  ASSERT_TRUE(second.ok()) << second.error().message() << "\n" << written.dump(2);
   nlohmann::json again = write_scene(roots_of(second));
   EXPECT_EQ(again.dump(2), written.dump(2));
 
@@ -123,7 +123,7 @@ TEST_F(SceneLoader, WrittenSceneLoadsBackAndWritesTheSame) {
   EXPECT_FALSE(written["objects"][1].contains("tag"));
   EXPECT_FALSE(written["objects"][1].contains("active"));
   EXPECT_EQ(bus["children"][2]["active"], false);
-  Object& wheel = second.roots[0]->child(2);
+  Object& wheel = second.value()[0]->child(2);
   Vec3 angles = wheel.transform().local_euler_angles();
   EXPECT_NEAR(angles.x, 10, 1e-3);
   EXPECT_NEAR(angles.y, 20, 1e-3);
@@ -261,25 +261,58 @@ TEST_F(SceneLoader, BadDataRefusesTheLoadWithOneMessage) {
   for (const BadCase& c : cases) {
     // Rows that include files are labelled in the fixture folder, so their includes resolve there.
     bool includes = c.text.find("include") != std::string::npos;
-    SceneBuild b = load_scene_text(c.text, includes ? kFixtures + "/bad.json" : "bad.json");
-    EXPECT_EQ(b.error, c.error) << c.what;
-    EXPECT_TRUE(b.roots.empty()) << c.what;
+    Result<SceneRoots> b = load_scene_text(c.text, includes ? kFixtures + "/bad.json" : "bad.json");
+    EXPECT_EQ(b.ok() ? "" : b.error().message(), c.error) << c.what;
   }
+}
+
+// The error keeps where apart from what: a caller can show the file and the pointer on their own, and the
+// pointer is that of the file the fault is in, an included one as well.
+TEST_F(SceneLoader, AnErrorSaysWhereApartFromWhat) {
+  struct Case {
+    const char* what_case;
+    std::string text;
+    std::string where, what;
+  };
+  const Case cases[] = {
+      {"a field's value", with_components(R"({ "type": "Horn", "fields": { "volume": "loud" } })"),
+       "bad.json: /objects/0/components/0/fields/volume", "expected a number, found \"loud\""},
+      {"an element of a list", with_components(R"({ "type": "Door", "fields": { "codes": [1, "x"] } })"),
+       "bad.json: /objects/0/components/0/fields/codes/1", "expected an integer, found \"x\""},
+      {"the whole document", "[]", "bad.json", "expected an object, found an array"},
+      {"the parser, with its line and column", "{ \"objects\": [ 1, ] }", "bad.json:1:19",
+       "syntax error: unexpected ']'; expected '[', '{', or a literal"},
+      {"an included file", R"({ "objects": [ { "name": "Bus", "include": "parts/bad_part.json" } ] })",
+       kFixtures + "/parts/bad_part.json: /objects/0/components/0/fields/volume",
+       "expected a number, found \"loud\""},
+  };
+  for (const Case& c : cases) {
+    bool includes = c.text.find("include") != std::string::npos;
+    Result<SceneRoots> b = load_scene_text(c.text, includes ? kFixtures + "/bad.json" : "bad.json");
+    ASSERT_FALSE(b.ok()) << c.what_case;
+    EXPECT_EQ(b.error().where, c.where) << c.what_case;
+    EXPECT_EQ(b.error().what, c.what) << c.what_case;
+  }
+  EXPECT_EQ(load_scene_file(kFixtures + "/none.json").error(),
+            (Error{"cannot read the file", kFixtures + "/none.json"}));
+  scene_presets() = {{"Horn", "volume", Value("loud")}};
+  EXPECT_EQ(load_scene_text(with_components(R"({ "type": "Horn" })"), "presets.json").error(),
+            (Error{"expected a number, found \"loud\"", "presets.json: preset Horn.volume"}));
 }
 
 // "without" drops the included file's own components of those types; its objects keep all of theirs.
 TEST_F(SceneLoader, AnIncludeCanLeaveOutTheFilesOwnComponents) {
   const std::string label = kFixtures + "/without.json";
-  SceneBuild whole =
+  Result<SceneRoots> whole =
       load_scene_text(R"({ "objects": [ { "name": "Bus", "include": "parts/driven.json" } ] })", label);
-  ASSERT_TRUE(whole.ok()) << whole.error;
-  EXPECT_TRUE(whole.roots[0]->get_component<Probe>() && whole.roots[0]->get_component<Door>());
+  ASSERT_TRUE(whole.ok()) << whole.error().message();
+  EXPECT_TRUE(whole.value()[0]->get_component<Probe>() && whole.value()[0]->get_component<Door>());
 
-  SceneBuild shown = load_scene_text(
+  Result<SceneRoots> shown = load_scene_text(
       R"({ "objects": [ { "name": "Bus", "include": "parts/driven.json", "without": ["Probe", "Door"] } ] })",
       label);
-  ASSERT_TRUE(shown.ok()) << shown.error;
-  const Object& bus = *shown.roots[0];
+  ASSERT_TRUE(shown.ok()) << shown.error().message();
+  const Object& bus = *shown.value()[0];
   ASSERT_NE(bus.get_component<Horn>(), nullptr);
   EXPECT_FLOAT_EQ(bus.get_component<Horn>()->volume, 0.3f);
   EXPECT_EQ(bus.get_component<Probe>(), nullptr);
@@ -289,16 +322,18 @@ TEST_F(SceneLoader, AnIncludeCanLeaveOutTheFilesOwnComponents) {
 }
 
 TEST_F(SceneLoader, IncludeLoopsAndMissingFilesAreRefused) {
-  SceneBuild loop = load_scene_file(kFixtures + "/loop_a.json");
+  Result<SceneRoots> loop = load_scene_file(kFixtures + "/loop_a.json");
   const std::string a = kFixtures + "/loop_a.json", b = kFixtures + "/loop_b.json";
-  EXPECT_EQ(loop.error, b + ": /objects/0/include: include loop: " + a + " -> " + b + " -> " + a);
+  EXPECT_EQ(loop.error().message(), b + ": /objects/0/include: include loop: " + a + " -> " + b + " -> " + a);
 
-  EXPECT_EQ(load_scene_file(kFixtures + "/none.json").error, kFixtures + "/none.json: cannot read the file");
-  EXPECT_EQ(load_scene_file(kFixtures).error, kFixtures + ": cannot read the file");
-  SceneBuild device =
+  EXPECT_EQ(load_scene_file(kFixtures + "/none.json").error().message(),
+            kFixtures + "/none.json: cannot read the file");
+  EXPECT_EQ(load_scene_file(kFixtures).error().message(), kFixtures + ": cannot read the file");
+  Result<SceneRoots> device =
       load_scene_text(R"({ "objects": [ { "name": "A", "include": "../../../../../../../../dev/zero" } ] })",
                       kFixtures + "/bad.json");
-  EXPECT_THAT(device.error, ::testing::EndsWith("cannot read \"../../../../../../../../dev/zero\""));
+  EXPECT_THAT(device.error().message(),
+              ::testing::EndsWith("cannot read \"../../../../../../../../dev/zero\""));
 }
 
 TEST_F(SceneLoader, DeepNestingIsRefusedWithoutCrashing) {
@@ -308,20 +343,21 @@ TEST_F(SceneLoader, DeepNestingIsRefusedWithoutCrashing) {
     for (int i = 0; i < levels; ++i) text += "] }";
     return text + " ] }";
   };
-  SceneBuild deepest = load_scene_text(chain(kMaxSceneDepth), "deep.json");
-  EXPECT_TRUE(deepest.ok()) << deepest.error;
+  Result<SceneRoots> deepest = load_scene_text(chain(kMaxSceneDepth), "deep.json");
+  EXPECT_TRUE(deepest.ok()) << deepest.error().message();
 
   std::string pointer = "/objects/0";
   for (int i = 1; i < kMaxSceneDepth + 1; ++i) pointer += "/children/0";
-  EXPECT_EQ(load_scene_text(chain(kMaxSceneDepth + 1), "deep.json").error,
+  EXPECT_EQ(load_scene_text(chain(kMaxSceneDepth + 1), "deep.json").error().message(),
             "deep.json: " + pointer + ": objects nested more than 64 levels deep");
 
   const std::string arrays = std::string(100000, '[') + std::string(100000, ']');
-  EXPECT_EQ(load_scene_text(R"({ "objects": )" + arrays + "}", "deep.json").error,
+  EXPECT_EQ(load_scene_text(R"({ "objects": )" + arrays + "}", "deep.json").error().message(),
             "deep.json: /objects/0: expected an object, found an array");
   EXPECT_EQ(load_scene_text(with_components(R"({ "type": "Door", "fields": { "codes": )" + arrays + "} }"),
                             "deep.json")
-                .error,
+                .error()
+                .message(),
             "deep.json: /objects/0/components/0/fields/codes/0: expected an integer, found an array");
 }
 
@@ -340,15 +376,16 @@ TEST_F(SceneLoader, AScenesSizeIsLimitedAndTheMessageNamesTheIncludes) {
           << next << R"(" } ] })";
   }
   const auto file = [&](int i) { return (dir / ("f" + std::to_string(i) + ".json")).generic_string(); };
-  SceneBuild b = load_scene_file(file(0));
-  EXPECT_TRUE(b.roots.empty());
-  EXPECT_THAT(b.error, ::testing::HasSubstr(": the scene builds more than 100000 objects, included through " +
-                                            file(0) + " -> " + file(1) + " -> " + file(2) + " -> "));
+  Result<SceneRoots> b = load_scene_file(file(0));
+  ASSERT_FALSE(b.ok());
+  EXPECT_THAT(b.error().message(),
+              ::testing::HasSubstr(": the scene builds more than 100000 objects, included through " +
+                                   file(0) + " -> " + file(1) + " -> " + file(2) + " -> "));
 
   // Components count too: one object with more than can be built.
   std::string many = R"({ "type": "Horn" })";
   for (std::size_t i = 0; i < kMaxSceneComponents; ++i) many += R"(, { "type": "Horn" })";
-  EXPECT_EQ(load_scene_text(with_components(many), "many.json").error,
+  EXPECT_EQ(load_scene_text(with_components(many), "many.json").error().message(),
             "many.json: /objects/0/components/100000: the scene builds more than 100000 components");
   many.resize(many.rfind(','));
   EXPECT_TRUE(load_scene_text(with_components(many), "many.json").ok());
@@ -359,23 +396,23 @@ TEST_F(SceneLoader, PresetsApplyBeforeCreationToTheirTypeOnly) {
   scene_presets().push_back({"Probe", "volume", Value(2.5f)});
   const std::string text = R"({ "objects": [ { "name": "Bus", "components": [
       { "type": "Probe", "fields": { "volume": 1 } }, { "type": "Horn", "fields": { "volume": 0.5 } } ] } ] })";
-  SceneBuild b = load_scene_text(text, "presets.json");
-  ASSERT_TRUE(b.ok()) << b.error;
+  Result<SceneRoots> b = load_scene_text(text, "presets.json");
+  ASSERT_TRUE(b.ok()) << b.error().message();
   World world;
-  Object& bus = world.adopt(std::move(b.roots[0]));
+  Object& bus = world.adopt(std::move(b.value()[0]));
   EXPECT_FLOAT_EQ(bus.get_component<Probe>()->seen_at_create, 2.5f);
   EXPECT_FLOAT_EQ(bus.get_component<Horn>()->volume, 0.5f);
 
   // An int widens to a float field; a value of the wrong kind refuses the load.
   scene_presets() = {{"Probe", "volume", Value(3)}};
-  SceneBuild widened = load_scene_text(text, "presets.json");
-  ASSERT_TRUE(widened.ok()) << widened.error;
-  EXPECT_FLOAT_EQ(widened.roots[0]->get_component<Probe>()->volume, 3.0f);
+  Result<SceneRoots> widened = load_scene_text(text, "presets.json");
+  ASSERT_TRUE(widened.ok()) << widened.error().message();
+  EXPECT_FLOAT_EQ(widened.value()[0]->get_component<Probe>()->volume, 3.0f);
   scene_presets() = {{"Probe", "volume", Value("loud")}};
-  EXPECT_EQ(load_scene_text(text, "presets.json").error,
+  EXPECT_EQ(load_scene_text(text, "presets.json").error().message(),
             "presets.json: preset Probe.volume: expected a number, found \"loud\"");
   scene_presets() = {{"Probe", "loudness", Value(1.0f)}};
-  EXPECT_EQ(load_scene_text(text, "presets.json").error,
+  EXPECT_EQ(load_scene_text(text, "presets.json").error().message(),
             "presets.json: preset Probe.loudness: Probe has no field \"loudness\"");
 }
 

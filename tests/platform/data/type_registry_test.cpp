@@ -59,14 +59,14 @@ TEST_F(TypeRegistryTest, AnOperationOfTwoArgumentsTakesAListOfThem) {
 // A call in data passes a reference to an object; rotations read as Euler angles; a converted field keeps
 // its own form. All of it writes back as it was read.
 TEST_F(TypeRegistryTest, ReferenceArgumentsRotationsAndConvertedFieldsLoadAndWriteBack) {
-  SceneBuild b = load_scene_text(R"({ "objects": [
+  Result<SceneRoots> b = load_scene_text(R"({ "objects": [
       { "name": "Bus", "components": [ { "type": "Horn" }, { "type": "Door", "fields": {
           "tilt": [0, 90, 0], "span": [0.5, 2],
           "on_open": [ { "target": ".", "type": "Horn", "operation": "Aim", "arg": "Stop" } ] } } ] },
       { "name": "Stop" } ] })",
-                                 "args.json");
-  ASSERT_TRUE(b.ok()) << b.error;
-  Object& bus = *b.roots[0];
+                                         "args.json");
+  ASSERT_TRUE(b.ok()) << b.error().message();
+  Object& bus = *b.value()[0];
   Door& door = *bus.get_component<Door>();
   Vec3 turned = door.tilt.rotate({0, 0, 1});
   EXPECT_NEAR(turned.x, 1, 1e-5);
@@ -74,18 +74,18 @@ TEST_F(TypeRegistryTest, ReferenceArgumentsRotationsAndConvertedFieldsLoadAndWri
   EXPECT_FLOAT_EQ(door.span.first, 0.5f);
   EXPECT_FLOAT_EQ(door.span.second, 2);
   door.on_open.invoke();
-  EXPECT_EQ(bus.get_component<Horn>()->aimed.get(), b.roots[1].get());
+  EXPECT_EQ(bus.get_component<Horn>()->aimed.get(), b.value()[1].get());
 
-  nlohmann::json written = write_scene({b.roots[0].get(), b.roots[1].get()});
+  nlohmann::json written = write_scene({b.value()[0].get(), b.value()[1].get()});
   const nlohmann::json& fields = written["objects"][0]["components"][1]["fields"];
   EXPECT_EQ(fields["on_open"][0]["arg"], "/Stop");
   EXPECT_EQ(fields["span"], nlohmann::json::parse("[0.5, 2]"));
   ASSERT_EQ(fields["tilt"].size(), 3u);
   EXPECT_NEAR(fields["tilt"][1].get<double>(), 90, 1e-3);
-  SceneBuild again = load_scene_text(written.dump(), "written.json");
-  ASSERT_TRUE(again.ok()) << again.error;
-  again.roots[0]->get_component<Door>()->on_open.invoke();
-  EXPECT_EQ(again.roots[0]->get_component<Horn>()->aimed.get(), again.roots[1].get());
+  Result<SceneRoots> again = load_scene_text(written.dump(), "written.json");
+  ASSERT_TRUE(again.ok()) << again.error().message();
+  again.value()[0]->get_component<Door>()->on_open.invoke();
+  EXPECT_EQ(again.value()[0]->get_component<Horn>()->aimed.get(), again.value()[1].get());
 }
 
 }  // namespace

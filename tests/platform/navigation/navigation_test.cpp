@@ -407,10 +407,10 @@ TEST(NavAgent, ALevelFromASceneFileUsesTheRegisteredTypes) {
       { "name": "Car", "position": [0, 0, -25],
         "components": [ { "type": "NavMeshAgent", "fields": { "speed": 12, "areaMask": 2 } } ] }
     ] } ] })";
-  SceneBuild build = load_scene_text(text, "level.json");
-  ASSERT_TRUE(build.ok()) << build.error;
+  Result<SceneRoots> build = load_scene_text(text, "level.json");
+  ASSERT_TRUE(build.ok()) << build.error().message();
   World w;
-  Object& level = w.adopt(std::move(build.roots.at(0)));
+  Object& level = w.adopt(std::move(build.value().at(0)));
   w.step();
   auto* car = level.find_child("Car")->get_component<NavMeshAgent>();
   ASSERT_TRUE(car);

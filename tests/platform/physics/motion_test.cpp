@@ -245,10 +245,11 @@ TEST_F(Motion, DataRefusesMassesAndSizesOutOfRange) {
       {R"({ "type": "CircleCollider", "fields": { "radius": 0.3 } })", ""},
   };
   for (const Case& c : cases) {
-    SceneBuild b = load_scene_text(
+    Result<SceneRoots> b = load_scene_text(
         std::string(R"({ "objects": [ { "name": "Crate", "components": [ )") + c.component + " ] } ] }",
         "crate.json");
-    EXPECT_EQ(b.error, *c.error ? std::string("crate.json: /objects/0/components/0") + c.error : "")
+    EXPECT_EQ(b.ok() ? "" : b.error().message(),
+              *c.error ? std::string("crate.json: /objects/0/components/0") + c.error : "")
         << c.component;
   }
   // A preset is held to the same range.
@@ -256,7 +257,8 @@ TEST_F(Motion, DataRefusesMassesAndSizesOutOfRange) {
   EXPECT_EQ(
       load_scene_text(R"({ "objects": [ { "name": "Crate", "components": [ { "type": "RigidBody" } ] } ] })",
                       "crate.json")
-          .error,
+          .error()
+          .message(),
       "crate.json: preset RigidBody.mass: expected a number more than 0, found 0");
   scene_presets().clear();
 }

@@ -158,7 +158,7 @@ TEST_F(ScriptRunnerTest, SetKeepsAFieldWithinItsRange) {
 // Numbers that reached a widget, the controls or a place as what no int or float holds, found by
 // running scripts of any bytes.
 TEST_F(ScriptRunnerTest, WidgetsControlsAndPlacesTakeOnlyNumbersTheyCanHold) {
-  SceneBuild menu =
+  Result<SceneRoots> menu =
       load_scene_text(R"({ "objects": [ { "name": "Menu", "components": [ { "type": "Canvas" } ],
     "children": [
       { "name": "Quality", "components": [ { "type": "Rect", "fields": { "anchorMin": [0, 0, 0], "anchorMax": [0.5, 1, 0] } },
@@ -166,8 +166,8 @@ TEST_F(ScriptRunnerTest, WidgetsControlsAndPlacesTakeOnlyNumbersTheyCanHold) {
       { "name": "Volume", "components": [ { "type": "Rect", "fields": { "anchorMin": [0.5, 0, 0], "anchorMax": [1, 1, 0] } },
                                           { "type": "Slider", "fields": { "value": 0.5 } } ] } ] } ] })",
                       "menu.json");
-  ASSERT_TRUE(menu.ok()) << menu.error;
-  world.adopt(std::move(menu.roots[0]));
+  ASSERT_TRUE(menu.ok()) << menu.error().message();
+  world.adopt(std::move(menu.value()[0]));
   const std::pair<const char*, const char*> cases[] = {
       {"choose /Menu/Quality 1e300", "case.txt:1: the dropdown has entries 0 to 1"},
       {"choose /Menu/Quality -1e300", "case.txt:1: the dropdown has entries 0 to 1"},
