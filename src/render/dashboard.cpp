@@ -34,9 +34,12 @@ void add_dashboard(SceneVisuals& visuals, const World& world) {
   Vec3 seat{-0.55f, 1.3f, 3.7f - 0.35f};
   if (const Object* driver = child_with_role(*bus, ShapeRole::Driver))
     seat = driver->transform().local_position();
+  // The bus's body is left out of this view, so the shelf reaches well past its sides and down to its
+  // floor: from the seat, the widest picture (21:9) still ends on the shelf at the bottom corners.
   float width = 2.3f;
   if (const auto* box = bus->get_component<BoxCollider>())
     width = std::max(1.0f, std::fabs(box->size.x) - 0.1f);
+  width += 2 * (std::fabs(seat.x) + 2.5f);
   auto add = [&](MeshKind mesh, const Mat4& local, Vec3 color) {
     VisualItem item;
     item.mesh = mesh;
@@ -49,7 +52,8 @@ void add_dashboard(SceneVisuals& visuals, const World& world) {
   };
   // The shelf: from just beyond the wheel to the windscreen, its top level with the wheel's hub, low
   // enough that the kerb beside the bus stays in view.
-  const float near_z = seat.z + 0.62f, depth = 0.4f, top = seat.y + 0.4f, height = 0.35f;
+  const float near_z = seat.z + 0.62f, depth = 0.4f, top = seat.y + 0.4f,
+              height = std::max(0.35f, top - 0.2f);
   add(MeshKind::Box, translation({0, top - height / 2, near_z + depth / 2}) * scaling({width, height, depth}),
       kDash);
   // The dial on the shelf's face, just right of the wheel as the driver sees it (clear of the horn and

@@ -121,13 +121,26 @@ void driver_figure(const Mat4& pose, const DriverArms& arms, std::vector<FigureS
 }
 
 void steering_wheel_figure(const Mat4& pose, std::vector<FigureSolid>& out) {
-  out.push_back({MeshKind::Cylinder, pose * scaling({0.46f, 0.035f, 0.46f}), kWheel});
-  // A spoke across and a light mark at the top of the rim show it turning.
+  // A rim of short bars round the hub and three spokes, so the road shows through it in the cockpit
+  // view; a light mark at the top of the rim shows it turning.
+  constexpr int kRimBars = 18;
+  constexpr float kRadius = 0.215f, kRim = 0.035f;
+  const float bar = 2 * kRadius * std::tan(180.0f / kRimBars * kDegToRad) + 0.004f;
+  for (int i = 0; i < kRimBars; ++i) {
+    const Quat at = Quat::axis_angle({0, 1, 0}, 360.0f * static_cast<float>(i) / kRimBars);
+    out.push_back({MeshKind::Box,
+                   pose * rotation(at) * translation({0, 0, kRadius}) * scaling({bar, kRim, kRim}), kWheel});
+  }
+  out.push_back({MeshKind::Cylinder, pose * scaling({0.09f, 0.045f, 0.09f}), {0.3f, 0.3f, 0.32f}});
+  // Spokes to the left, the right and the bottom of the rim, as the driver sees it.
+  for (const float degrees : {90.0f, 180.0f, 270.0f}) {
+    const Quat at = Quat::axis_angle({0, 1, 0}, degrees);
+    out.push_back({MeshKind::Box,
+                   pose * rotation(at) * translation({0, 0, kRadius / 2}) * scaling({0.03f, 0.025f, kRadius}),
+                   {0.3f, 0.3f, 0.32f}});
+  }
   out.push_back({MeshKind::Box,
-                 pose * translation({0, 0.03f, 0}) * scaling({0.44f, 0.03f, 0.05f}),
-                 {0.3f, 0.3f, 0.32f}});
-  out.push_back({MeshKind::Box,
-                 pose * translation({0, 0.03f, 0.2f}) * scaling({0.06f, 0.035f, 0.05f}),
+                 pose * translation({0, 0.005f, kRadius}) * scaling({0.06f, kRim + 0.01f, 0.05f}),
                  {0.9f, 0.85f, 0.3f}});
 }
 

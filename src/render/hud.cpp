@@ -15,6 +15,8 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/visual/shape.h"
+#include "render/figures.h"
 
 namespace bl::render {
 
@@ -159,11 +161,40 @@ std::optional<EdgeArrow> stop_arrow(const World& world, const View& view, int wi
   a.degrees = std::atan2(px, -py) * kRadToDeg;
   a.metres = ground(p - bus->transform().position()).length();
   a.pick_up = stop->pick_up;
-  place_edge_arrow(a, px, py, width, height, hud_obstacles(world, width, height));
+  place_edge_arrow(a, px, py, width, height, hud_obstacles(world, width, height, &view));
   return a;
 }
 
-std::vector<Rect> hud_obstacles(const World& world, int width, int height) {
+std::optional<Rect> cockpit_wheel_box(const World& world, const View& view, int width, int height) {
+  if (!view.cockpit) return std::nullopt;
+  const Object* bus = world.find_with_tag("Player");
+  const Object* driver = bus ? child_with_role(*bus, ShapeRole::Driver) : nullptr;
+  const Object* wheel = driver ? child_with_role(*driver, ShapeRole::SteeringWheel) : nullptr;
+  if (!wheel || !wheel->active_in_hierarchy()) return std::nullopt;
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const Mat4 vp = view_projection(view, w / std::max(1.0f, h), 1000);
+  // The corners of the solids the wheel is drawn with, as the renderer draws them.
+  std::vector<FigureSolid> solids;
+  steering_wheel_figure(translation(wheel->transform().position()) * rotation(wheel->transform().rotation()),
+                        solids);
+  float x0 = w, y0 = h, x1 = 0, y1 = 0;
+  for (const FigureSolid& f : solids)
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 p =
+          f.model.transform_point({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+      const float cx = vp.at(0, 0) * p.x + vp.at(0, 1) * p.y + vp.at(0, 2) * p.z + vp.at(0, 3);
+      const float cy = vp.at(1, 0) * p.x + vp.at(1, 1) * p.y + vp.at(1, 2) * p.z + vp.at(1, 3);
+      const float cw = vp.at(3, 0) * p.x + vp.at(3, 1) * p.y + vp.at(3, 2) * p.z + vp.at(3, 3);
+      if (cw < 1e-4f) continue;  // behind the eye: a wheel is in front of its driver
+      const float sx = (cx / cw + 1) / 2 * w, sy = (1 - cy / cw) / 2 * h;
+      x0 = std::min(x0, sx), x1 = std::max(x1, sx), y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+    }
+  x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f), x1 = std::min(x1, w), y1 = std::min(y1, h);
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+std::vector<Rect> hud_obstacles(const World& world, int width, int height, const View* view) {
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   std::vector<Rect> out;
   std::vector<const Object*> dialogs;
@@ -190,6 +221,8 @@ std::vector<Rect> hud_obstacles(const World& world, int width, int height) {
     if (draws) out.push_back(r);
   }
   if (std::optional<MinimapFrame> map = minimap_frame(world, width, height)) out.push_back(map->box);
+  if (view)
+    if (std::optional<Rect> wheel = cockpit_wheel_box(world, *view, width, height)) out.push_back(*wheel);
   return out;
 }
 

@@ -76,8 +76,13 @@ std::optional<EdgeArrow> stop_arrow(const World& world, const View& view, int wi
 
 // What the edge arrow keeps clear of, screen pixels: every shown widget that draws something (an image,
 // words, a button, a panel) and is neither a full-screen panel nor on one (a dialog covers the arrow
-// anyway), and the minimap's box.
-std::vector<Rect> hud_obstacles(const World& world, int width, int height);
+// anyway), the minimap's box, and with a cockpit `view` the steering wheel's box.
+std::vector<Rect> hud_obstacles(const World& world, int width, int height, const View* view = nullptr);
+
+// The box on a width x height screen that the player's steering wheel covers in a cockpit view (its
+// Driver's child with the SteeringWheel role), cut to the screen; none in other views, without such a
+// wheel, or with the wheel off the picture.
+std::optional<Rect> cockpit_wheel_box(const World& world, const View& view, int width, int height);
 // The arrow's place along the way (px, py) from the screen's middle (pixels, any length): at the edge less
 // the margin, or nearer the middle until its boxes clear every obstacle. `arrow` gets x, y and the boxes.
 void place_edge_arrow(EdgeArrow& arrow, float px, float py, int width, int height,

@@ -226,6 +226,19 @@ TEST_F(CameraRigTest, TheCockpitsDashboardIsBeyondTheWheelAndUnderTheRoadAhead) 
       }
     }
   }
+  // The shelf's near face reaches past both sides and the bottom of the picture, whatever its shape: the
+  // road shows only over it. Its corners, left and right, top and bottom, as the driver sees them.
+  const VisualItem& shelf = standing.items.front();
+  for (float aspect : kAspects) {
+    SCOPED_TRACE("the shelf at " + std::to_string(aspect));
+    for (float sx : {-0.5f, 0.5f})
+      for (float sy : {-0.5f, 0.5f}) {
+        const OnScreen s = project(v, aspect, shelf.model.transform_point({sx, sy, -0.5f}));
+        ASSERT_TRUE(s.in_front);
+        EXPECT_GT(std::fabs(s.x), 1) << "the shelf ends on the picture";
+        if (sy < 0) EXPECT_LT(s.y, -1) << "the shelf's foot shows";
+      }
+  }
   // At speed the needle has turned.
   bus->get_component<RigidBody>()->set_velocity({0, 0, 40 / 3.6f});
   SceneVisuals moving;
