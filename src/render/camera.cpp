@@ -18,6 +18,26 @@ namespace {
 
 // The eye keeps this far off a wall, and comes no nearer the bus's roof than kNearest before it rises.
 constexpr float kWallGap = 0.6f, kNearest = 5;
+// The top-down view frames the whole next stop zone when its middle is this near the bus, and none of
+// it from kTopDownStopFrom on.
+constexpr float kTopDownStopReach = 40, kTopDownStopFrom = 55;
+
+// A zone's four corners on the ground as it is drawn: its box collider's grown by a bus's reach beyond
+// its wheels (kZoneReach), else a bus stop's size about its middle.
+constexpr Vec3 kZoneReach{0.6f, 0, 3};
+std::vector<Vec3> zone_corners(const Object& zone) {
+  const Transform& t = zone.transform();
+  Vec3 half{2.2f, 0, 8}, centre{};
+  if (const auto* box = zone.get_component<BoxCollider>()) half = box->size * 0.5f, centre = box->center;
+  half = half + kZoneReach;
+  std::vector<Vec3> out;
+  for (float sx : {-1.0f, 1.0f})
+    for (float sz : {-1.0f, 1.0f}) {
+      const Vec3 p = t.transform_point(centre + Vec3{sx * half.x, 0, sz * half.z});
+      out.push_back({p.x, 0, p.z});
+    }
+  return out;
+}
 
 }  // namespace
 
@@ -107,13 +127,31 @@ View chase_view(Vec3 pos, Vec3 fwd, std::optional<Vec3> stop) {
   return v;
 }
 
-View top_down_view(Vec3 pos, Vec3 fwd) {
+View top_down_view(Vec3 pos, Vec3 fwd, std::span<const Vec3> zone) {
   View v;
-  const Vec3 middle = pos + fwd * 12;
-  v.eye = middle + Vec3{0, 40, 0};
-  v.target = middle;
-  v.up = fwd;
   v.fov_y = 58;
+  v.up = fwd;
+  // On the ground, along the bus (ahead positive) and across it (right positive), from the bus. The
+  // bus's tail and 30 m of road ahead are framed the same way as a zone, so a stop coming near (eased
+  // in from the bus) moves the view smoothly.
+  const Vec3 right{fwd.z, 0, -fwd.x};
+  float a0 = -6.5f, a1 = 30, c0 = -1.3f, c1 = 1.3f;
+  for (Vec3 p : zone) {
+    const Vec3 d = Vec3{p.x - pos.x, 0, p.z - pos.z};
+    a0 = std::min(a0, dot(d, fwd)), a1 = std::max(a1, dot(d, fwd));
+    c0 = std::min(c0, dot(d, right)), c1 = std::max(c1, dot(d, right));
+  }
+  const float t = std::tan(v.fov_y * kDegToRad / 2);  // ground half height per metre of height
+  const float height = std::max({40.0f, (a1 - a0) / ((kTopDownClearTop - kTopDownClearBottom) * t),
+                                 (c1 - c0) / (2 * kTopDownClearSide * t)});
+  // As near the usual middle (12 m ahead, on the bus's line) as keeps every point in the clear frame.
+  const float half = height * t;
+  const float ahead =
+      std::min(std::max(12.0f, a1 - kTopDownClearTop * half), a0 - kTopDownClearBottom * half);
+  const float across = std::min(std::max(0.0f, c1 - kTopDownClearSide * half), c0 + kTopDownClearSide * half);
+  const Vec3 middle = pos + fwd * ahead + right * across;
+  v.eye = middle + Vec3{0, height, 0};
+  v.target = middle;
   return v;
 }
 
@@ -227,7 +265,19 @@ View CameraRig::update(const World& world, std::optional<Vec3> showroom, Vec3 sh
       return view;
     }
     case CameraMode::TopDown: {
-      View top = top_down_view(pos, fwd);
+      // A stop close by is framed with the bus; one far off would shrink the bus to a dot.
+      std::vector<Vec3> corners;
+      if (std::optional<StopZone> zone = next_stop_zone(world); zone && zone->object) {
+        // Eased in from kTopDownStopFrom metres (nothing) to kTopDownStopReach (all of it), so the
+        // view does not jump when a stop comes near.
+        const Vec3 at = zone->object->transform().position();
+        const float w = std::clamp((kTopDownStopFrom - std::hypot(at.x - pos.x, at.z - pos.z)) /
+                                       (kTopDownStopFrom - kTopDownStopReach),
+                                   0.0f, 1.0f);
+        if (w > 0)
+          for (Vec3 c : zone_corners(*zone->object)) corners.push_back(pos + (c - pos) * w);
+      }
+      View top = top_down_view(pos, fwd, corners);
       top.eye += shake, top.target += shake;
       snap_ = true;
       return top;

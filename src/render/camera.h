@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -63,7 +64,13 @@ float stop_nearness(Vec3 bus, std::optional<Vec3> stop);
 // whole zone stays in view up to the bus standing in it.
 View chase_view(Vec3 pos, Vec3 fwd, std::optional<Vec3> stop);
 // The view from above, with the bus low in the picture: at least 30 m of road ahead of it in view.
-View top_down_view(Vec3 pos, Vec3 fwd);
+// Given the corners of the next stop zone (on the ground) it rises and slides as far as it takes to
+// keep them and the bus in the picture's middle column, clear of the HUD's top bar (the clock) and of
+// the widgets down the sides, at any aspect from 4:3.
+View top_down_view(Vec3 pos, Vec3 fwd, std::span<const Vec3> zone = {});
+// What the top-down view keeps clear, in the picture's coordinates (-1..1, y up; x in units of the
+// picture's half height, so it holds at every aspect).
+inline constexpr float kTopDownClearTop = 0.72f, kTopDownClearBottom = -0.82f, kTopDownClearSide = 0.53f;
 // The shake after a hit, `age` seconds ago, of a hit `strength` m/s into the surface: a small wobble
 // (a few centimetres, at most kMaxShake metres) that dies away within half a second.
 inline constexpr float kMaxShake = 0.3f;

@@ -86,6 +86,52 @@ TEST(Camera, TheTopDownViewShowsThirtyMetresAheadAndTheWholeBus) {
     }
 }
 
+// With the next stop near, the top-down view keeps the whole zone and the bus under the clock's bar
+// (the top tenth of the picture) and in the middle column clear of the map and the side buttons (within
+// 0.6 of the half height either side), at every aspect, wherever the zone lies about the bus; with
+// nothing to frame beyond the bus (a stop far off is eased down to that) it is the usual view.
+TEST(Camera, TheTopDownViewKeepsTheNextStopAndTheBusClearOfTheHud) {
+  struct Case {
+    const char* what;
+    float ahead, right, length;  // the zone's middle from the bus, its length
+  };
+  const Case cases[] = {{"23 m ahead", 23, 2.5f, 14},
+                        {"just ahead", 12, 2.5f, 14},
+                        {"the bus in it", 0, 0.5f, 14},
+                        {"far ahead and aside", 32, 7, 16},
+                        {"behind", -14, 2.5f, 12}};
+  for (float aspect : kAspects)
+    for (float heading : {0.0f, 120.0f})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", aspect " + std::to_string(aspect) + ", heading " +
+                     std::to_string(heading));
+        const Vec3 fwd{std::sin(heading * kDegToRad), 0, std::cos(heading * kDegToRad)};
+        const Vec3 right{fwd.z, 0, -fwd.x};
+        const Vec3 pos{-30, 0, 55};
+        const Vec3 zone = pos + fwd * c.ahead + right * c.right;
+        std::vector<Vec3> corners;
+        for (float sx : {-1.0f, 1.0f})
+          for (float sz : {-1.0f, 1.0f})
+            corners.push_back(zone + right * (sx * 2.1f) + fwd * (sz * c.length / 2));
+        const View v = top_down_view(pos, fwd, corners);
+        std::vector<Vec3> keep = corners;
+        for (float sx : {-1.3f, 1.3f})
+          for (float sz : {-6.5f, 6.5f}) keep.push_back(pos + right * sx + fwd * sz);
+        for (Vec3 p : keep) {
+          const OnScreen s = project(v, aspect, p);
+          ASSERT_TRUE(s.in_front);
+          EXPECT_LT(s.y, 0.8f) << "under the clock";
+          EXPECT_GT(s.y, -0.95f);
+          EXPECT_LT(std::fabs(s.x) * aspect, 0.6f) << "beside the middle column";
+        }
+        // Still 30 m of road ahead.
+        EXPECT_LT(project(v, aspect, pos + fwd * 30).y, 1);
+      }
+  const View none = top_down_view({0, 0, 0}, {0, 0, 1});
+  const View near_none = top_down_view({0, 0, 0}, {0, 0, 1}, std::vector<Vec3>{{0, 0, 0}});
+  EXPECT_EQ(near_none.eye, none.eye);
+}
+
 // A building between the bus and the chase eye: the eye comes in short of it, or, with the building
 // right behind the bus, rises over it. Either way nothing stands between the eye and the bus. A building
 // beside the way moves nothing.
