@@ -89,7 +89,9 @@ void register_level_types(bl::TypeRegistry& registry) {
   registry.add<GamePlaySoundManager>("GamePlaySoundManager")
       .field("hornSound", &GamePlaySoundManager::hornSound)
       .field("doorSound", &GamePlaySoundManager::doorSound)
-      .operation("onClickhornBtn", &GamePlaySoundManager::onClickhornBtn);
+      .operation("onClickhornBtn", &GamePlaySoundManager::onClickhornBtn)
+      // The level's Home, Restart and Next buttons click through it (their own calls leave the scene).
+      .operation("button_click", &GamePlaySoundManager::button_click);
 
   registry.add<hands>("hands")
       .field("anim", &hands::anim)

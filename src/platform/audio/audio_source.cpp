@@ -58,8 +58,13 @@ void AudioSource::on_enable() {
   if (playOnAwake) Play();
 }
 
-// A disabled source falls silent, as it would with a real device.
+// A disabled source falls silent, as it would with a real device; but a one-shot as short as a click
+// plays out, so a button whose call leaves the scene (its source goes with it) is still heard.
 void AudioSource::on_disable() {
+  if (playing_ && !loop && length_ <= kRingOutSeconds) {
+    playing_ = false;
+    return;
+  }
   Stop();
 }
 

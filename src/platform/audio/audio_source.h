@@ -11,6 +11,10 @@ namespace bl {
 
 class TypeRegistry;
 
+// A playing one-shot clip no longer than this is left to finish when its source is disabled or
+// destroyed (Stop still cuts it).
+inline constexpr float kRingOutSeconds = 0.25f;
+
 class AudioSource : public Component {
  public:
   AudioSource();

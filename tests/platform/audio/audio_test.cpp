@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@
 namespace bl {
 namespace {
 
-// Records what reaches the device; clips named "long" last 3 s.
+// Records what reaches the device; clips named "long" last 3 s, "tick" 0.05 s (a click), others 1 s.
 struct FakeBackend : AudioBackend {
   std::vector<std::string>* calls;
   explicit FakeBackend(std::vector<std::string>& c) : calls(&c) {}
@@ -28,7 +30,9 @@ struct FakeBackend : AudioBackend {
   void set_voice(AudioSourceId, float volume, float pitch) override {
     voices.push_back(std::to_string(volume).substr(0, 4) + " " + std::to_string(pitch).substr(0, 4));
   }
-  float clip_length(const std::string& clip) const override { return clip == "long" ? 3.0f : 1.0f; }
+  float clip_length(const std::string& clip) const override {
+    return clip == "long" ? 3.0f : clip == "tick" ? 0.05f : 1.0f;
+  }
   std::vector<std::string> voices;  // set_voice calls, apart from the others
 };
 
@@ -118,6 +122,45 @@ TEST_F(AudioTest, PlayOnAwakeStartsOnTheFirstEnableOnly) {
   EXPECT_FALSE(s.isPlaying());  // disabling silences it
   o.set_active(true);
   EXPECT_EQ(s.play_count(), 1);
+}
+
+// A button that leaves the scene takes its click's source with it: a click plays out, anything longer
+// or looping is cut as its source goes, and Stop cuts even a click.
+TEST_F(AudioTest, AClickPlaysOutWhenItsSourceGoesAndLongerSoundsAreCut) {
+  struct Case {
+    const char* clip;
+    bool loop;
+    bool destroy;  // else switched off
+    bool cut;
+  };
+  for (const Case& c :
+       {Case{"tick", false, true, false}, Case{"tick", false, false, false}, Case{"tick", true, true, true},
+        Case{"horn", false, true, true}, Case{"long", false, false, true}}) {
+    SCOPED_TRACE(std::string(c.clip) + (c.loop ? " looping" : "") + (c.destroy ? ", destroyed" : ", off"));
+    std::vector<std::string> calls;
+    ServiceScope device;
+    set_audio_backend(device, std::make_unique<FakeBackend>(calls));
+    AudioSource& s = source(c.clip, c.loop);
+    Object& o = s.object();
+    s.Play();
+    if (c.destroy) {
+      w.destroy(o);
+    } else {
+      o.set_active(false);
+    }
+    w.step_frames(1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "stop"), c.cut ? 1 : 0);
+    if (!c.destroy) {
+      EXPECT_FALSE(s.isPlaying());
+    }
+  }
+  std::vector<std::string> calls;
+  ServiceScope device;
+  set_audio_backend(device, std::make_unique<FakeBackend>(calls));
+  AudioSource& s = source("tick");
+  s.Play();
+  s.Stop();
+  EXPECT_EQ(calls.back(), "stop");
 }
 
 TEST_F(AudioTest, ListenerVolumeDefaultsToOneAndIsClamped) {
