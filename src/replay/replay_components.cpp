@@ -38,7 +38,19 @@ std::string star_text(int stars) {
 
 void RunStars::show(int stars, bool new_best) {
   if (auto* text = object().get_component<bl::Text>()) text->text = star_text(stars);
-  if (bl::Object* label = newBest.get()) label->set_active(new_best);
+  bl::Object* label = newBest.get();
+  if (label) label->set_active(new_best);
+  auto* row = object().get_component<bl::RectLayout>();
+  auto* beside = label ? label->get_component<bl::RectLayout>() : nullptr;
+  if (!row || !beside) return;
+  if (!placed_) {
+    stars_x_[0] = row->offsetMin.x, stars_x_[1] = row->offsetMax.x;
+    label_x_[0] = beside->offsetMin.x, label_x_[1] = beside->offsetMax.x;
+    placed_ = true;
+  }
+  const float shift = new_best ? -kNewBestShift : 0;
+  row->offsetMin.x = stars_x_[0] + shift, row->offsetMax.x = stars_x_[1] + shift;
+  beside->offsetMin.x = label_x_[0] + shift, beside->offsetMax.x = label_x_[1] + shift;
 }
 
 void ReplayButton::Play() {

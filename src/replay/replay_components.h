@@ -42,10 +42,16 @@ class LevelStars : public bl::Component {
 int stars_in_level(bl::World& world, int time_left);
 
 // On the completion panel's row of stars (a Text): the run's stars, and its "New best!" label.
+// With the label shown the two are centred as one row: both move left by kNewBestShift layout pixels.
+inline constexpr float kNewBestShift = 110;  // half the label's width at its size, and the gap before it
 class RunStars : public bl::Component {
  public:
   bl::Handle<bl::Object> newBest;
   void show(int stars, bool new_best);
+
+ private:
+  bool placed_ = false;  // the layouts' own places below were taken
+  float stars_x_[2] = {}, label_x_[2] = {};
 };
 // "★★☆" for 2.
 std::string star_text(int stars);

@@ -4,8 +4,13 @@
 
 #include <fstream>
 
+#include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/store/store.h"
+#include "platform/ui/rect_layout.h"
+#include "platform/ui/text.h"
 #include "replay/best_runs.h"
+#include "replay/replay_components.h"
 #include "replay/replay_file.h"
 
 namespace replay {
@@ -18,6 +23,34 @@ TEST(Stars, FromTheLevelsThresholds) {
   // Two stars from 100 s left, three from 130 s.
   for (const Case c : {Case{0, 1}, Case{99, 1}, Case{100, 2}, Case{129, 2}, Case{130, 3}, Case{500, 3}})
     EXPECT_EQ(stars_for(c.time_left, 100, 130), c.stars) << c.time_left;
+}
+
+// The completion panel's row: with "New best!" the stars and the label move left together, so the two are
+// centred as one row; without it the stars are back where the scene put them, however often it is shown.
+TEST(Stars, TheRowWithNewBestIsCentredAsOneAndComesBackWithout) {
+  bl::World world;
+  bl::Object& row = world.create_object("Stars");
+  row.add_component<bl::Text>();
+  auto& stars_at = row.add_component<bl::RectLayout>();
+  stars_at.offsetMin = {-160, -345, 0}, stars_at.offsetMax = {160, -275, 0};
+  bl::Object& label = world.create_object("NewBest");
+  auto& label_at = label.add_component<bl::RectLayout>();
+  label_at.offsetMin = {100, -340, 0}, label_at.offsetMax = {400, -280, 0};
+  auto& shown = row.add_component<replay::RunStars>();
+  shown.newBest = label.handle();
+  for (int round = 0; round < 2; ++round) {
+    shown.show(3, true);
+    EXPECT_TRUE(label.active_self());
+    EXPECT_EQ(row.get_component<bl::Text>()->text, replay::star_text(3));
+    EXPECT_FLOAT_EQ(stars_at.offsetMin.x, -160 - replay::kNewBestShift);
+    EXPECT_FLOAT_EQ(stars_at.offsetMax.x, 160 - replay::kNewBestShift);
+    EXPECT_FLOAT_EQ(label_at.offsetMin.x, 100 - replay::kNewBestShift);
+    EXPECT_FLOAT_EQ(stars_at.offsetMin.y, -345);  // the row stays on its line
+    shown.show(2, false);
+    EXPECT_FALSE(label.active_self());
+    EXPECT_FLOAT_EQ(stars_at.offsetMin.x, -160);
+    EXPECT_FLOAT_EQ(label_at.offsetMax.x, 400);
+  }
 }
 
 TEST(BestRuns, OnlyMoreTimeLeftIsANewBestAndStarsOnlyGoUp) {
