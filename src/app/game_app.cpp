@@ -16,6 +16,7 @@
 #include "busline/version.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/audio/audio_backend.h"
+#include "platform/vehicle/drag_surface.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/audio/openal_audio_backend.h"
 #else
@@ -120,6 +121,7 @@ int run_game(const AppOptions& options) {
     GameServices run_services(store, window.get());
     bl::World world;
     world.app().set_headless(!window);
+    bl::set_kerb_drag(world, options.kerb_drag.value_or(bl::kKerbDragByDefault));
     if (window) {
 #ifdef __EMSCRIPTEN__
       sound = bl::open_openal_audio_backend(no_sound);  // the browser's Web Audio, under OpenAL

@@ -11,6 +11,7 @@
 #include "busline/version.h"
 #include "platform/script/script_runner.h"
 #include "platform/store/store.h"
+#include "platform/vehicle/drag_surface.h"
 #include "render/bindings.h"
 
 namespace busline {
@@ -87,6 +88,14 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
       "With --replay: headless; exit 0 only when the run ends as recorded, else 1 with the first frame "
       "where it parted");
 
+  std::string kerb_drag;
+  app.add_option("--kerb-drag", kerb_drag,
+                 "Whether a bus that mounts a pavement is slowed by it: on or off (default " +
+                     std::string(bl::kKerbDragByDefault ? "on" : "off") +
+                     "); a replay plays as it was recorded")
+      ->type_name("on|off")
+      ->check(CLI::IsMember({"on", "off"}));
+
   std::string ads_config;
   app.add_flag("--ad-test-panel", options.ad_test_panel, "Show the ad test panel over every scene");
   app.add_option("--ads-config", ads_config,
@@ -138,6 +147,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   }
   if (options.check) options.headless = true;
   if (window_size.size() == 2) options.window_width = window_size[0], options.window_height = window_size[1];
+  if (!kerb_drag.empty()) options.kerb_drag = kerb_drag == "on";
   options.ads_config =
       ads_config.empty() ? options.assets_dir / "ads.json" : std::filesystem::path(ads_config);
   result.options = options;

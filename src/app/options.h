@@ -24,6 +24,8 @@ struct AppOptions {
   int bus = 1;
   std::filesystem::path replay;  // a replay to play back (docs/replay.md)
   bool check = false;            // with `replay`: headless, exit 0 only when it ends as recorded
+  std::optional<bool>
+      kerb_drag;  // whether the city's pavements drag a bus that mounts them; unset: the default
 };
 
 // Either options to run with, or an exit code with what to print (help, version, or an error).

@@ -431,16 +431,23 @@ std::string city_json(const City& city, const JsonOptions& options) {
       }
     }
 
-  // Pavements: each block's as a cross whose arms meet the corner kerbs, the outer edges, the quay.
+  // Pavements: each block's as a cross whose arms meet the corner kerbs, the outer edges, the quay. A
+  // pavement is kerb drag for a bus that mounts it (counted only while the world's kerb drag is on).
+  auto pave = [&](const std::string& name, const Box2& box) {
+    Node n = slab(name, box, kPavementTop, kPavementTop, kPaving, options);
+    Json drag = Json::object();
+    drag["size"] = vec3(2 * box.half_x, 0, 2 * box.half_z);
+    drag["kerb"] = true;
+    n.add("DragSurface", drag);
+    pavements.add(std::move(n));
+  };
   for (int c = 0; c < city.block_columns(); ++c)
     for (int r = 0; r < city.block_rows(); ++r) {
       double x0 = city.avenue_x(c), x1 = city.avenue_x(c + 1), z0 = city.street_z(r),
              z1 = city.street_z(r + 1);
       std::string b = std::to_string(c) + "_" + std::to_string(r);
-      pavements.add(slab("Pavement" + b + "A", span(x0 + R, x1 - R, z0 + J, z1 - J), kPavementTop,
-                         kPavementTop, kPaving, options));
-      pavements.add(slab("Pavement" + b + "B", span(x0 + J, x1 - J, z0 + R, z1 - R), kPavementTop,
-                         kPavementTop, kPaving, options));
+      pave("Pavement" + b + "A", span(x0 + R, x1 - R, z0 + J, z1 - J));
+      pave("Pavement" + b + "B", span(x0 + J, x1 - J, z0 + R, z1 - R));
       if (!city.is_park(c, r))
         lots.add(slab("Lot" + b, city.block_lot(c, r), kLotTop, kLotTop, kLot, options));
     }
@@ -448,15 +455,10 @@ std::string city_json(const City& city, const JsonOptions& options) {
     double west = city.avenue_x(0), east = city.avenue_x(city.avenues() - 1);
     double south = city.street_z(0), north = city.street_z(city.streets() - 1);
     double pw = City::kBuildingLine;
-    pavements.add(slab("PavementWest", span(west - pw, west - R, south - pw, north + R), kPavementTop,
-                       kPavementTop, kPaving, options));
-    pavements.add(slab("PavementEast", span(east + R, east + pw, south - pw, north + R), kPavementTop,
-                       kPavementTop, kPaving, options));
-    pavements.add(slab("PavementSouth", span(west - R, east + R, south - pw, south - R), kPavementTop,
-                       kPavementTop, kPaving, options));
-    pavements.add(slab(
-        "Quay", span(land.centre.x - land.half_x, land.centre.x + land.half_x, north + R, City::kQuayEdge),
-        kPavementTop, kPavementTop, kPaving, options));
+    pave("PavementWest", span(west - pw, west - R, south - pw, north + R));
+    pave("PavementEast", span(east + R, east + pw, south - pw, north + R));
+    pave("PavementSouth", span(west - R, east + R, south - pw, south - R));
+    pave("Quay", span(land.centre.x - land.half_x, land.centre.x + land.half_x, north + R, City::kQuayEdge));
   }
 
   for (const Building& b : city.buildings()) {

@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/store/store.h"
 #include "platform/ui/button.h"
+#include "platform/vehicle/drag_surface.h"
 #include "platform/vehicle/vehicle_controls.h"
 #include "progress/progress.h"
 #include "replay/button_path.h"
@@ -50,6 +51,7 @@ struct Playback::State {
   Options options;
   bl::Store store = bl::Store::open_in_memory();
   bl::Store* previous_store = nullptr;
+  bool kerb_drag_before = bl::kKerbDragByDefault, kerbs_set = false;
   bool attached = false;
   int systems[2] = {0, 0};
 
@@ -215,6 +217,7 @@ struct Playback::State {
 
   void let_go() {
     world.input().set_drive({});
+    if (kerbs_set) bl::set_kerb_drag(world, kerb_drag_before), kerbs_set = false;
     world.app().set_focused(true);
     if (attached) {
       if (previous_store)
@@ -267,6 +270,10 @@ bool Playback::start(bool now, std::string& why_not) {
   progress::attach(s.store);
   s.attached = true;
   bl::set_mobile_control_mode(r.control_mode);
+  // The kerbs as they were recorded (none before replays said), the game's own setting back after.
+  s.kerb_drag_before = bl::kerb_drag(s.world);
+  bl::set_kerb_drag(s.world, r.kerb_drag);
+  s.kerbs_set = true;
   s.world.input().set_drive({});
 
   bl::GameClock& clock = s.world.clock();

@@ -10,6 +10,7 @@
 #include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/vehicle/drag_surface.h"
 #include "platform/vehicle/vehicle_controls.h"
 #include "progress/progress.h"
 
@@ -117,6 +118,7 @@ struct Recorder::State : bl::InputTap {
     r.level = progress::current_level();
     r.bus = progress::current_bus();
     r.control_mode = bl::mobile_control_mode();
+    r.kerb_drag = bl::kerb_drag(world);
     // A background load comes in at the start of a frame, after the clock moved; a switch asked for, at
     // the end of the frame that asked. Either way the level's first frame starts from the boundary
     // before it (the level's creation steps do not read the clock).

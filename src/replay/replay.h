@@ -75,6 +75,7 @@ struct Replay {
   Driver driver = Driver::Player;
   std::int32_t level = 1, bus = 1;
   std::int32_t control_mode = 0;
+  bool kerb_drag = false;         // the world's kerbs dragged (files of format 1 hold none: off)
   bl::GameClock::State clock;     // at the frame boundary before the level's first frame
   std::vector<SavedValue> saved;  // the whole saved store as the level began
   std::vector<ButtonPath> buttons;

@@ -81,7 +81,7 @@ std::int64_t centi(float v) {
   return std::llround(static_cast<double>(v) * 100.0);
 }
 
-std::vector<std::uint8_t> encode_body(const Replay& r) {
+std::vector<std::uint8_t> encode_body(const Replay& r, std::uint32_t version) {
   Writer out;
   {
     Writer h;
@@ -99,6 +99,7 @@ std::vector<std::uint8_t> encode_body(const Replay& r) {
     h.zigzag(r.clock.fixed_pending);
     h.zigzag(r.clock.frame_count);
     h.f32(r.clock.time_scale);
+    if (version >= 2) h.u8(r.kerb_drag ? 1 : 0);
     out.section(kHeader, h);
   }
   {
@@ -286,7 +287,7 @@ class Reader {
   std::string_view where_;
 };
 
-void read_header(Reader in, Replay& r) {
+void read_header(Reader in, Replay& r, std::uint64_t version) {
   r.game_version = in.text("the game's version");
   const std::uint32_t scenes = in.count("scenes", 1000);
   for (std::uint32_t i = 0; i < scenes; ++i) r.build_order.push_back(in.text("a scene's name"));
@@ -307,6 +308,12 @@ void read_header(Reader in, Replay& r) {
     in.fail("the clock is out of range");
   r.clock.time_scale = in.finite("the time scale");
   if (r.clock.time_scale < 0) in.fail("the time scale is out of range");
+  r.kerb_drag = false;
+  if (version >= 2) {
+    const std::uint8_t kerbs = in.u8();
+    if (kerbs > 1) in.fail("whether the kerbs dragged is unknown");
+    r.kerb_drag = kerbs == 1;
+  }
   in.expect_done();
 }
 
@@ -443,7 +450,7 @@ void read_result(Reader in, Replay& r) {
 
 }  // namespace
 
-bl::Result<Replay> decode_body(const std::uint8_t* data, std::size_t size) {
+bl::Result<Replay> decode_body(const std::uint8_t* data, std::size_t size, std::uint64_t version) {
   try {
     Replay r;
     Reader in(data, size, "in the replay");
@@ -456,7 +463,7 @@ bl::Result<Replay> decode_body(const std::uint8_t* data, std::size_t size) {
       Reader part = in.section(names[i]);
       switch (order[i]) {
         case kHeader:
-          read_header(part, r);
+          read_header(part, r, version);
           break;
         case kSaved:
           read_saved(part, r);
@@ -484,11 +491,11 @@ bl::Result<Replay> decode_body(const std::uint8_t* data, std::size_t size) {
   }
 }
 
-std::vector<std::uint8_t> encode(const Replay& replay) {
-  const std::vector<std::uint8_t> body = encode_body(replay);
+std::vector<std::uint8_t> encode(const Replay& replay, std::uint32_t version) {
+  const std::vector<std::uint8_t> body = encode_body(replay, version);
   Writer out;
   out.bytes.assign(kMagic.begin(), kMagic.end());
-  out.varint(kFormatVersion);
+  out.varint(version);
   uLongf packed_size = compressBound(static_cast<uLong>(body.size()));
   std::vector<std::uint8_t> packed(packed_size);
   compress2(packed.data(), &packed_size, body.data(), static_cast<uLong>(body.size()), Z_BEST_COMPRESSION);
@@ -506,9 +513,10 @@ bl::Result<Replay> decode(const std::uint8_t* data, std::size_t size) {
   Reader in(data + kMagic.size(), size - kMagic.size(), "before its contents");
   try {
     const std::uint64_t version = in.varint();
-    if (version != kFormatVersion)
+    if (version < kOldestFormatVersion || version > kFormatVersion)
       return bl::Error{"the replay is in format " + std::to_string(version) +
-                           ", and this Busline reads format " + std::to_string(kFormatVersion) + " only",
+                           ", and this Busline reads formats " + std::to_string(kOldestFormatVersion) +
+                           " to " + std::to_string(kFormatVersion) + " only",
                        {}};
     const std::uint64_t body_size = in.varint();
     const std::uint64_t packed_size = in.varint();
@@ -530,7 +538,7 @@ bl::Result<Replay> decode(const std::uint8_t* data, std::size_t size) {
     if (used != packed_size) in.fail("it holds more than it should");
     if (static_cast<std::uint32_t>(crc32(0L, body.data(), static_cast<uInt>(body.size()))) != crc)
       in.fail("its checksum does not match");
-    return decode_body(body.data(), body.size());
+    return decode_body(body.data(), body.size(), version);
   } catch (const BadFile& e) {
     return bl::Error{
         (e.what.starts_with("it ends too soon") ? "the replay is cut short: " : "the replay is damaged: ") +

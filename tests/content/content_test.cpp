@@ -91,6 +91,38 @@ TEST_F(Content, TheShippedFilesAreWhatTheGeneratorMakes) {
   EXPECT_EQ(content::generate_content({}).files.back().text, made.files.back().text);
 }
 
+// Every pavement of the shipped city (a slab a kerb above the road, under "Pavements") drags a bus that
+// mounts it as a kerb, over the whole slab; nothing else in the city does.
+TEST_F(Content, EveryPavementIsKerbDragAndNothingElse) {
+  std::ifstream in(kAssets + "/city/city.json");
+  const json city = json::parse(in);
+  int pavements = 0, drags = 0;
+  std::function<void(const json&, bool)> visit = [&](const json& o, bool under_pavements) {
+    const std::string name = o.value("name", "");
+    const json* shape = nullptr;
+    const json* drag = nullptr;
+    const json none = json::array();
+    for (const json& c : o.contains("components") ? o["components"] : none) {
+      if (c.value("type", "") == "Shape") shape = &c["fields"];
+      if (c.value("type", "") == "DragSurface") drag = &c["fields"];
+    }
+    if (drag) ++drags;
+    if (under_pavements) {
+      ++pavements;
+      ASSERT_TRUE(drag) << name << " has no DragSurface";
+      EXPECT_TRUE(drag->value("kerb", false)) << name;
+      ASSERT_TRUE(shape) << name;
+      EXPECT_EQ((*drag)["size"][0], (*shape)["size"][0]) << name;
+      EXPECT_EQ((*drag)["size"][2], (*shape)["size"][2]) << name;
+    }
+    if (o.contains("children"))
+      for (const json& ch : o["children"]) visit(ch, name == "Pavements");
+  };
+  for (const json& o : city["objects"]) visit(o, false);
+  EXPECT_GT(pavements, 20);
+  EXPECT_EQ(drags, pavements);
+}
+
 // The levels get harder: more stops, tighter zones, busier streets, a longer way round, and each still
 // playable at a careful pace within its clock.
 TEST_F(Content, DifficultyRisesFromLevelOneToTen) {

@@ -11,6 +11,7 @@
 #include "autopilot/autopilot.h"
 #include "busline/version.h"
 #include "content/levels.h"
+#include "platform/vehicle/drag_surface.h"
 #include "replay/playback.h"
 #include "replay/recorder.h"
 #include "replay/replay_components.h"
@@ -39,9 +40,11 @@ struct Recorded {
   std::string line;  // the autopilot's line for the last level
 };
 
-Recorded record(const Case& c) {
-  ShippedGame game("replay-record-" + name_of(c));
+// Played with the world's kerb drag as `kerbs` says.
+Recorded record(const Case& c, bool kerbs = bl::kKerbDragByDefault) {
+  ShippedGame game("replay-record-" + name_of(c) + (kerbs ? "-kerbs" : ""));
   EXPECT_EQ(game.build_error, "");
+  bl::set_kerb_drag(game.world(), kerbs);
   autopilot::Autopilot pilot(game.world());
   replay::Recorder recorder(game.world(), busline::level_watch(), BUSLINE_VERSION);
   recorder.set_driver(replay::Driver::Autopilot);
@@ -50,7 +53,7 @@ Recorded record(const Case& c) {
   std::ostringstream out;
   const auto results = busline::play_levels(game.world(), pilot, {c.levels, c.bus, {}, {}}, out);
   EXPECT_TRUE(results.back().completed) << out.str();
-  if (c.bus == 1 && c.levels.size() == 1) {
+  if (c.bus == 1 && c.levels.size() == 1 && kerbs == bl::kKerbDragByDefault) {
     // The stars are set from this very pace: the autopilot earns three, and its time is still the one
     // the level's data was made from.
     const int level = c.levels.front();
@@ -111,6 +114,50 @@ std::vector<Case> cases() {
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutopilotRuns, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return name_of(info.param); });
+
+// Kerb drag changes how a bus that mounts a pavement drives, so a run replays with the kerbs it was
+// recorded with whatever the game's own setting: a run with them on in a game with them off, and a file
+// an older game wrote (format 1, which says nothing of kerbs: they were off) in a game with them on. The
+// game's setting is its own again afterwards.
+TEST(AutopilotRunsWithKerbs, ReplayWithTheKerbsTheyWereRecordedWith) {
+  struct KerbCase {
+    const char* what;
+    bool recorded_with;
+    std::uint32_t format;
+    bool game_has;
+  };
+  for (const KerbCase& k : {KerbCase{"recorded with kerbs", true, replay::kFormatVersion, false},
+                            KerbCase{"recorded without", false, replay::kFormatVersion, true},
+                            KerbCase{"an older game's file", false, 1, true}}) {
+    SCOPED_TRACE(k.what);
+    const Case c{1, {4}};
+    Recorded recorded = record(c, k.recorded_with);
+    const bl::Result<replay::Replay> first = replay::decode(recorded.file);
+    ASSERT_TRUE(first.ok()) << first.error().message();
+    EXPECT_EQ(first.value().kerb_drag, k.recorded_with);
+    const bl::Result<replay::Replay> decoded = replay::decode(replay::encode(first.value(), k.format));
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message();
+
+    ShippedGame game(std::string("replay-kerbs-") + (k.recorded_with ? "on" : "off") +
+                     std::to_string(k.format));
+    ASSERT_EQ(game.build_error, "");
+    bl::set_kerb_drag(game.world(), k.game_has);
+    autopilot::Autopilot pilot(game.world());
+    replay::Playback::Options options;
+    options.boundary_hook = true;
+    replay::Playback playback(game.world(), busline::level_watch(), decoded.value(), options);
+    std::string why;
+    ASSERT_TRUE(playback.start(true, why)) << why;
+    EXPECT_EQ(bl::kerb_drag(game.world()), k.recorded_with);
+    while (!playback.over()) {
+      playback.before_frame();
+      game.world().step();
+    }
+    EXPECT_EQ(playback.status(), replay::Playback::Status::Matched) << playback.parting();
+    EXPECT_EQ(replay::result_line(4, 1, playback.result()), recorded.line);
+    EXPECT_EQ(bl::kerb_drag(game.world()), k.game_has);
+  }
+}
 
 // The Replay button's way: the run just ended plays again in the same game, whose clock has moved on.
 TEST(AutopilotRunsInTheGame, ReplayToTheSameEndAndTheGameIsThePlayersAgain) {

@@ -40,7 +40,7 @@ check_refused() {
 }
 check_refused "$work/cut.blreplay" "the replay is cut short"
 check_refused "$work/garbled.blreplay" "the replay is damaged"
-check_refused "$work/future.blreplay" "the replay is in format 7, and this Busline reads format 1 only"
+check_refused "$work/future.blreplay" "the replay is in format 7, and this Busline reads formats 1 to 2 only"
 check_refused "$work/text.blreplay" "this is not a Busline replay"
 check_refused "$work/none.blreplay" "cannot be read"
 

@@ -79,8 +79,27 @@ TEST(ReplayFile, WhatIsWrittenReadsBackExactly) {
   EXPECT_EQ(back.result, r.result);
 }
 
-// A file the autopilot wrote: the format of version 1 reads as it did (a change of the format gets a new
-// version, and this file is then refused by name).
+// Whether the kerbs dragged reads back either way; a file of format 1 has no such field and reads as
+// without them.
+TEST(ReplayFile, TheKerbDragReadsBackAndAnOlderFileHasNone) {
+  for (const bool kerbs : {false, true}) {
+    Replay r = sample();
+    r.kerb_drag = kerbs;
+    const bl::Result<Replay> now = decode(encode(r));
+    ASSERT_TRUE(now.ok()) << now.error().message();
+    EXPECT_EQ(now.value().kerb_drag, kerbs);
+    const std::vector<std::uint8_t> old = encode(r, 1);
+    EXPECT_EQ(old[kMagic.size()], 1);
+    const bl::Result<Replay> before = decode(old);
+    ASSERT_TRUE(before.ok()) << before.error().message();
+    EXPECT_FALSE(before.value().kerb_drag);
+    EXPECT_EQ(before.value().events, r.events);
+    EXPECT_EQ(before.value().result, r.result);
+  }
+}
+
+// A file the autopilot wrote in format 1, before replays said whether the kerbs dragged: it reads as it
+// did, and without kerb drag.
 TEST(ReplayFile, AFileOfThisFormatReads) {
   const bl::Result<Replay> d =
       read_file(std::filesystem::path(BUSLINE_REPLAY_FIXTURES) / "level1_autopilot.blreplay");
@@ -93,6 +112,7 @@ TEST(ReplayFile, AFileOfThisFormatReads) {
   EXPECT_EQ(r.result.time_left, 142);
   EXPECT_GT(r.events.size(), 100u);
   EXPECT_GT(r.ghost.size(), 100u);
+  EXPECT_FALSE(r.kerb_drag);
 }
 
 TEST(ReplayFile, BadFilesAreRefusedWithWhatIsWrong) {
@@ -111,8 +131,10 @@ TEST(ReplayFile, BadFilesAreRefusedWithWhatIsWrong) {
   const Case cases[] = {
       {"empty", {}, "not a Busline replay"},
       {"another file", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0}, "not a Busline replay"},
-      {"another format version", with([&](auto& b) { b[header] = 2; }),
-       "in format 2, and this Busline reads format 1"},
+      {"another format version", with([&](auto& b) { b[header] = 3; }),
+       "in format 3, and this Busline reads formats 1 to 2"},
+      {"format 0", with([&](auto& b) { b[header] = 0; }),
+       "in format 0, and this Busline reads formats 1 to 2"},
       {"cut after the header", with([&](auto& b) { b.resize(header + 3); }), "cut short"},
       {"cut in the middle", with([&](auto& b) { b.resize(b.size() / 2); }), "cut short"},
       {"cut by a byte", with([&](auto& b) { b.pop_back(); }), "cut short"},

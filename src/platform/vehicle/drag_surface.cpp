@@ -15,6 +15,10 @@ struct Surfaces : WorldState {
   std::vector<Handle<Component>> list;
 };
 
+struct KerbDrag : WorldState {
+  bool on = kKerbDragByDefault;
+};
+
 }  // namespace
 
 bool DragSurface::contains(Vec3 p) const {
@@ -35,10 +39,21 @@ void DragSurface::on_disable() {
 
 std::vector<const DragSurface*> drag_surfaces(const World& world) {
   std::vector<const DragSurface*> out;
+  const bool kerbs = kerb_drag(world);
   if (const Surfaces* s = world.find_state<Surfaces>())
     for (const Handle<Component>& h : s->list)
-      if (const auto* d = dynamic_cast<const DragSurface*>(h.get())) out.push_back(d);
+      if (const auto* d = dynamic_cast<const DragSurface*>(h.get()); d && (kerbs || !d->kerb))
+        out.push_back(d);
   return out;
+}
+
+void set_kerb_drag(World& world, bool on) {
+  world.state<KerbDrag>().on = on;
+}
+
+bool kerb_drag(const World& world) {
+  const KerbDrag* k = world.find_state<KerbDrag>();
+  return k ? k->on : kKerbDragByDefault;
 }
 
 }  // namespace bl

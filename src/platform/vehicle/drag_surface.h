@@ -18,6 +18,7 @@ class DragSurface : public Component {
  public:
   Vec3 size{1, 0, 1};               // x and z used
   float rollingResistance = 0.12f;  // added for a wheel on it, on top of the bus's own
+  bool kerb = false;                // a city's pavement: counts only while the world's kerb drag is on
 
   // The point, on the ground, lies within the box.
   bool contains(Vec3 world_point) const;
@@ -26,7 +27,14 @@ class DragSurface : public Component {
   void on_disable() override;
 };
 
-// The shown surfaces of the world, in the order they came in.
+// The shown surfaces of the world that drag now, in the order they came in: kerbs only while the
+// world's kerb drag is on.
 std::vector<const DragSurface*> drag_surfaces(const World& world);
+
+// Whether the city's kerbs drag, a setting of the world (kept across its scenes). It changes how a bus
+// drives off the road, so a replay says which it was recorded with.
+inline constexpr bool kKerbDragByDefault = false;
+void set_kerb_drag(World& world, bool on);
+bool kerb_drag(const World& world);
 
 }  // namespace bl

@@ -24,7 +24,8 @@ void register_vehicle_types(TypeRegistry& registry) {
       .field("useExternalInput", &VehicleController::useExternalInput);
   registry.add<DragSurface>("DragSurface")
       .field("size", &DragSurface::size)
-      .field("rollingResistance", &DragSurface::rollingResistance);
+      .field("rollingResistance", &DragSurface::rollingResistance)
+      .field("kerb", &DragSurface::kerb);
   registry.add<VehicleFigures>("VehicleFigures")
       .field("topSpeedKmh", &VehicleFigures::topSpeedKmh)
       .field("zeroTo30Seconds", &VehicleFigures::zeroTo30Seconds)

@@ -211,20 +211,24 @@ TEST_F(VehicleControllerTest, AHitIsCountedOnceWithItsSpeedAndANudgeIsNone) {
 
 // Driven at a steady throttle from the road up onto a pavement, the bus slows on it and feels the kerb
 // (a felt hit as the front wheels get up, another for the back ones); a pavement beside its way changes
-// nothing, to the bit.
+// nothing, to the bit. A city's pavement (a kerb) does so only while the world's kerb drag is on; with
+// it off the bus drives over it as over the road, to the bit.
 TEST_F(VehicleControllerTest, APavementIsClimbedSlowlyWithABumpAndOneBesideTheWayChangesNothing) {
   struct Run {
     float z = 0, kmh = 0;
     std::uint32_t hits = 0;
   };
-  auto run = [](std::optional<Vec3> pavement_at) {
+  auto run = [](std::optional<Vec3> pavement_at, bool kerb = false, bool kerbs_on = false) {
     World w;
     install_physics(w);
+    set_kerb_drag(w, kerbs_on);
     Object& b = make_default_bus(w);
     if (pavement_at) {
       auto slab = std::make_unique<Object>("Pavement");
       slab->transform().set_position(*pavement_at);
-      slab->add_component<DragSurface>().size = {20, 0, 40};
+      auto& drag = slab->add_component<DragSurface>();
+      drag.size = {20, 0, 40};
+      drag.kerb = kerb;
       w.adopt(std::move(slab));
     }
     w.step(kFixedStepFlicks);
@@ -243,6 +247,12 @@ TEST_F(VehicleControllerTest, APavementIsClimbedSlowlyWithABumpAndOneBesideTheWa
   EXPECT_EQ(beside.z, road.z);
   EXPECT_EQ(beside.kmh, road.kmh);
   EXPECT_EQ(beside.hits, 0u);
+  const Run kerb_off = run(Vec3{0, 0, 10 + 20}, true, false);
+  const Run kerb_on = run(Vec3{0, 0, 10 + 20}, true, true);
+  EXPECT_EQ(kerb_off.z, road.z);
+  EXPECT_EQ(kerb_off.hits, 0u);
+  EXPECT_EQ(kerb_on.z, climbed.z);
+  EXPECT_EQ(kerb_on.hits, climbed.hits);
 }
 
 TEST_F(VehicleControllerTest, SteeringInputIsThePlayersSteerInEveryModeUnsmoothed) {
