@@ -59,19 +59,29 @@ void LevelGuide::update() {
   // The driven bus says so itself: no search of the scene every frame.
   const StopBus* driven = StopBus::driven();
   const bl::Object* bus = driven ? &driven->object() : nullptr;
-  const bl::Object* zone = nullptr;
-  const PickParking* pick = nullptr;
-  const DropParking* drop = nullptr;
+  bl::Object* zone = nullptr;
   int count = 0;
   if (stops) {
     count = static_cast<int>(stops->object().child_count());
     const int i = stops->currntParkingPointCounter;
-    if (i >= 0 && i < count) {
-      zone = &stops->object().child(static_cast<std::size_t>(i));
-      pick = zone->get_component<PickParking>();
-      drop = zone->get_component<DropParking>();
-    }
+    if (i >= 0 && i < count) zone = &stops->object().child(static_cast<std::size_t>(i));
   }
+  // The zone's and the bus's components are looked for again only when the tree changed or they did.
+  const std::uint64_t tree = world().tree_version();
+  if (tree != found_.tree || zone != found_.zone || bus != found_.bus) {
+    found_.tree = tree;
+    found_.zone = zone;
+    found_.bus = bus;
+    PickParking* p = zone ? zone->get_component<PickParking>() : nullptr;
+    DropParking* d = zone ? zone->get_component<DropParking>() : nullptr;
+    auto* v = bus ? bus->get_component<bl::VehicleController>() : nullptr;
+    found_.pick = p ? p->handle_as<PickParking>() : bl::Handle<PickParking>();
+    found_.drop = d ? d->handle_as<DropParking>() : bl::Handle<DropParking>();
+    found_.vc = v ? const_cast<bl::VehicleController*>(v)->handle_as<bl::VehicleController>()
+                  : bl::Handle<bl::VehicleController>();
+  }
+  const PickParking* pick = found_.pick.get();
+  const DropParking* drop = found_.drop.get();
 
   if (bl::Text* t = stopText.get()) {
     // The line is built again only when what it shows changed (the metres as shown, whole).
@@ -136,7 +146,7 @@ void LevelGuide::update() {
   }
 
   if (bl::Text* t = speedText.get()) {
-    const auto* vc = bus ? bus->get_component<bl::VehicleController>() : nullptr;
+    const bl::VehicleController* vc = found_.vc.get();
     const float kmh = vc ? vc->speed_kmh() : 0;
     const std::pair<long, bool> shown{std::lround(std::fabs(kmh)), kmh < -0.5f};
     if (shown != speed_shown_ || t->text != speed_text_) {

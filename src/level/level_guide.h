@@ -4,6 +4,7 @@
 // of its four wheels the zone counts, so the player sees why the parking bar does not fill. Also the
 // completion panel's total. It only reads the stops and the bus; it changes nothing of the level.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -13,9 +14,13 @@
 
 namespace bl {
 class Text;
-}
+class VehicleController;
+}  // namespace bl
 
 namespace busline {
+
+class PickParking;
+class DropParking;
 
 class LevelGuide : public bl::Component, public bl::SceneSingleton<LevelGuide> {
  public:
@@ -42,6 +47,16 @@ class LevelGuide : public bl::Component, public bl::SceneSingleton<LevelGuide> {
     bool all_in = false;
     bool operator==(const StopKey&) const = default;
   };
+  // The components found on the stop's zone and the bus, with the tree and the objects they were found in.
+  struct Found {
+    std::uint64_t tree = 0;
+    const bl::Object* zone = nullptr;
+    const bl::Object* bus = nullptr;
+    bl::Handle<PickParking> pick;
+    bl::Handle<DropParking> drop;
+    bl::Handle<bl::VehicleController> vc;
+  };
+  Found found_;
   StopKey stop_key_;
   std::string stop_text_;
   std::pair<long, bool> speed_shown_{-1, false};
