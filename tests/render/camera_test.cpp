@@ -282,7 +282,9 @@ TEST_F(CameraRigTest, TheCockpitsDashboardIsBeyondTheWheelAndUnderTheRoadAhead) 
         const OnScreen s = project(v, aspect, shelf.model.transform_point({sx, sy, -0.5f}));
         ASSERT_TRUE(s.in_front);
         EXPECT_GT(std::fabs(s.x), 1) << "the shelf ends on the picture";
-        if (sy < 0) EXPECT_LT(s.y, -1) << "the shelf's foot shows";
+        if (sy < 0) {
+          EXPECT_LT(s.y, -1) << "the shelf's foot shows";
+        }
       }
   }
   // At speed the needle has turned.
