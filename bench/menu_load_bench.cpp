@@ -89,10 +89,13 @@ void BM_LoadGamePlay(benchmark::State& state) {
     }
     load_ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     levels = buses = 0;
+    // Built ones only: the others stand in as empty objects until they are needed.
     if (bl::Object* holder = world.find("vehicles"))
-      for (const auto& c : holder->children()) buses += c->name().starts_with("Bus") ? 1 : 0;
+      for (const auto& c : holder->children())
+        buses += c->name().starts_with("Bus") && !c->deferred() ? 1 : 0;
     if (bl::Object* holder = world.find("LevelManager"))
-      for (const auto& c : holder->children()) levels += c->name().starts_with("Level") ? 1 : 0;
+      for (const auto& c : holder->children())
+        levels += c->name().starts_with("Level") && !c->deferred() ? 1 : 0;
     const auto t1 = Clock::now();
     for (const std::string& file :
          {std::string("scenes/GamePlay.json"), std::string("city/city.json"),

@@ -7,6 +7,7 @@
 #include "app/autopilot_run.h"
 #include "app/replays.h"
 #include "frontend/frontend_types.h"
+#include "level/level_manager.h"
 #include "level/level_types.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
@@ -55,6 +56,8 @@ void register_all_types() {
 }
 
 void install_systems(bl::World& world) {
+  // The level scene builds the level and the bus played, not all ten and all six.
+  world.scenes().set_plan(level_scene_plan);
   bl::install_physics(world);
   bl::install_animation(world);
   bl::install_tweens(world);

@@ -31,6 +31,9 @@ void Object::set_tag(std::string tag) {
 
 void Object::set_active(bool active) {
   if (active_self_ == active) return;
+  if (active && deferred_)
+    if (Result<void> built = build_deferred(); !built.ok())
+      log::error("{} is shown without its content: {}", path(), built.error().message());
   bool was = active_in_hierarchy();
   active_self_ = active;
   if (world_) world_->live_changed();
@@ -165,6 +168,9 @@ Object* Object::find_child(std::string_view path) const {
     std::string_view part = path.substr(0, slash);
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     if (part.empty()) continue;
+    if (at->deferred_)
+      if (Result<void> built = const_cast<Object*>(at)->build_deferred(); !built.ok())
+        log::error("{} could not be built: {}", at->path(), built.error().message());
     const Object* next = nullptr;
     for (const auto& ch : at->children_)
       if (ch->name_ == part) {
@@ -181,6 +187,34 @@ std::string Object::path() const {
   std::string p = name_;
   for (const Object* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
   return p;
+}
+
+void Object::set_deferred(std::unique_ptr<DeferredPart> part) {
+  deferred_ = std::move(part);
+}
+
+Result<void> Object::build_deferred() {
+  if (!deferred_) return {};
+  std::unique_ptr<DeferredPart> part = std::move(deferred_);
+  const std::size_t children = children_.size(), components = components_.size();
+  Result<void> built = part->build(*this);
+  if (!built.ok()) {
+    // Never active, so nothing of it has had a step: it goes as it came.
+    children_.resize(children);
+    components_.resize(components);
+    if (world_) world_->live_changed();
+  }
+  return built;
+}
+
+Result<void> Object::check_deferred() {
+  if (!deferred_) return {};
+  const std::size_t children = children_.size(), components = components_.size();
+  Result<void> built = deferred_->build(*this);
+  children_.resize(children);
+  components_.resize(components);
+  if (world_) world_->live_changed();
+  return built;
 }
 
 Component& Object::add_component(std::unique_ptr<Component> component) {

@@ -12,11 +12,21 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/result.h"
 #include "platform/core/transform.h"
 
 namespace bl {
 
 class World;
+class Object;
+
+// What an inactive object stands for until it is first needed: a part of a scene file left unbuilt (a
+// level or a bus not played), made into the object's components and children when asked for.
+class DeferredPart {
+ public:
+  virtual ~DeferredPart() = default;
+  virtual Result<void> build(Object& holder) = 0;
+};
 
 class Object {
  public:
@@ -57,6 +67,18 @@ class Object {
   Object* find_child(std::string_view path) const;
   // "Root/Child/Leaf": for messages and scripts.
   std::string path() const;
+
+  // --- parts built when first needed ---
+  // Walks of the tree (children(), child_count()) see a waiting part as nothing; activating the object,
+  // a path through it (find_child) and build_deferred() build it first.
+  void set_deferred(std::unique_ptr<DeferredPart> part);
+  bool deferred() const { return deferred_ != nullptr; }
+  // Builds the waiting part now, if there is one. When it fails, the error says what and where and the
+  // object is left as it was, with nothing of the part.
+  Result<void> build_deferred();
+  // Builds the waiting part to see that it can be built, with build_deferred's errors, and leaves it
+  // waiting again. For a tree still being loaded, before any of it is active.
+  Result<void> check_deferred();
 
   // --- components ---
   template <typename T, typename... Args>
@@ -124,6 +146,7 @@ class Object {
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   std::shared_ptr<HandleAnchor> anchor_;
+  std::unique_ptr<DeferredPart> deferred_;
 };
 
 }  // namespace bl

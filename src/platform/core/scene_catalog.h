@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -22,6 +23,9 @@ struct SceneBuildContext {
   int build_index = -1;
   // Fraction 0..1 of the build done; thread-safe. May be left uncalled.
   std::function<void(float)> report_progress;
+  // When set, an inactive object that is only an include waits unbuilt (Object::build_deferred) unless
+  // its path from the scene's roots ("LevelManager/Level3") is listed here. Unset: all is built.
+  std::optional<std::vector<std::string>> build_now;
 };
 
 // A builder answers with the roots, or an Error that says what and where (the file and the JSON pointer
@@ -33,6 +37,13 @@ class SceneCatalog {
   // Appends a scene to the build order; a second scene of the same name replaces the first in place.
   void add(std::string name, SceneBuilder builder);
   void clear() { scenes_.clear(); }
+
+  // What a load of a scene builds at once (SceneBuildContext::build_now), asked on the main thread as
+  // each load starts; nullopt, and no plan at all, build everything.
+  using BuildPlan = std::function<std::optional<std::vector<std::string>>(std::string_view scene)>;
+  void set_plan(BuildPlan plan) { plan_ = std::move(plan); }
+  // The builder of the scene at `index` with the plan for it taken now.
+  SceneBuilder planned_builder_at(int index) const;
 
   std::size_t size() const { return scenes_.size(); }
   std::optional<int> index_of(std::string_view name) const;
@@ -48,6 +59,7 @@ class SceneCatalog {
     SceneBuilder builder;
   };
   std::vector<Entry> scenes_;
+  BuildPlan plan_;
 };
 
 }  // namespace bl

@@ -317,7 +317,7 @@ Result<SceneRoots> build_scene(const SceneCatalog& scenes, int index) {
   ctx.build_index = index;
   ctx.report_progress = [](float) {};
   try {
-    return scenes.builder_at(index)(ctx);
+    return scenes.planned_builder_at(index)(ctx);
   } catch (const std::exception& e) {
     return Error{"scene \"" + ctx.name + "\" could not be built: " + e.what(), {}};
   }
@@ -377,7 +377,7 @@ std::shared_ptr<AsyncLoad> World::load_scene_async(int build_index) {
 
 std::shared_ptr<AsyncLoad> World::start_async(int build_index) {
   auto op = std::make_shared<AsyncLoad>(scenes_.name_at(build_index), build_index);
-  op->start(scenes_.builder_at(build_index));
+  op->start(scenes_.planned_builder_at(build_index));
   loading_.push_back(op);
   return op;
 }

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <span>
 #include <sstream>
 
@@ -55,6 +57,25 @@ const std::vector<std::string_view> kObjectKeys = {"name",  "tag",        "activ
                                                    "scale", "components", "children", "include",  "without"};
 const std::vector<std::string_view> kComponentKeys = {"type", "enabled", "fields"};
 const std::vector<std::string_view> kCallKeys = {"target", "type", "operation", "arg"};
+
+// What every part a load leaves unbuilt shares: the load's presets, and its roots for "/A/B".
+struct DeferredSource {
+  std::vector<Preset> presets;
+  std::vector<Handle<Object>> roots;
+};
+
+// An include left unbuilt: the file as written and everything its build needs from the load around it.
+struct DeferredInclude final : DeferredPart {
+  std::shared_ptr<DeferredSource> source;
+  std::string given;                                       // the include as written
+  std::string label;                                       // the file it is written in
+  std::string pointer;                                     // where in that file
+  std::vector<std::pair<std::string, std::string>> stack;  // the files open around it
+  std::vector<const TypeInfo*> without;
+  int depth = 0;
+
+  Result<void> build(Object& holder) override;
+};
 
 class SceneLoader {
  public:
@@ -115,6 +136,10 @@ class SceneLoader {
       report(0.9f * static_cast<float>(i + 1) / static_cast<float>(objects->size()));
     }
     if (!resolve_references() || !apply_presets(name)) return std::move(error_);
+    if (deferred_source_) {
+      for (Object* root : roots_) deferred_source_->roots.push_back(root->handle());
+      if (!check_waiting()) return std::move(error_);
+    }
     report(1.0f);
     return roots;
   }
@@ -216,8 +241,18 @@ class SceneLoader {
     std::vector<const TypeInfo*> without;
     if (auto w = j.find("without"); w != j.end())
       if (!read_without(j, *w, at(pointer, "without"), label, without)) return false;
-    if (auto inc = j.find("include"); inc != j.end())
-      if (!include(*inc, at(pointer, "include"), scope, depth, without, *object)) return false;
+    path_.push_back(object->name());
+    struct Leave {
+      std::vector<std::string>& path;
+      ~Leave() { path.pop_back(); }
+    } leave{path_};
+    if (auto inc = j.find("include"); inc != j.end()) {
+      if (leaves_unbuilt(j, *inc, label, *object)) {
+        defer(*inc, at(pointer, "include"), label, depth, std::move(without), *object);
+      } else if (!include(*inc, at(pointer, "include"), scope, depth, without, *object)) {
+        return false;
+      }
+    }
     if (auto ch = j.find("children"); ch != j.end()) {
       std::string cp = at(pointer, "children");
       if (!ch->is_array()) return fail(label, cp, expected("an array of objects", *ch));
@@ -231,6 +266,99 @@ class SceneLoader {
     return true;
   }
 
+  // An inactive object that is nothing but an include of a readable file waits, unless the load is told
+  // to build it or to build everything. Its file is then neither read nor parsed until it is needed.
+  bool leaves_unbuilt(const json& j, const json& include, const std::string& label,
+                      const Object& object) const {
+    if (!context_ || !context_->build_now || object.active_self()) return false;
+    if (j.contains("components") || j.contains("children") || !include.is_string()) return false;
+    const std::string& given = include.get_ref<const std::string&>();
+    if (given.empty() || fs::path(given).is_absolute()) return false;
+    std::string path;
+    for (const std::string& step : path_) path += (path.empty() ? "" : "/") + step;
+    const std::vector<std::string>& now = *context_->build_now;
+    if (std::find(now.begin(), now.end(), path) != now.end()) return false;
+    // A file that cannot be read still refuses the load at once.
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(label).parent_path() / given, ec);
+  }
+
+  void defer(const json& include, std::string pointer, const std::string& label, int depth,
+             std::vector<const TypeInfo*> without, Object& object) {
+    if (!deferred_source_) {
+      deferred_source_ = std::make_shared<DeferredSource>();
+      deferred_source_->presets = presets_;
+    }
+    auto part = std::make_unique<DeferredInclude>();
+    part->source = deferred_source_;
+    part->given = include.get<std::string>();
+    part->label = label;
+    part->pointer = std::move(pointer);
+    part->stack = stack_;
+    part->without = std::move(without);
+    part->depth = depth;
+    waiting_.push_back({&object, check_key(*part)});
+    object.set_deferred(std::move(part));
+  }
+
+  // A waiting part's file as it stands now, with what is left out of it; empty when presets could change
+  // what it builds.
+  std::string check_key(const DeferredInclude& part) const {
+    if (!presets_.empty()) return {};
+    const fs::path file = (fs::path(part.label).parent_path() / part.given).lexically_normal();
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    const auto time = fs::last_write_time(file, ec);
+    if (ec) return {};
+    std::string key = file.generic_string() + "|" + std::to_string(size) + "|" +
+                      std::to_string(time.time_since_epoch().count());
+    for (const TypeInfo* t : part.without) key += "|" + t->name;
+    return key;
+  }
+
+  // Each waiting part is built once to see that it can be, as a load of everything would have built it,
+  // then left waiting again: bad data in a level not played still refuses the load. A file found good so
+  // is not built again to check it while it stays as it was.
+  bool check_waiting() {
+    static std::mutex mutex;
+    static std::set<std::string> good;
+    for (const auto& [holder, key] : waiting_) {
+      if (!key.empty()) {
+        std::lock_guard lock(mutex);
+        if (good.contains(key)) continue;
+      }
+      Result<void> checked = holder->check_deferred();
+      if (!checked.ok()) {
+        error_ = std::move(checked).error();
+        return false;
+      }
+      if (!key.empty()) {
+        std::lock_guard lock(mutex);
+        good.insert(key);
+      }
+    }
+    return true;
+  }
+
+ public:
+  // Builds a part an earlier load left waiting, as that load would have built it.
+  Result<void> build_deferred(const DeferredInclude& part, Object& holder) {
+    try {
+      stack_ = part.stack;
+      scopes_.push_back({part.label, {}});
+      for (const Handle<Object>& root : part.source->roots)
+        if (Object* o = root.get()) roots_.push_back(o);
+      const json given = part.given;
+      if (!include(given, part.pointer, 0, part.depth, part.without, holder) || !resolve_references() ||
+          !apply_presets(part.label))
+        return std::move(error_);
+      return {};
+    } catch (const std::exception& e) {
+      return Error{std::string("cannot load: ") + e.what(), part.label};
+    }
+  }
+
+ private:
   // Names the includes that led here, which is where a scene multiplies.
   std::string too_many(const char* what, std::size_t limit) const {
     std::string message = "the scene builds more than " + std::to_string(limit) + " " + what;
@@ -563,8 +691,16 @@ class SceneLoader {
   std::vector<Pending> pending_;
   std::vector<std::pair<Component*, const TypeInfo*>> made_;
   std::size_t objects_ = 0, components_ = 0;
+  std::vector<std::string> path_;  // names from the scene's root to the object being built
+  std::shared_ptr<DeferredSource> deferred_source_;
+  std::vector<std::pair<Object*, std::string>> waiting_;  // the parts left waiting, with their check_key
   Error error_;
 };
+
+Result<void> DeferredInclude::build(Object& holder) {
+  SceneLoader loader(source->presets, nullptr);
+  return loader.build_deferred(*this, holder);
+}
 
 Result<SceneRoots> load(std::string_view text, const fs::path& label, const SceneBuildContext* context) {
   try {

@@ -64,7 +64,14 @@ bool parse_index(std::string_view s, std::size_t& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// A level or bus the load left waiting is there to be named all the same.
+void build_if_waiting(Object& o) {
+  if (Result<void> built = o.build_deferred(); !built.ok())
+    throw ScriptError(o.path() + " could not be built: " + built.error().message());
+}
+
 Object* child_by(Object& at, std::string_view part) {
+  build_if_waiting(at);
   std::size_t index = 0;
   if (parse_index(part, index)) return index < at.child_count() ? &at.child(index) : nullptr;
   for (const auto& ch : at.children())
@@ -216,6 +223,7 @@ Resolved ScriptContext::resolve(std::string_view ref) const {
     r.object = next;
     r.component = nullptr;
   }
+  build_if_waiting(*r.object);
   return r;
 }
 
