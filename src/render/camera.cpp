@@ -55,7 +55,7 @@ std::vector<CameraObstacle> camera_obstacles(const World& world) {
       ob.centre = t.transform_point(box->center);
       ob.half_x = std::fabs(box->size.x * scale.x) / 2;
       ob.half_z = std::fabs(box->size.z * scale.z) / 2;
-      ob.yaw = std::atan2(f.x, f.z) * kRadToDeg;
+      ob.yaw = yaw_of(f);
       ob.top = t.position().y + std::max(std::fabs(box->size.y * scale.y), 1.0f);
       out.push_back(ob);
     }
@@ -108,7 +108,7 @@ Vec3 clear_eye(Vec3 anchor, Vec3 eye, const std::vector<CameraObstacle>& obstacl
 
 float stop_nearness(Vec3 bus, std::optional<Vec3> stop) {
   if (!stop) return 0;
-  const float d = std::hypot(stop->x - bus.x, stop->z - bus.z);
+  const float d = distance(stop->ground(), bus.ground());
   return std::clamp((40 - d) / 25, 0.0f, 1.0f);
 }
 

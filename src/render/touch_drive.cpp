@@ -34,12 +34,6 @@ float angle_about(float cx, float cy, float x, float y) {
   return std::atan2(x - cx, cy - y) * kRadToDeg;
 }
 
-float wrap_degrees(float a) {
-  while (a > 180) a -= 360;
-  while (a < -180) a += 360;
-  return a;
-}
-
 std::optional<Rect> shown_box(const World& world, const Object& o, float w, float h) {
   for (const DrawEntry& e : draw_list(world, w, h))
     if (e.object == &o) return e.screen_rect();
@@ -122,7 +116,7 @@ void TouchDrive::drag_wheel(Pointer& p) {
   // Near the hub the angle jumps about: follow the pointer's angle only from a little way out.
   const float a = angle_about(p.cx, p.cy, p.x, p.y);
   if (std::hypot(p.x - p.cx, p.y - p.cy) >= p.radius * 0.15f)
-    wheel_ = std::clamp(wheel_ + wrap_degrees(a - p.last_angle), -kWheelLockDegrees, kWheelLockDegrees);
+    wheel_ = std::clamp(wheel_ + wrap180(a - p.last_angle), -kWheelLockDegrees, kWheelLockDegrees);
   p.last_angle = a;
 }
 

@@ -14,6 +14,21 @@ inline constexpr float kPi = kPiOf<float>;
 inline constexpr float kDegToRad = kPi / 180.0f;
 inline constexpr float kRadToDeg = 180.0f / kPi;
 
+// An angle brought into [-180, 180] degrees, or [-pi, pi] radians.
+inline float wrap180(float degrees) {
+  degrees = std::fmod(degrees, 360.0f);
+  if (degrees > 180.0f) degrees -= 360.0f;
+  if (degrees < -180.0f) degrees += 360.0f;
+  return degrees;
+}
+
+inline float wrap_pi(float radians) {
+  radians = std::fmod(radians, 2.0f * kPi);
+  if (radians > kPi) radians -= 2.0f * kPi;
+  if (radians < -kPi) radians += 2.0f * kPi;
+  return radians;
+}
+
 // A vector on the ground plane: x east, z north. Vec2 is the object tree's float form; the city's layout
 // works in Vec2d, doubles, so the files made from it come out the same to the last digit.
 template <class T>

@@ -20,20 +20,6 @@ struct Pose {
   float x = 0, z = 0, yaw = 0;
 };
 
-inline float wrap180(float degrees) {
-  degrees = std::fmod(degrees, 360.0f);
-  if (degrees > 180.0f) degrees -= 360.0f;
-  if (degrees < -180.0f) degrees += 360.0f;
-  return degrees;
-}
-
-inline float wrap_pi(float radians) {
-  radians = std::fmod(radians, 2.0f * kPi);
-  if (radians > kPi) radians -= 2.0f * kPi;
-  if (radians < -kPi) radians += 2.0f * kPi;
-  return radians;
-}
-
 // The object's ground position and heading, whatever its pitch and roll.
 Pose pose_of(const Object& o);
 

@@ -60,6 +60,18 @@ TEST(Angles, TheYawOfADirection) {
   EXPECT_NEAR(yaw_of(Quat::euler({0, 120, 0}).rotate({0, 0, 1})), 120, 1e-3f);
 }
 
+TEST(Angles, WrappedIntoOneTurn) {
+  struct Case {
+    float in, degrees;
+  };
+  const Case cases[] = {{0, 0},     {190, -170}, {-190, 170}, {180, 180},     {-180, -180},
+                        {540, 180}, {725, 5},    {-725, -5},  {359.5f, -0.5f}};
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(wrap180(c.in), c.degrees) << c.in;
+    EXPECT_NEAR(wrap_pi(c.in * kDegToRad), c.degrees * kDegToRad, 1e-5f) << c.in;
+  }
+}
+
 TEST(Angles, OnePiAndItsDegreeFactors) {
   static_assert(kPiOf<double> == 3.14159265358979323846);
   static_assert(kPi == 3.14159265358979323846f);
