@@ -75,6 +75,12 @@ int run_game(const AppOptions& options) {
   bl::log::info("Busline {}{}", BUSLINE_VERSION, (options.headless ? " (headless)" : ""));
   register_all_types();
   bl::render::register_render_commands();
+  // The menus show the city behind them: the showroom's bus stands on the lawn of the harbour park,
+  // between two of its trees (docs/content.md). Read while the window opens, on a core of its own.
+  std::unique_ptr<bl::render::SceneBackdrop::Making> backdrop;
+  if (!options.headless)
+    backdrop = std::make_unique<bl::render::SceneBackdrop::Making>(options.assets_dir / "city" / "city.json",
+                                                                   bl::Vec3{118.25f, 0.17f, 67.5f});
 
   // The sound device opens ahead of the window, so that its clips are made while the window opens.
   std::unique_ptr<bl::AudioBackend> sound;
@@ -132,12 +138,12 @@ int run_game(const AppOptions& options) {
     }
     install_systems(world);
     if (window) {
-      // The menus show the city behind them: the showroom's bus stands on the lawn of the harbour park,
-      // between two of its trees (docs/content.md).
-      std::string why;
-      if (!world.state<bl::render::SceneBackdrop>().load(options.assets_dir / "city" / "city.json",
-                                                         {118.25f, 0.17f, 67.5f}, why))
-        bl::log::warning("The menus' backdrop is not shown: {}", why);
+      bl::render::SceneBackdrop& shown = world.state<bl::render::SceneBackdrop>();
+      shown.take(std::move(backdrop), [](const bl::Error& e) {
+        bl::log::warning("The menus' backdrop is not shown: {}", e.message());
+      });
+      // Ready before the first frame and the first script line (a preset must not meet a load running).
+      shown.items();
     }
     bl::ads::AdNetworks networks(world, std::move(ads).value());
     AdTestPanel panel(world, options.assets_dir / "scenes" / "AdTestPanel.json");

@@ -641,28 +641,82 @@ float Motions::change(Object& o, float value, float dt) {
 SceneBackdrop::SceneBackdrop() = default;
 SceneBackdrop::~SceneBackdrop() = default;
 
-bool SceneBackdrop::load(const std::filesystem::path& file, Vec3 focus, std::string& error) {
-  roots_.clear();
-  items_.clear();
-  lowered_ = 0;
-  Result<SceneRoots> build = load_scene_file(file);
-  if (!build.ok()) {
-    error = build.error().message();
-    return false;
-  }
-  roots_ = std::move(build).value();
+Result<SceneBackdrop::Made> SceneBackdrop::make(const std::filesystem::path& file, Vec3 focus) {
+  Result<SceneRoots> roots = load_scene_file(file);
+  if (!roots.ok()) return roots.error();
   SceneVisuals visuals;
   Motions still;
   Collector collector(visuals, still, 0, nullptr);
-  for (const auto& root : roots_) collector.visit(*root, false, false);
+  for (const auto& root : roots.value()) collector.visit(*root, false, false);
+  Made made;
   const Mat4 shift = translation(Vec3{0, 0, 0} - focus);
   for (VisualItem& i : visuals.items) {
     if (!i.still) continue;  // a backdrop holds still
     i.model = shift * i.model;
-    items_.push_back(i);
+    i.source = nullptr;  // the tree goes; nothing of it ever moves
+    made.items.push_back(i);
   }
-  lowered_ = focus.y;
+  made.lowered = focus.y;
+  return made;
+}
+
+SceneBackdrop::Making::Making(std::filesystem::path file, Vec3 focus)
+    : thread_([this, file = std::move(file), focus] {
+        Result<Made> made = make(file, focus);
+        if (made.ok())
+          made_ = std::move(made).value();
+        else
+          error_ = made.error();
+      }) {}
+
+SceneBackdrop::Making::~Making() {
+  if (thread_.joinable()) thread_.join();
+}
+
+Result<SceneBackdrop::Made> SceneBackdrop::Making::take() {
+  if (thread_.joinable()) thread_.join();
+  if (error_) return *error_;
+  return std::move(made_);
+}
+
+bool SceneBackdrop::load(const std::filesystem::path& file, Vec3 focus, std::string& error) {
+  making_.reset();
+  made_ = {};
+  Result<Made> made = make(file, focus);
+  if (!made.ok()) {
+    error = made.error().message();
+    return false;
+  }
+  made_ = std::move(made).value();
   return true;
+}
+
+void SceneBackdrop::take(std::unique_ptr<Making> making, std::function<void(const Error&)> on_failure) {
+  made_ = {};
+  making_ = std::move(making);
+  on_failure_ = std::move(on_failure);
+}
+
+void SceneBackdrop::settle() const {
+  if (!making_) return;
+  Result<Made> made = making_->take();
+  making_.reset();
+  if (made.ok()) {
+    made_ = std::move(made).value();
+  } else if (on_failure_) {
+    on_failure_(made.error());
+  }
+  on_failure_ = nullptr;
+}
+
+const std::vector<VisualItem>& SceneBackdrop::items() const {
+  settle();
+  return made_.items;
+}
+
+float SceneBackdrop::lowered() const {
+  settle();
+  return made_.lowered;
 }
 
 SceneVisuals collect_scene_visuals(const World& world, Motions& motions, float dt) {

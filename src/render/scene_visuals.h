@@ -4,15 +4,18 @@
 // shows its solid colliders as plain blocks. No GL here, so it can be checked without a display.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/core/handle.h"
 #include "platform/core/mat4.h"
 #include "platform/core/math.h"
+#include "platform/core/result.h"
 #include "platform/core/world_state.h"
 #include "render/meshes.h"
 
@@ -77,21 +80,47 @@ class Motions {
 // A scene drawn behind a world that drives no bus of its own (the menus, the showroom): the city, loaded
 // once as a tree of its own that no world runs (no physics, no steps), its solids collected once and
 // moved so that `focus` lies at the origin, where the showroom's bus stands and the menus' camera circles.
-// The application keeps it in the world the window draws.
+// Only the solids are kept, not the tree. The application keeps it in the world the window draws.
 class SceneBackdrop : public WorldState {
  public:
+  // What a backdrop shows. Made without a world or GL, so on any thread.
+  struct Made {
+    std::vector<VisualItem> items;  // still solids only, with no source object
+    float lowered = 0;
+  };
+  static Result<Made> make(const std::filesystem::path& file, Vec3 focus);
+  // make() on a thread of its own, so the file is read while the window opens.
+  class Making {
+   public:
+    Making(std::filesystem::path file, Vec3 focus);
+    ~Making();  // waits for it
+    Making(const Making&) = delete;
+    Making& operator=(const Making&) = delete;
+    Result<Made> take();  // waits for it; once
+
+   private:
+    Made made_;
+    std::optional<Error> error_;
+    std::thread thread_;
+  };
+
   SceneBackdrop();
   ~SceneBackdrop() override;
   // False, with `error` saying why, when the scene file cannot be loaded; the backdrop is then empty.
   bool load(const std::filesystem::path& file, Vec3 focus, std::string& error);
-  const std::vector<VisualItem>& items() const { return items_; }
+  // Shows what `making` gives: the first items() or lowered() waits for it. A failed one leaves the
+  // backdrop empty, and `on_failure` is told why.
+  void take(std::unique_ptr<Making> making, std::function<void(const Error&)> on_failure);
+  const std::vector<VisualItem>& items() const;
   // How far the backdrop was lowered: the world's own ground goes as far down under it.
-  float lowered() const { return lowered_; }
+  float lowered() const;
 
  private:
-  std::vector<std::unique_ptr<Object>> roots_;
-  std::vector<VisualItem> items_;
-  float lowered_ = 0;
+  void settle() const;
+
+  mutable std::unique_ptr<Making> making_;
+  mutable std::function<void(const Error&)> on_failure_;
+  mutable Made made_;
 };
 
 // Everything to draw for the world's active objects, ground included, and the world's backdrop when it

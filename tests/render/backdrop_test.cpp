@@ -1,0 +1,86 @@
+// The menus' backdrop read on a thread of its own while the window opens: what it shows once taken is what
+// a load at once shows, and a file that cannot be read is told once and shows nothing.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/register_types.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "render/scene_visuals.h"
+
+namespace bl::render {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Backdrop : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    busline::register_all_types();
+    log::set_echo(false);
+  }
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("busline-backdrop-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "city.json") << R"({ "objects": [
+      { "name": "Tower", "position": [100, 0, 50], "components": [ { "type": "Shape", "fields": { "size": [4, 20, 4] } } ] },
+      { "name": "Kiosk", "position": [104, 0, 48], "components": [ { "type": "Shape", "fields": { "size": [2, 3, 2] } } ] },
+      { "name": "Cart", "position": [90, 0, 50], "components": [ { "type": "RigidBody" }, { "type": "Shape" } ] } ] })";
+    std::ofstream(dir / "broken.json") << R"({ "objects": [ { "name": 3 } ] })";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  fs::path dir;
+};
+
+TEST_F(Backdrop, TakenFromAThreadItShowsWhatALoadAtOnceShows) {
+  const Vec3 focus{100, 0.5f, 40};
+  SceneBackdrop at_once;
+  std::string error;
+  ASSERT_TRUE(at_once.load(dir / "city.json", focus, error)) << error;
+  ASSERT_EQ(at_once.items().size(), 2u);  // the moving cart is no backdrop's
+
+  World world;
+  SceneBackdrop& later = world.state<SceneBackdrop>();
+  int failures = 0;
+  later.take(std::make_unique<SceneBackdrop::Making>(dir / "city.json", focus),
+             [&](const Error&) { ++failures; });
+  EXPECT_EQ(later.lowered(), at_once.lowered());
+  ASSERT_EQ(later.items().size(), at_once.items().size());
+  for (std::size_t i = 0; i < later.items().size(); ++i) {
+    EXPECT_EQ(later.items()[i].model.m, at_once.items()[i].model.m) << i;
+    EXPECT_EQ(later.items()[i].source, nullptr) << i;  // the city's tree is not kept
+  }
+  EXPECT_EQ(failures, 0);
+  // In a world that drives no bus, the backdrop is drawn from the first frame it is asked for.
+  Motions motions;
+  EXPECT_EQ(collect_scene_visuals(world, motions, 0).items.size(), 1 + at_once.items().size());
+}
+
+TEST_F(Backdrop, AFileThatCannotBeReadIsToldOnceAndShowsNothing) {
+  for (const char* file : {"broken.json", "missing.json"}) {
+    SCOPED_TRACE(file);
+    SceneBackdrop backdrop;
+    std::vector<std::string> told;
+    backdrop.take(std::make_unique<SceneBackdrop::Making>(dir / file, Vec3{}),
+                  [&](const Error& e) { told.push_back(e.message()); });
+    EXPECT_TRUE(backdrop.items().empty());
+    EXPECT_TRUE(backdrop.items().empty());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(file), std::string::npos) << told[0];
+  }
+  // One never asked for is waited for when it goes, not left running.
+  auto dropped = std::make_unique<SceneBackdrop::Making>(dir / "city.json", Vec3{});
+  dropped.reset();
+}
+
+}  // namespace
+}  // namespace bl::render
