@@ -45,13 +45,36 @@ void Renderer::release_target() {
   msaa_fbo_ = msaa_color_ = msaa_depth_ = resolve_fbo_ = resolve_color_ = resolve_depth_ = 0;
 }
 
+namespace {
+
+// The window's own framebuffer has depth to draw a 3D view into.
+bool window_has_depth() {
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  GLint bits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                        &bits);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+  return glGetError() == GL_NO_ERROR && bits >= 16;
+}
+
+}  // namespace
+
 void Renderer::ensure_target(int width, int height, int samples) {
   GLint max_samples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
   samples = std::min(samples, static_cast<int>(max_samples));
-  if (width == width_ && height == height_ && samples == samples_ && resolve_fbo_) return;
+  if (width == width_ && height == height_ && samples == samples_ && (resolve_fbo_ || direct_)) return;
   release_target();
   width_ = width, height_ = height, samples_ = samples;
+  // A software GL copies into the window with a shader pass over every pixel (the window's rows run the
+  // other way), some 5 ms at 1280 x 720. Without multisampling there is nothing to resolve, so the frame
+  // goes straight into the window.
+  direct_ = software_ && samples <= 1 && window_has_depth();
+  if (direct_) return;
   glGenFramebuffers(1, &resolve_fbo_);
   glGenRenderbuffers(1, &resolve_color_);
   glBindRenderbuffer(GL_RENDERBUFFER, resolve_color_);
@@ -86,7 +109,7 @@ void Renderer::draw(const World& world, int width, int height, int quality, cons
   const QualitySettings q = quality_settings(quality, software_);
   ensure_target(width, height, q.msaa_samples);
   time_ += dt;
-  const unsigned frame_fbo = msaa_fbo_ ? msaa_fbo_ : resolve_fbo_;
+  const unsigned frame_fbo = direct_ ? 0 : msaa_fbo_ ? msaa_fbo_ : resolve_fbo_;
   glBindFramebuffer(GL_FRAMEBUFFER, frame_fbo);
   SceneVisuals visuals = collect_scene_visuals(world, motions_, dt);
   const View view =
@@ -187,7 +210,7 @@ void Renderer::draw_banners(int width, int height) {
 }
 
 void Renderer::present() {
-  if (!resolve_fbo_) return;
+  if (!resolve_fbo_) return;  // drawn straight into the window, or nothing drawn yet
   glBindFramebuffer(GL_READ_FRAMEBUFFER, resolve_fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -196,10 +219,12 @@ void Renderer::present() {
 
 Picture Renderer::read_picture() const {
   Picture p;
-  if (!resolve_fbo_) return p;
+  if (!resolve_fbo_ && !direct_) return p;
   p.width = width_, p.height = height_;
   p.rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolve_fbo_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, direct_ ? 0 : resolve_fbo_);
+  // The software GLs show the back buffer by copying it, so it still holds the frame after the swap.
+  if (direct_) glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -1,7 +1,8 @@
 #pragma once
 // One drawn frame of the world: the 3D view and the widgets into an off-screen target (multisampled by
-// the quality level, except on a software GL), resolved to the window. The resolved picture is what
-// screenshots save.
+// the quality level), resolved to the window. On a software GL, with a depth buffer in the window, the
+// frame is drawn straight into the window's back buffer instead: copying a picture into the window is a
+// shader pass over every pixel there. The resolved picture (or the back buffer) is what screenshots save.
 
 #include <memory>
 #include <string>
@@ -61,6 +62,7 @@ class Renderer {
   float time_ = 0;
   std::string caption_;
   bool software_ = false;  // the GL draws on the CPU (quality_settings)
+  bool direct_ = false;    // this frame goes straight into the window's framebuffer
   int width_ = 0, height_ = 0, samples_ = -1;
   unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;  // none without multisampling
   unsigned resolve_fbo_ = 0, resolve_color_ = 0, resolve_depth_ = 0;
