@@ -117,6 +117,8 @@ void main() { frag = texture(uPicture, vUv); }
 // screen; a big city gets fewer, to stay within 2048 texels a side (16 MiB).
 constexpr float kMapTexelsPerMetre = 4;
 constexpr float kMapMaxTexels = 2048;
+// The thinnest paint the still picture keeps (a centre line), in metres (see bake_map_base).
+constexpr float kMapThinnestPaint = 0.15f;
 
 Vec3 item_position(const VisualItem& item) {
   return {item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)};
@@ -466,10 +468,24 @@ void SceneRenderer::bake_map_base() {
   glViewport(0, 0, tw, th);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  Batch batch;
-  // No culling: from above, the lens's near plane may cut into a tall solid.
-  cull_still(batch, map_base_.view_proj, v.eye, inf, nullptr, false);
-  pass(batch, map_base_.view_proj, v.eye, 1e6f, nullptr, 0);
+  // The road's paint is thinner than a texel (a centre line is 15 cm, a quarter to a half of one): drawn
+  // once, it would fall between the texels' centres on some streets and not on others. So the opaque
+  // city is drawn twice, shifted each way along the diagonal by just enough to make such a line a texel
+  // wide, the higher surface winning where the two overlap; the rest grows by as much, and the gaps
+  // between a crossing's stripes close. The see-through pieces go once, over both.
+  const float spread = std::max(0.0f, (1 - kMapThinnestPaint * density) / 2) + 0.05f;
+  auto shifted = [&](float texels) {
+    return translation({texels * 2 / static_cast<float>(tw), texels * 2 / static_cast<float>(th), 0}) *
+           map_base_.view_proj;
+  };
+  for (float texels : {spread, -spread}) {
+    const Mat4 vp = shifted(texels);
+    Batch batch;
+    // No culling: from above, the lens's near plane may cut into a tall solid.
+    cull_still(batch, vp, v.eye, inf, nullptr, false);
+    if (texels > 0) batch.clear.clear();
+    pass(batch, vp, v.eye, 1e6f, nullptr, 0);
+  }
   glBindTexture(GL_TEXTURE_2D, map_base_.texture);
   glGenerateMipmap(GL_TEXTURE_2D);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -114,6 +115,38 @@ TEST_F(WindowTest, EachScreenOfTheFlowIsDrawnWithItsWidgets) {
   EXPECT_TRUE(light(level.at(21, 180)));
   EXPECT_TRUE(light(level.at(115, 85)));
   EXPECT_GT(difference(level.at(115, 150), level.at(21, 180)), 60);
+}
+
+// The minimap's still city is a picture of four texels a metre or fewer, and a street's centre line is
+// 15 cm: drawn once, it fell between the texels' centres on some streets. At the start of level 10 the
+// map shows the avenue ahead, running up, and a cross street, running across: both keep their line.
+TEST_F(WindowTest, TheMinimapKeepsTheCentreLinesOfStreetsEachWay) {
+  const std::string script =
+      "prefs clear\nscene Splash\nframes 2\npress /SplashCanvas/GDPRDialog/AgreeBtn\n"
+      "until scene \"MainMenu\" 5\nprefs set CurrentLevelNo int 10\nscene GamePlay\nframes 2\n"
+      "press @GamePlayUIManager.OnClickOkObjectiveBtn\nframes 2\n" +
+      shot("map.png");
+  ASSERT_EQ(run(script, 1280, 720), 0);
+  Png p = load_png(dir_ / "map.png");
+  ASSERT_EQ(p.w, 1280);
+  // The map's box inside its white frame (190 layout pixels square at 20, 84).
+  const int x0 = 24, y0 = 88, x1 = 206, y1 = 270;
+  auto yellow = [](std::array<int, 3> c) {
+    return c[0] > 150 && c[1] > 110 && c[2] < 110 && c[0] - c[2] > 80;
+  };
+  int best_row = 0, best_column = 0;
+  for (int y = y0; y < y1; ++y) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) n += yellow(p.at(x, y)) ? 1 : 0;
+    best_row = std::max(best_row, n);
+  }
+  for (int x = x0; x < x1; ++x) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) n += yellow(p.at(x, y)) ? 1 : 0;
+    best_column = std::max(best_column, n);
+  }
+  EXPECT_GT(best_row, 30) << "no centre line across the map";
+  EXPECT_GT(best_column, 30) << "no centre line up the map";
 }
 
 TEST_F(WindowTest, AFourByThreeWindowKeepsTheMenuReadable) {
