@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/vehicle/drive_assist.h"
 
 namespace bl::render {
 
@@ -21,6 +22,23 @@ std::string trim(std::string s) {
 }
 
 }  // namespace
+
+KeyDrive key_drive(const Bindings& bindings, const std::function<bool(int)>& down) {
+  auto held = [&](const char* action) {
+    auto it = bindings.keys.find(action);
+    if (it == bindings.keys.end()) return 0.0f;
+    for (int code : it->second)
+      if (down(code)) return 1.0f;
+    return 0.0f;
+  };
+  KeyDrive d;
+  d.throttle = held("accelerate") - held("reverse");
+  // The creep key makes the drive keys light (alone, forward): the drive assist holds a walking pace.
+  if (held("creep") > 0) d.throttle = (d.throttle < 0 ? -1.0f : 1.0f) * kCreepThrottle;
+  d.steer = held("right") - held("left");
+  d.brake = held("brake");
+  return d;
+}
 
 Bindings Bindings::defaults() {
   Bindings b;

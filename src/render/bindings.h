@@ -3,6 +3,7 @@
 // file means the defaults; an unreadable file or a bad line is a warning, and the defaults stand for it.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,13 @@ struct Bindings {
   // Every action bound to the key, in name order.
   std::vector<std::string> actions_of(int scancode) const;
 };
+
+// The drive the held keys ask for, in every window alike: throttle -1..1 (light, at the creep pace, while
+// "creep" is held), steering -1..1, brake 0..1. `down` says whether a scancode is held now.
+struct KeyDrive {
+  float throttle = 0, steer = 0, brake = 0;
+};
+KeyDrive key_drive(const Bindings& bindings, const std::function<bool(int scancode)>& down);
 
 std::filesystem::path bindings_file();
 // Reads `file` over the defaults, the application's actions included; warnings go to the log.

@@ -223,18 +223,8 @@ void FrontEnd::handle_events(World& world, bool player_input) {
 
 Input::Drive FrontEnd::device_drive() {
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  auto held = [&](const char* action) {
-    auto it = bindings_.keys.find(action);
-    if (it == bindings_.keys.end()) return 0.0f;
-    for (int code : it->second)
-      if (keys[code]) return 1.0f;
-    return 0.0f;
-  };
-  float throttle = held("accelerate") - held("reverse");
-  // The creep key makes the drive keys light (alone, forward): the drive assist holds a walking pace.
-  if (held("creep") > 0) throttle = (throttle < 0 ? -1.0f : 1.0f) * kCreepThrottle;
-  float steer = held("right") - held("left");
-  float brake = held("brake");
+  const KeyDrive by_keys = key_drive(bindings_, [&](int code) { return keys[code] != 0; });
+  float throttle = by_keys.throttle, steer = by_keys.steer, brake = by_keys.brake;
   const float zone = bindings_.dead_zone;
   std::optional<float> tilt;
   for (SDL_GameController* pad : pads_) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "platform/core/log.h"
+#include "platform/vehicle/drive_assist.h"
 
 namespace bl::render {
 namespace {
@@ -74,6 +76,39 @@ TEST(Bindings, AnUnreadableFileWarnsAndGivesTheDefaults) {
   EXPECT_TRUE(b.has("brake", SDL_SCANCODE_SPACE));
   EXPECT_TRUE(warned_about(cursor, "cannot be read"));
   std::filesystem::remove_all(dir);
+}
+
+// Both windows (SDL's and the browser's) read the held keys through key_drive, so a key the one reads
+// cannot be left out of the other.
+TEST(Bindings, HeldKeysGiveTheDriveAndTheCreepKeyMakesItLight) {
+  struct Case {
+    std::set<int> held;
+    KeyDrive want;
+  };
+  const Case cases[] = {
+      {{}, {0, 0, 0}},
+      {{SDL_SCANCODE_W}, {1, 0, 0}},
+      {{SDL_SCANCODE_UP, SDL_SCANCODE_W}, {1, 0, 0}},  // two keys of one action are not twice as much
+      {{SDL_SCANCODE_S, SDL_SCANCODE_A}, {-1, -1, 0}},
+      {{SDL_SCANCODE_W, SDL_SCANCODE_S}, {0, 0, 0}},
+      {{SDL_SCANCODE_D, SDL_SCANCODE_SPACE}, {0, 1, 1}},
+      {{SDL_SCANCODE_Q}, {kCreepThrottle, 0, 0}},  // alone: forward
+      {{SDL_SCANCODE_Q, SDL_SCANCODE_W}, {kCreepThrottle, 0, 0}},
+      {{SDL_SCANCODE_Q, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT}, {-kCreepThrottle, -1, 0}},
+  };
+  const Bindings b = Bindings::defaults();
+  for (const Case& c : cases) {
+    const KeyDrive d = key_drive(b, [&](int code) { return c.held.count(code) > 0; });
+    SCOPED_TRACE(::testing::PrintToString(c.held));
+    EXPECT_FLOAT_EQ(d.throttle, c.want.throttle);
+    EXPECT_FLOAT_EQ(d.steer, c.want.steer);
+    EXPECT_FLOAT_EQ(d.brake, c.want.brake);
+  }
+  // A rebound creep key is the one read.
+  Bindings moved = b;
+  moved.keys["creep"] = {SDL_SCANCODE_C};
+  EXPECT_FLOAT_EQ(key_drive(moved, [](int code) { return code == SDL_SCANCODE_C; }).throttle, kCreepThrottle);
+  EXPECT_FLOAT_EQ(key_drive(moved, [](int code) { return code == SDL_SCANCODE_Q; }).throttle, 0);
 }
 
 }  // namespace

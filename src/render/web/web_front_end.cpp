@@ -292,15 +292,9 @@ void FrontEnd::handle_events(World& world, bool player_input) {
 }
 
 Input::Drive FrontEnd::device_drive() {
-  auto held = [&](const char* action) {
-    auto it = bindings_.keys.find(action);
-    if (it == bindings_.keys.end()) return 0.0f;
-    for (int code : it->second)
-      if (web_->held.count(code)) return 1.0f;
-    return 0.0f;
-  };
+  const KeyDrive d = key_drive(bindings_, [&](int code) { return web_->held.count(code) > 0; });
   touch_.set_sensor_tilt(std::nullopt);
-  return {held("accelerate") - held("reverse"), held("right") - held("left"), held("brake")};
+  return {d.throttle, d.steer, d.brake};
 }
 
 void FrontEnd::browser_frame_callback(void* self) {
