@@ -267,6 +267,9 @@ void SceneRenderer::ensure_shadow_map(int size) {
   if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
   shadow_size_ = size;
   glGenTextures(1, &shadow_tex_);
+  // Made on the shadow map's own unit: left bound on unit 0, the depth texture would be what the 2D
+  // programs' samplers see there, which WebGL refuses to draw with.
+  glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadow_tex_);
   // GL_UNSIGNED_INT: the one type OpenGL ES takes for a 24-bit depth texture.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
@@ -277,6 +280,7 @@ void SceneRenderer::ensure_shadow_map(int size) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glActiveTexture(GL_TEXTURE0);
   glGenFramebuffers(1, &shadow_fbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
