@@ -348,7 +348,9 @@ void FrontEnd::play(World& world, const std::atomic<bool>& stop) {
   // page, and the world and all the caller holds stay where they are on the stack. But the unwinding
   // gives the stack back from the outermost frame that cleans up (with C++ exceptions every frame with
   // a destructor does), so the page's next calls would write over them: from then on the stack starts
-  // below this frame, set at the top of the page's loop, where no wasm frame is running.
+  // below this frame, set at the top of the page's loop, where no wasm frame is running, and once right
+  // after the unwinding: a microtask runs before any event or timer, so no key or touch handler can
+  // run on the stack given back before that.
   const std::uintptr_t floor = (emscripten_stack_get_current() - 1024) & ~std::uintptr_t{15};
   // EM_ASM names its arguments $0, $1.
 #pragma clang diagnostic push
@@ -357,7 +359,7 @@ void FrontEnd::play(World& world, const std::atomic<bool>& stop) {
   EM_ASM({
     var floor = $0;
     Module.preMainLoop = function() { stackRestore(floor); };
-    setTimeout(function() { stackRestore(floor); }, 0);
+    queueMicrotask(function() { stackRestore(floor); });
   }, floor);
   // clang-format on
 #pragma clang diagnostic pop
