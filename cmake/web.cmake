@@ -14,11 +14,19 @@ set(RECAST_INCLUDE_DIR "${BUSLINE_WEB_DEPS}/include/recastnavigation" CACHE PATH
 set(DETOUR_CROWD_LIBRARY "${BUSLINE_WEB_DEPS}/lib/libDetourCrowd.a" CACHE FILEPATH "")
 set(DETOUR_LIBRARY "${BUSLINE_WEB_DEPS}/lib/libDetour.a" CACHE FILEPATH "")
 set(RECAST_LIBRARY "${BUSLINE_WEB_DEPS}/lib/libRecast.a" CACHE FILEPATH "")
-set(CMAKE_C_FLAGS "-pthread -fexceptions" CACHE STRING "")
+# BUSLINE_WEB_THREADS OFF: the build for a page that is not cross-origin isolated, where WebAssembly
+# threads (shared memory) cannot start; the scene loader then builds on the main thread.
+set(BUSLINE_WEB_THREADS ON CACHE BOOL "")
+if(BUSLINE_WEB_THREADS)
+  set(_busline_threads "-pthread ")
+else()
+  set(_busline_threads "")
+endif()
+set(CMAKE_C_FLAGS "${_busline_threads}-fexceptions" CACHE STRING "")
 # web/compat: the C++20 pieces that the toolchain's libc++ 13 lacks.
 get_filename_component(_busline_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 # clang finds the coroutines under std::experimental and says so at every co_await: it is meant.
-set(CMAKE_CXX_FLAGS "-pthread -fexceptions -Wno-deprecated-experimental-coroutine -I${_busline_root}/web/compat -include ${_busline_root}/web/compat/libcxx_compat.h"
+set(CMAKE_CXX_FLAGS "${_busline_threads}-fexceptions -Wno-deprecated-experimental-coroutine -I${_busline_root}/web/compat -include ${_busline_root}/web/compat/libcxx_compat.h"
     CACHE STRING "")
 set(ZLIB_INCLUDE_DIR "${BUSLINE_WEB_DEPS}/include" CACHE PATH "")
 set(ZLIB_LIBRARY "${BUSLINE_WEB_DEPS}/lib/libz.a" CACHE FILEPATH "")

@@ -2,7 +2,9 @@
 // visit goes from the splash to level 1 completed by the autopilot (scenarios/level1.txt, run by the
 // page's ?script= parameter), the page is reloaded and finds the progress kept (progress_kept.txt), and
 // the game then plays on its own frame loop. At a phone's 19.5:9 (844x390) and a desktop's 16:9
-// (1280x720); screenshots of the menu and the level go to OUT (default build/web-test/).
+// (1280x720); screenshots of the menu and the level go to OUT (default build/web-test/). At 1280x720 the
+// menu and the level are drawn at each quality level with no WebGL error in the console, and a server
+// without the cross-origin isolation headers gets the build without threads, which plays as well.
 //   node web/browser_test.mjs build/web [OUT]
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
@@ -50,6 +52,7 @@ async function frameTimes(page, seconds) {
       else {
         gaps.sort((a, b) => a - b);
         resolve({ frames: gaps.length, medianMs: gaps[gaps.length >> 1], p95Ms: gaps[Math.floor(gaps.length * 0.95)],
+                  maxMs: gaps[gaps.length - 1],
                   drawMs: Module._busline_draw_ms ? Module._busline_draw_ms() : -1,
                   frameMs: Module._busline_frame_ms ? Module._busline_frame_ms() : -1 });
       }
@@ -58,9 +61,15 @@ async function frameTimes(page, seconds) {
   }), seconds);
 }
 
+// What the browser says of the WebGL calls: Chromium's "[.WebGL-0x...]GL_INVALID_OPERATION: ...",
+// "[.WebGL-0x...]RENDER WARNING: ..." and "WebGL: INVALID_ENUM: ...".
+const glErrors = (log) => log.filter((t) => /^\[\.WebGL-|^WebGL: |GL_INVALID/.test(t));
+
 await mkdir(out, { recursive: true });
 const server = await serve(root, 0);
 const base = `http://127.0.0.1:${server.address().port}`;
+const plainServer = await serve(root, 0, { isolated: false });
+const plainBase = `http://127.0.0.1:${plainServer.address().port}`;
 const browser = await chromium.launch({
   executablePath: chromiumPath,
   headless: true,
@@ -102,11 +111,60 @@ try {
                 `its drawing ${times.drawMs.toFixed(1)} ms`);
     check(times.frames > 4 && times.drawMs > 0, `${size.name}: the page draws frames on the browser's loop`);
     await page.screenshot({ path: join(out, `page-menu-${size.name}.png`) });
+    check(glErrors(log).length === 0, `${size.name}: no WebGL error in the console`);
+    if (glErrors(log).length) console.log(glErrors(log).slice(0, 10).join('\n'));
+
+    await context.close();
+
+    if (!size.full) {
+      // Quality 3 draws the sun's shadows, the others none: the menu and the level at each, each on a
+      // fresh profile (shots.txt answers the consent dialog of a first visit).
+      for (const quality of [0, 1, 2, 3]) {
+        const fresh = await browser.newContext({ viewport: { width: size.width, height: size.height }, hasTouch: true });
+        const qpage = await fresh.newPage();
+        const qlog = [];
+        qpage.on('console', (m) => qlog.push(m.text()));
+        const run = await runScript(qpage, base, `shots.txt&args=--quality%20${quality}`);
+        const errors = glErrors(qlog);
+        check(run && run.code === 0 && errors.length === 0, `${size.name}: quality ${quality} draws without a WebGL error`);
+        if (!run || run.code !== 0) console.log(run ? run.output : qlog.join('\n'));
+        if (errors.length) console.log(errors.slice(0, 10).join('\n'));
+        await fresh.close();
+      }
+    }
+  }
+
+  // A server that does not isolate the page: no shared memory, so the build without threads, whose
+  // scenes are built on the main thread between frames.
+  {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
+    const page = await context.newPage();
+    const log = [];
+    page.on('console', (m) => log.push(m.text()));
+    page.on('pageerror', (e) => log.push('page error: ' + e.message));
+    const run = await runScript(page, plainBase, 'shots.txt');
+    const threads = await page.evaluate(() => window.buslineThreads);
+    check(threads === false && run && run.code === 0,
+          'not isolated: the build without threads goes from the splash into level 1');
+    if (!run || run.code !== 0) console.log(run ? run.output : log.join('\n'));
+    check(await saveShot(page, '/shots/level.png', join(out, 'level-nothreads-1280x720.png')),
+          'not isolated: the level captured');
+    // On its own loop from the splash, through the menu's scene load, with the longest gap between frames.
+    await page.goto(`${plainBase}/index.html`);
+    await page.waitForFunction(() => window.buslineStarted === true, null, { timeout: 120000 });
+    const times = await frameTimes(page, 10);
+    console.log(`not isolated: ${times.frames} animation frames in 10 s from the start, median ${times.medianMs.toFixed(1)} ms, ` +
+                `longest ${times.maxMs.toFixed(0)} ms; the game's frame takes ${times.frameMs.toFixed(1)} ms`);
+    check(times.frames > 4 && times.drawMs > 0, 'not isolated: the page draws frames on the browser\'s loop');
+    check(glErrors(log).length === 0 && !log.some((t) => t.startsWith('page error')),
+          'not isolated: no WebGL or page error in the console');
+    if (glErrors(log).length) console.log(glErrors(log).slice(0, 10).join('\n'));
     await context.close();
   }
 } finally {
   await browser.close();
   server.close();
+  plainServer.close();
 }
 console.log(`browser test took ${((Date.now() - started) / 1000).toFixed(0)} s; screenshots in ${out}`);
 console.log(`web: ${passed} passed, ${failed} failed`);

@@ -3,6 +3,8 @@
 //   index.html                      plays, from the splash
 //   index.html?script=NAME          runs /scenarios/NAME (web/scenarios/), then shows its output
 //   index.html?args=--quality%201   more of the command line, as busline takes it
+//   index.html?threads=0            the build without threads, as a page that is not cross-origin
+//                                   isolated gets
 'use strict';
 
 (function () {
@@ -75,6 +77,16 @@
       });
     },
   };
+
+  // WebAssembly threads share memory, which a browser gives only to a cross-origin isolated page (its
+  // server sends the two headers web/serve.mjs sends). Elsewhere the build without threads plays, its
+  // scenes built on the main thread.
+  const threads = params.get('threads') !== '0' && window.crossOriginIsolated === true &&
+                  typeof SharedArrayBuffer === 'function';
+  window.buslineThreads = threads;
+  const game = document.createElement('script');
+  game.src = threads ? 'busline.js' : 'busline-nothreads.js';
+  document.body.appendChild(game);
 
   // Browsers start sound only after the player has touched the page: the audio contexts the game
   // makes (OpenAL's, under it Web Audio's) are resumed at the first touch, click or key.

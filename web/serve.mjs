@@ -10,7 +10,10 @@ const types = {
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
 };
 
-export function serve(root, port = 0) {
+// isolated false leaves the two headers out, as most servers do: the page then plays without threads.
+export function serve(root, port = 0, { isolated = true } = {}) {
+  const isolation = isolated ? { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' }
+                             : {};
   const server = createServer(async (req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
     const file = join(root, path.endsWith('/') ? path + 'index.html' : path);
@@ -18,8 +21,7 @@ export function serve(root, port = 0) {
       const body = await readFile(file);
       res.writeHead(200, {
         'Content-Type': types[extname(file)] || 'application/octet-stream',
-        'Cross-Origin-Opener-Policy': 'same-origin',
-        'Cross-Origin-Embedder-Policy': 'require-corp',
+        ...isolation,
         'Cache-Control': 'no-cache',
       });
       res.end(body);

@@ -13,33 +13,50 @@ AsyncLoad::~AsyncLoad() {
 }
 
 void AsyncLoad::start(SceneBuilder builder) {
-  worker_ = std::thread([this, builder = std::move(builder)] {
-    SceneBuildContext ctx;
-    ctx.name = scene_name_;
-    ctx.build_index = build_index_;
-    ctx.report_progress = [this](float f) {
-      // Never backwards, and never past the held value: only activation makes it 1.
-      float p = std::clamp(f, 0.0f, 1.0f) * kBuiltProgress;
-      float old = progress_.load();
-      while (p > old && !progress_.compare_exchange_weak(old, p)) {
-      }
-    };
-    std::optional<Result<SceneRoots>> build;
-    try {
-      build.emplace(builder(ctx));
-    } catch (const std::exception& e) {
-      build.emplace(Error{"scene \"" + scene_name_ + "\" could not be built: " + e.what(), {}});
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  pending_ = std::move(builder);
+#else
+  worker_ = std::thread([this, builder = std::move(builder)] { build(builder); });
+#endif
+}
+
+bool AsyncLoad::built() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  if (pending_) {
+    SceneBuilder builder = std::move(pending_);
+    pending_ = nullptr;
+    build(builder);
+  }
+#endif
+  return built_.load();
+}
+
+void AsyncLoad::build(const SceneBuilder& builder) {
+  SceneBuildContext ctx;
+  ctx.name = scene_name_;
+  ctx.build_index = build_index_;
+  ctx.report_progress = [this](float f) {
+    // Never backwards, and never past the held value: only activation makes it 1.
+    float p = std::clamp(f, 0.0f, 1.0f) * kBuiltProgress;
+    float old = progress_.load();
+    while (p > old && !progress_.compare_exchange_weak(old, p)) {
     }
-    {
-      std::lock_guard lock(result_mutex_);
-      result_ = std::move(build);
-    }
-    if (result_->ok())
-      progress_.store(kBuiltProgress);
-    else
-      failed_.store(true);
-    built_.store(true);
-  });
+  };
+  std::optional<Result<SceneRoots>> made;
+  try {
+    made.emplace(builder(ctx));
+  } catch (const std::exception& e) {
+    made.emplace(Error{"scene \"" + scene_name_ + "\" could not be built: " + e.what(), {}});
+  }
+  {
+    std::lock_guard lock(result_mutex_);
+    result_ = std::move(made);
+  }
+  if (result_->ok())
+    progress_.store(kBuiltProgress);
+  else
+    failed_.store(true);
+  built_.store(true);
 }
 
 Result<SceneRoots> AsyncLoad::take_result() {

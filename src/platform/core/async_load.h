@@ -37,7 +37,10 @@ class AsyncLoad {
   friend class World;
 
   void start(SceneBuilder builder);
-  bool built() const { return built_.load(); }
+  // A browser build without threads builds the scene here, at the world's first ask after start(): the
+  // frame that asked for it is drawn first.
+  bool built();
+  void build(const SceneBuilder& builder);
   bool build_failed() const { return failed_.load(); }
   Result<SceneRoots> take_result();
   void finish(std::string error);
@@ -53,6 +56,9 @@ class AsyncLoad {
   std::optional<Result<SceneRoots>> result_;
   std::string error_;
   std::thread worker_;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  SceneBuilder pending_;
+#endif
 };
 
 }  // namespace bl

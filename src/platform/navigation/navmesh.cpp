@@ -303,7 +303,11 @@ std::shared_ptr<NavMesh> build_navmesh(std::span<const NavBox> boxes, const NavB
     for (int i = next++; i < ntiles; i = next++)
       build_tile(g, cfg, s, i % tiles_x, i / tiles_x, tiles[static_cast<std::size_t>(i)]);
   };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  const int wanted = 1;  // the browser build without threads: every tile on the calling thread
+#else
   const int wanted = s.threads > 0 ? s.threads : static_cast<int>(std::thread::hardware_concurrency());
+#endif
   const int workers = std::clamp(wanted, 1, std::min(ntiles, 16));
   {
     std::vector<std::jthread> pool;
