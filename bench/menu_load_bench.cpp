@@ -63,7 +63,7 @@ BENCHMARK(BM_MenuFramesWhileTheLevelLoads)->Arg(1)->Arg(10)->Iterations(5)->Unit
 
 // Loading "GamePlay" at once (built and activated), against reading and parsing the files a level needs:
 // the scene, the city, the chosen level and the chosen bus. `levels_built` and `buses_built` count the
-// level and bus objects the scene was built with.
+// level and bus objects the scene was built with; `first_load_ms` is the process's first load alone.
 void BM_LoadGamePlay(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const int level = static_cast<int>(state.range(0));
@@ -73,7 +73,7 @@ void BM_LoadGamePlay(benchmark::State& state) {
   progress::attach(store);
   progress::choose_level(level);
   progress::choose_bus(1);
-  double load_ms = 0, parse_ms = 0;
+  double load_ms = 0, parse_ms = 0, first_ms = -1;
   int levels = 0, buses = 0;
   for (auto _ : state) {
     bl::World world;
@@ -87,7 +87,9 @@ void BM_LoadGamePlay(benchmark::State& state) {
       state.SkipWithError("the level scene did not load");
       break;
     }
-    load_ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    load_ms += ms;
+    if (first_ms < 0) first_ms = ms;
     levels = buses = 0;
     // Built ones only: the others stand in as empty objects until they are needed.
     if (bl::Object* holder = world.find("vehicles"))
@@ -109,6 +111,8 @@ void BM_LoadGamePlay(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["load_ms"] = load_ms / n;
+  // The process's first load also builds each waiting level and bus once to check its data.
+  state.counters["first_load_ms"] = first_ms;
   state.counters["parse_ms"] = parse_ms / n;
   state.counters["ratio"] = load_ms / parse_ms;
   state.counters["levels_built"] = levels;
