@@ -660,6 +660,17 @@ Result<SceneBackdrop::Made> SceneBackdrop::make(const std::filesystem::path& fil
   return made;
 }
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A browser build without threads reads it when it is taken.
+SceneBackdrop::Making::Making(std::filesystem::path file, Vec3 focus)
+    : file_(std::move(file)), focus_(focus) {}
+
+SceneBackdrop::Making::~Making() = default;
+
+Result<SceneBackdrop::Made> SceneBackdrop::Making::take() {
+  return make(file_, focus_);
+}
+#else
 SceneBackdrop::Making::Making(std::filesystem::path file, Vec3 focus)
     : thread_([this, file = std::move(file), focus] {
         Result<Made> made = make(file, focus);
@@ -678,6 +689,7 @@ Result<SceneBackdrop::Made> SceneBackdrop::Making::take() {
   if (error_) return *error_;
   return std::move(made_);
 }
+#endif
 
 bool SceneBackdrop::load(const std::filesystem::path& file, Vec3 focus, std::string& error) {
   making_.reset();

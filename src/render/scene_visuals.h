@@ -99,9 +99,14 @@ class SceneBackdrop : public WorldState {
     Result<Made> take();  // waits for it; once
 
    private:
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    std::filesystem::path file_;
+    Vec3 focus_;
+#else
     Made made_;
     std::optional<Error> error_;
     std::thread thread_;
+#endif
   };
 
   SceneBackdrop();
