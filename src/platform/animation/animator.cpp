@@ -12,7 +12,7 @@ namespace bl {
 
 namespace {
 
-bool listed(const std::vector<std::string>& names, const std::string& name) {
+bool listed(const std::vector<std::string>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
@@ -31,18 +31,24 @@ std::vector<Animator*>& live_animators() {
 
 // --- parameters ---
 
-Animator::Kind Animator::kind_of(const std::string& name) const {
-  if (auto it = values_.find(name); it != values_.end()) return it->second.kind;
+const Animator::Param* Animator::find(std::string_view name) const {
+  for (const Param& p : values_)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+Animator::Kind Animator::kind_of(std::string_view name) const {
+  if (const Param* p = find(name)) return p->kind;
   if (listed(boolParameters, name)) return Kind::Bool;
   if (listed(intParameters, name)) return Kind::Int;
   if (listed(floatParameters, name)) return Kind::Float;
   return Kind::None;
 }
 
-Animator::Param* Animator::writable(const std::string& name, Kind kind) {
-  // Every frame's writes find the name set before: one look-up.
-  if (auto it = values_.find(name); it != values_.end()) {
-    if (it->second.kind == kind) return &it->second;
+Animator::Param* Animator::writable(std::string_view name, Kind kind) {
+  // Every frame's writes find the name set before: one scan, no string made.
+  if (const Param* found = find(name)) {
+    if (found->kind == kind) return const_cast<Param*>(found);
     log::warning("Animator on {}: parameter {} has another type", object().path(), name);
     return nullptr;
   }
@@ -51,44 +57,45 @@ Animator::Param* Animator::writable(const std::string& name, Kind kind) {
     (kind == Kind::Bool  ? boolParameters
      : kind == Kind::Int ? intParameters
                          : floatParameters)
-        .push_back(name);
+        .emplace_back(name);
   } else if (declared != kind) {
     log::warning("Animator on {}: parameter {} has another type", object().path(), name);
     return nullptr;
   }
-  Param& p = values_[name];
+  Param& p = values_.emplace_back();
+  p.name = name;
   p.kind = kind;
   return &p;
 }
 
-void Animator::SetBool(const std::string& name, bool v) {
+void Animator::SetBool(std::string_view name, bool v) {
   if (Param* p = writable(name, Kind::Bool)) p->b = v;
 }
-bool Animator::GetBool(const std::string& name) const {
-  auto it = values_.find(name);
-  return it != values_.end() && it->second.kind == Kind::Bool && it->second.b;
+bool Animator::GetBool(std::string_view name) const {
+  const Param* p = find(name);
+  return p && p->kind == Kind::Bool && p->b;
 }
 
-void Animator::SetInteger(const std::string& name, int v) {
+void Animator::SetInteger(std::string_view name, int v) {
   if (Param* p = writable(name, Kind::Int)) p->i = v;
 }
-int Animator::GetInteger(const std::string& name) const {
-  auto it = values_.find(name);
-  return it != values_.end() && it->second.kind == Kind::Int ? it->second.i : 0;
+int Animator::GetInteger(std::string_view name) const {
+  const Param* p = find(name);
+  return p && p->kind == Kind::Int ? p->i : 0;
 }
 
-void Animator::SetFloat(const std::string& name, float v) {
+void Animator::SetFloat(std::string_view name, float v) {
   if (Param* p = writable(name, Kind::Float)) {
     p->f = v;
     p->velocity = 0;
   }
 }
-float Animator::GetFloat(const std::string& name) const {
-  auto it = values_.find(name);
-  return it != values_.end() && it->second.kind == Kind::Float ? it->second.f : 0.0f;
+float Animator::GetFloat(std::string_view name) const {
+  const Param* p = find(name);
+  return p && p->kind == Kind::Float ? p->f : 0.0f;
 }
 
-void Animator::SetFloat(const std::string& name, float target, float dampTime, float deltaTime) {
+void Animator::SetFloat(std::string_view name, float target, float dampTime, float deltaTime) {
   Param* p = writable(name, Kind::Float);
   if (!p) return;
   if (!(dampTime > 0)) {
@@ -113,7 +120,7 @@ void Animator::SetFloat(const std::string& name, float target, float dampTime, f
   p->f = next;
 }
 
-bool Animator::parameter(const std::string& name, Value& out) const {
+bool Animator::parameter(std::string_view name, Value& out) const {
   switch (kind_of(name)) {
     case Kind::None:
       return false;

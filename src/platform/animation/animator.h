@@ -4,8 +4,9 @@
 // and lets the components of the animator's object set them again in on_animator_ik.
 
 #include <array>
+#include <cstddef>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -28,15 +29,15 @@ class Animator : public Component {
 
   // Reads of unknown names give false / 0. A write with another kind than the name was declared with
   // is refused with a warning.
-  void SetBool(const std::string& name, bool v);
-  bool GetBool(const std::string& name) const;
-  void SetInteger(const std::string& name, int v);
-  int GetInteger(const std::string& name) const;
-  void SetFloat(const std::string& name, float v);
-  float GetFloat(const std::string& name) const;
+  void SetBool(std::string_view name, bool v);
+  bool GetBool(std::string_view name) const;
+  void SetInteger(std::string_view name, int v);
+  int GetInteger(std::string_view name) const;
+  void SetFloat(std::string_view name, float v);
+  float GetFloat(std::string_view name) const;
   // Moves the value towards `target` like a critically damped spring with smoothing time dampTime,
   // over deltaTime seconds; dampTime <= 0 sets it at once.
-  void SetFloat(const std::string& name, float target, float dampTime, float deltaTime);
+  void SetFloat(std::string_view name, float target, float dampTime, float deltaTime);
 
   // Weights are clamped to 0..1.
   void SetIKPosition(AvatarIKGoal g, Vec3 p);
@@ -61,7 +62,7 @@ class Animator : public Component {
   const Hint& ik_hint(AvatarIKHint h) const { return hints_[static_cast<std::size_t>(h)]; }
 
   // A parameter's value with its kind (bool, int or float), declared or set; false for an unknown name.
-  bool parameter(const std::string& name, Value& out) const;
+  bool parameter(std::string_view name, Value& out) const;
 
   // Sets every goal and hint weight to 0; the IK pass does this before asking the components.
   void reset_ik_weights();
@@ -75,16 +76,20 @@ class Animator : public Component {
  private:
   enum class Kind { None, Bool, Int, Float };
   struct Param {
+    std::string name;
     Kind kind = Kind::None;
     bool b = false;
     int i = 0;
     float f = 0;
     float velocity = 0;  // of damped writes
   };
-  Kind kind_of(const std::string& name) const;
-  Param* writable(const std::string& name, Kind kind);
+  const Param* find(std::string_view name) const;
+  Kind kind_of(std::string_view name) const;
+  Param* writable(std::string_view name, Kind kind);
 
-  std::unordered_map<std::string, Param> values_;
+  // The parameters set so far, in order of first write: an animator has a handful, and every frame sets
+  // the same ones again, so a scan by name beats hashing it.
+  std::vector<Param> values_;
   std::array<Goal, 4> goals_{};
   std::array<Hint, 4> hints_{};
   bool weighted_ = false;
