@@ -185,14 +185,23 @@ void Tween::apply(float d) {
 
 bool Tween::fire_crossings(float from, float to, unsigned generation) {
   if (from == to || !s_.on_waypoint) return true;
-  const std::size_t n = node_point_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    std::size_t k = to > from ? i : n - 1 - i;
+  // Node distances only grow along the path, so the nodes met lie in one run of them, found by halving:
+  // going forward those in (from, to], going back those in [to, from).
+  const bool forward = to > from;
+  auto first_past = [this, forward](float d) {
+    std::size_t lo = 0, hi = node_point_.size();
+    while (lo < hi) {
+      std::size_t mid = lo + (hi - lo) / 2;
+      float at = path_.node_distance(mid);
+      (forward ? at <= d : at < d) ? lo = mid + 1 : hi = mid;
+    }
+    return lo;
+  };
+  const std::size_t begin = first_past(forward ? from : to), end = first_past(forward ? to : from);
+  for (std::size_t i = begin; i < end; ++i) {
+    std::size_t k = forward ? i : end - 1 - (i - begin);
     int point = node_point_[k];
     if (point < 0) continue;
-    float at = path_.node_distance(k);
-    bool crossed = to > from ? (at > from && at <= to) : (at >= to && at < from);
-    if (!crossed) continue;
     s_.on_waypoint(point);
     if (disturbed(generation)) return false;
   }
@@ -273,13 +282,11 @@ class TweenEngine : public WorldState {
 
   void update() {
     double dt = to_seconds(world_.clock().scaled_delta_flicks());
-    // Tweens started by callbacks in this pass wait for the next frame; each step holds its tween
-    // alive, so a callback that kills it or starts others frees nothing under it.
+    // Tweens started by callbacks in this pass wait for the next frame. Only this pass frees tweens, so
+    // a callback that kills its tween or starts others frees nothing under the step: a new tween may
+    // move the pointers, not the tweens they own.
     const std::size_t n = tweens_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      std::shared_ptr<Tween> t = tweens_[i];
-      t->step(dt);
-    }
+    for (std::size_t i = 0; i < n; ++i) tweens_[i]->step(dt);
     std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t->live(); });
   }
 

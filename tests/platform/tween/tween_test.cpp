@@ -240,6 +240,21 @@ TEST_F(TweenTest, WaypointsComeInOrderEvenSeveralInOneFrame) {
   }
 }
 
+TEST_F(TweenTest, SeveralWaypointsInOneFrameComeInPathOrderEitherWay) {
+  // Half the path a frame; points[1] and points[2] are one spot, so both are met at once, each way.
+  PathTweenSettings s = straight({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}, {6, 0, 0}}, 0.5f, false);
+  s.loops = LoopKind::Yoyo;
+  path_tween(world, bus, s);
+  const std::vector<std::vector<int>> after_each_frame = {
+      {0, 1, 2, 3}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 3, 2, 1, 0}};
+  for (std::size_t f = 0; f < after_each_frame.size(); ++f) {
+    SCOPED_TRACE(f);
+    world.step(kFrameFlicks * 15);
+    EXPECT_EQ(waypoints, after_each_frame[f]);
+  }
+  EXPECT_EQ(step_completes, 2);
+}
+
 TEST_F(TweenTest, GotoWaypointJumpsAtOnceAndPlaysOnFromThere) {
   PathTweenSettings s = straight({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}, 10.0f, true);
   s.ease = Ease::InOutQuad;  // the jump must find the time at which the ease is at the waypoint
