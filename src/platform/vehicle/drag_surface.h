@@ -33,7 +33,7 @@ std::vector<const DragSurface*> drag_surfaces(const World& world);
 
 // Whether the city's kerbs drag, a setting of the world (kept across its scenes). It changes how a bus
 // drives off the road, so a replay says which it was recorded with.
-inline constexpr bool kKerbDragByDefault = false;
+inline constexpr bool kKerbDragByDefault = true;
 void set_kerb_drag(World& world, bool on);
 bool kerb_drag(const World& world);
 
