@@ -54,13 +54,13 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     bl::render::FrontEndOptions options;
     options.vsync = false;
     options.quality = static_cast<int>(state.range(0));
-    std::string why;
-    auto window = bl::render::FrontEnd::open(options, why);
-    if (!window) {
-      state.SkipWithError(("no window: " + why).c_str());
+    bl::Result<std::unique_ptr<bl::render::FrontEnd>> opened = bl::render::FrontEnd::open(options);
+    if (!opened.ok()) {
+      state.SkipWithError(("no window: " + opened.error().what).c_str());
       progress::detach();
       return;
     }
+    const std::unique_ptr<bl::render::FrontEnd> window = std::move(opened).value();
     bl::World world;
     busline::install_systems(world);
     if (!bl::load_build_order(BUSLINE_ASSETS_DIR "/build.json", world.scenes()).ok() ||

@@ -84,9 +84,15 @@ int run_game(const AppOptions& options) {
 
   // The sound device opens ahead of the window, so that its clips are made while the window opens.
   std::unique_ptr<bl::AudioBackend> sound;
-  std::string no_sound;
+  std::string no_sound;  // the device's reason alone: the warning names the sound itself
+  auto take_sound = [&](bl::Result<std::unique_ptr<bl::AudioBackend>> opened) {
+    if (opened.ok())
+      sound = std::move(opened).value();
+    else
+      no_sound = opened.error().what;
+  };
 #ifndef __EMSCRIPTEN__
-  if (!options.headless) sound = bl::open_sdl_audio_backend(no_sound);
+  if (!options.headless) take_sound(bl::open_sdl_audio_backend());
 #endif
 
   // The window, unless asked to run headless or no display can be had.
@@ -97,11 +103,12 @@ int run_game(const AppOptions& options) {
     window_options.width = options.window_width;
     window_options.height = options.window_height;
     window_options.vsync = options.script.empty();  // scripts run their frames as fast as they draw
-    std::string why;
-    window = bl::render::FrontEnd::open(window_options, why);
-    if (!window)
+    bl::Result<std::unique_ptr<bl::render::FrontEnd>> opened = bl::render::FrontEnd::open(window_options);
+    if (opened.ok())
+      window = std::move(opened).value();
+    else
       bl::log::warning(
-          "No window can be opened ({}); {}", why,
+          "No window can be opened ({}); {}", opened.error().what,
           (options.script.empty() ? "the autopilot plays the levels headless instead" : "running headless"));
   }
   const RunKind kind = run_kind(options, window != nullptr);
@@ -130,7 +137,7 @@ int run_game(const AppOptions& options) {
     bl::set_kerb_drag(world, options.kerb_drag.value_or(bl::kKerbDragByDefault));
     if (window) {
 #ifdef __EMSCRIPTEN__
-      sound = bl::open_openal_audio_backend(no_sound);  // the browser's Web Audio, under OpenAL
+      take_sound(bl::open_openal_audio_backend());  // the browser's Web Audio, under OpenAL
 #endif
       if (!sound) bl::log::warning("No sound: {}", no_sound);
     } else {

@@ -37,13 +37,11 @@ float dead(float v, float zone) {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> FrontEnd::open(const FrontEndOptions& options, std::string& error) {
+Result<std::unique_ptr<FrontEnd>> FrontEnd::open(const FrontEndOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-    error = SDL_GetError();
-    return nullptr;
-  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+    return Error{SDL_GetError(), "window"};
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -56,26 +54,25 @@ std::unique_ptr<FrontEnd> FrontEnd::open(const FrontEndOptions& options, std::st
       SDL_CreateWindow("Busline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                        options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!fe->window_) {
-    error = SDL_GetError();
+    Error failed{SDL_GetError(), "window"};
     SDL_Quit();
-    return nullptr;
+    return failed;
   }
   SDL_SetWindowMinimumSize(fe->window_, 320, 240);
   fe->gl_ = SDL_GL_CreateContext(fe->window_);
   if (!fe->gl_) {
-    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    Error failed{std::string("no OpenGL 3.3 core context: ") + SDL_GetError(), "window"};
     SDL_DestroyWindow(fe->window_);
     fe->window_ = nullptr;
     SDL_Quit();
-    return nullptr;
+    return failed;
   }
   fe->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
   try {
     fe->renderer_ = std::make_unique<Renderer>();
   } catch (const std::exception& e) {
-    error = e.what();
-    return nullptr;  // the destructor closes the window
+    return Error{e.what(), "window"};  // the destructor closes the window
   }
   fe->last_draw_ = fe->second_start_ = std::chrono::steady_clock::now();
   log::info("Window open: {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

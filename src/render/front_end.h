@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/result.h"
 #include "render/bindings.h"
 #include "render/frame_pacer.h"
 #include "render/renderer.h"
@@ -41,8 +42,8 @@ struct FrontEndOptions {
 
 class FrontEnd {
  public:
-  // nullptr, with `error` saying why, when no window or GL 3.3 context can be made (no display).
-  static std::unique_ptr<FrontEnd> open(const FrontEndOptions& options, std::string& error);
+  // An Error at "window" saying why when no window or GL 3.3 context can be made (no display).
+  static Result<std::unique_ptr<FrontEnd>> open(const FrontEndOptions& options);
   ~FrontEnd();
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;
@@ -138,7 +139,7 @@ class FrontEnd {
 void set_screenshot_source(FrontEnd* front_end);
 // Script command `screenshot FILE`: the screen as a PNG (a headless run has none: an error says so).
 void register_render_commands();
-// Writes RGBA rows as a PNG; false with `error` set when the file cannot be written.
-bool save_png(const Picture& picture, const std::filesystem::path& file, std::string& error);
+// Writes RGBA rows as a PNG; an Error when there is no picture yet or the file cannot be written.
+Result<void> save_png(const Picture& picture, const std::filesystem::path& file);
 
 }  // namespace bl::render

@@ -246,18 +246,14 @@ void set_screenshot_source(FrontEnd* front_end) {
   screenshot_source() = front_end;
 }
 
-bool save_png(const Picture& p, const std::filesystem::path& file, std::string& error) {
-  if (p.width <= 0 || p.height <= 0) {
-    error = "nothing has been drawn yet";
-    return false;
-  }
+Result<void> save_png(const Picture& p, const std::filesystem::path& file) {
+  if (p.width <= 0 || p.height <= 0) return Error{"nothing has been drawn yet", {}};
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (!stbi_write_png(file.string().c_str(), p.width, p.height, 4, p.rgba.data(), p.width * 4)) {
-    error = "cannot write " + file.string();
-    return false;
-  }
-  return true;
+  // The file's name is in `what` already, as a replay's "cannot write FILE" has it.
+  if (!stbi_write_png(file.string().c_str(), p.width, p.height, 4, p.rgba.data(), p.width * 4))
+    return Error{"cannot write " + file.string(), {}};
+  return {};
 }
 
 void register_render_commands() {
@@ -266,8 +262,8 @@ void register_render_commands() {
     FrontEnd* fe = screenshot_source();
     if (!fe) throw script::ScriptError("screenshot needs a window, and this run is headless");
     fe->draw_now(ctx.world);
-    std::string error;
-    if (!save_png(fe->picture(), file, error)) throw script::ScriptError(error);
+    if (Result<void> saved = save_png(fe->picture(), file); !saved.ok())
+      throw script::ScriptError(saved.error().message());
   });
   script::add_command("camera", [](script::ScriptContext&, script::Args& args) {
     const std::string mode = args.take("chase, cockpit or topdown").text;

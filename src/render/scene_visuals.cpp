@@ -691,16 +691,13 @@ Result<SceneBackdrop::Made> SceneBackdrop::Making::take() {
 }
 #endif
 
-bool SceneBackdrop::load(const std::filesystem::path& file, Vec3 focus, std::string& error) {
+Result<void> SceneBackdrop::load(const std::filesystem::path& file, Vec3 focus) {
   making_.reset();
   made_ = {};
   Result<Made> made = make(file, focus);
-  if (!made.ok()) {
-    error = made.error().message();
-    return false;
-  }
+  if (!made.ok()) return std::move(made).error();
   made_ = std::move(made).value();
-  return true;
+  return {};
 }
 
 void SceneBackdrop::take(std::unique_ptr<Making> making, std::function<void(const Error&)> on_failure) {

@@ -111,8 +111,8 @@ class SceneBackdrop : public WorldState {
 
   SceneBackdrop();
   ~SceneBackdrop() override;
-  // False, with `error` saying why, when the scene file cannot be loaded; the backdrop is then empty.
-  bool load(const std::filesystem::path& file, Vec3 focus, std::string& error);
+  // The scene file's Error when it cannot be loaded; the backdrop is then empty.
+  Result<void> load(const std::filesystem::path& file, Vec3 focus);
   // Shows what `making` gives: the first items() or lowered() waits for it. A failed one leaves the
   // backdrop empty, and `on_failure` is told why.
   void take(std::unique_ptr<Making> making, std::function<void(const Error&)> on_failure);

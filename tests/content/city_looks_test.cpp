@@ -86,8 +86,8 @@ std::vector<Footprint> drawn(const content::City& city, const char* group) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "busline-city-looks.json";
   std::ofstream(path) << file.dump();
   bl::render::SceneBackdrop scene;
-  std::string error;
-  EXPECT_TRUE(scene.load(path, {}, error)) << error;
+  bl::Result<void> loaded = scene.load(path, {});
+  EXPECT_TRUE(loaded.ok()) << loaded.error().message();
   std::filesystem::remove(path);
   std::vector<Footprint> out;
   for (const bl::render::VisualItem& i : scene.items()) {

@@ -44,8 +44,8 @@ class Backdrop : public ::testing::Test {
 TEST_F(Backdrop, TakenFromAThreadItShowsWhatALoadAtOnceShows) {
   const Vec3 focus{100, 0.5f, 40};
   SceneBackdrop at_once;
-  std::string error;
-  ASSERT_TRUE(at_once.load(dir / "city.json", focus, error)) << error;
+  Result<void> loaded = at_once.load(dir / "city.json", focus);
+  ASSERT_TRUE(loaded.ok()) << loaded.error().message();
   ASSERT_EQ(at_once.items().size(), 2u);  // the moving cart is no backdrop's
 
   World world;

@@ -281,11 +281,11 @@ TEST(SceneVisuals, TheBackdropIsDrawnBehindAWorldThatDrivesNoBus) {
   std::ofstream(city) << R"({ "objects": [
     { "name": "Tower", "position": [100, 0, 50], "components": [ { "type": "Shape", "fields": { "size": [4, 20, 4] } } ] },
     { "name": "Cart", "position": [90, 0, 50], "components": [ { "type": "RigidBody" }, { "type": "Shape" } ] } ] })";
-  std::string error;
   World world;
   SceneBackdrop& backdrop = world.state<SceneBackdrop>();
   // Lowered by the focus's height, so what stands there stands on the world's ground.
-  ASSERT_TRUE(backdrop.load(city, {100, 0.5f, 40}, error)) << error;
+  Result<void> loaded = backdrop.load(city, {100, 0.5f, 40});
+  ASSERT_TRUE(loaded.ok()) << loaded.error().message();
   ASSERT_EQ(backdrop.items().size(), 1u);  // the moving cart is no backdrop's
   EXPECT_NEAR(where(backdrop.items()[0]).x, 0, 1e-4);
   EXPECT_NEAR(where(backdrop.items()[0]).y, -0.5f, 1e-4);
@@ -310,8 +310,9 @@ TEST(SceneVisuals, TheBackdropIsDrawnBehindAWorldThatDrivesNoBus) {
   EXPECT_EQ(towers(), 0);
 
   std::ofstream(city) << "{ \"objects\": [ { \"name\": 3 } ] }";
-  EXPECT_FALSE(backdrop.load(city, {}, error));
-  EXPECT_NE(error.find("city.json"), std::string::npos) << error;
+  Result<void> broken = backdrop.load(city, {});
+  ASSERT_FALSE(broken.ok());
+  EXPECT_NE(broken.error().where.find("city.json"), std::string::npos) << broken.error().message();
   EXPECT_TRUE(backdrop.items().empty());
   bus.set_tag("Untagged");
   EXPECT_EQ(towers(), 0);

@@ -40,10 +40,8 @@ class WindowTest : public ::testing::Test {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     bl::log::set_echo(false);
-    std::string why;
-    auto probe = bl::render::FrontEnd::open({}, why);
-    if (!probe) GTEST_SKIP() << "no window can be made here: " << why;
-    probe.reset();
+    auto probe = bl::render::FrontEnd::open({});
+    if (!probe.ok()) GTEST_SKIP() << "no window can be made here: " << probe.error().what;
     dir_ = fs::temp_directory_path() / ("busline-window-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);

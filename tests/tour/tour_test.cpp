@@ -55,8 +55,8 @@ TEST(Tour, EveryShotIsWrittenAtTheWindowsSizeAndShowsAPicture) {
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   bl::log::set_echo(false);
-  std::string why;
-  if (!bl::render::FrontEnd::open({}, why)) GTEST_SKIP() << "no window can be made here: " << why;
+  if (auto probe = bl::render::FrontEnd::open({}); !probe.ok())
+    GTEST_SKIP() << "no window can be made here: " << probe.error().what;
 
   const fs::path script = fs::path(BUSLINE_SOURCE_DIR) / "tests/tour/tour.txt";
   const auto names = shots_of(script);

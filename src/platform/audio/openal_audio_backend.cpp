@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/clip_synth.h"
@@ -37,17 +40,11 @@ class OpenAlAudioBackend : public audio::Mixer {
     if (device_) alcCloseDevice(device_);
   }
 
-  bool start(std::string& error) {
+  Result<void> start() {
     device_ = alcOpenDevice(nullptr);
-    if (!device_) {
-      error = "no OpenAL device";
-      return false;
-    }
+    if (!device_) return Error{"no OpenAL device", "OpenAL device"};
     context_ = alcCreateContext(device_, nullptr);
-    if (!context_ || !alcMakeContextCurrent(context_)) {
-      error = "no OpenAL context";
-      return false;
-    }
+    if (!context_ || !alcMakeContextCurrent(context_)) return Error{"no OpenAL context", "OpenAL device"};
     for (std::string_view name : audio::known_clips()) prepare(std::string(name));
     alGenSources(1, &source_);
     alGenBuffers(kBuffers, buffers_);
@@ -56,7 +53,7 @@ class OpenAlAudioBackend : public audio::Mixer {
     alSourcePlay(source_);
     // The page's timer, not the game's frame: the sound goes on while a frame is slow or the tab hidden.
     timer_ = emscripten_set_interval(&OpenAlAudioBackend::pump, 20, this);
-    return true;
+    return {};
   }
 
  private:
@@ -95,10 +92,10 @@ class OpenAlAudioBackend : public audio::Mixer {
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> open_openal_audio_backend(std::string& error) {
+Result<std::unique_ptr<AudioBackend>> open_openal_audio_backend() {
   auto backend = std::make_unique<OpenAlAudioBackend>();
-  if (!backend->start(error)) return nullptr;
-  return backend;
+  if (Result<void> started = backend->start(); !started.ok()) return std::move(started).error();
+  return std::unique_ptr<AudioBackend>(std::move(backend));
 }
 
 }  // namespace bl

@@ -3,13 +3,13 @@
 // the browser build has it; the desktop window uses sdl_audio_backend.h.
 
 #include <memory>
-#include <string>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/core/result.h"
 
 namespace bl {
 
-// nullptr (with `error` set) when no audio device opens; the game then plays on without sound.
-std::unique_ptr<AudioBackend> open_openal_audio_backend(std::string& error);
+// An Error (at "OpenAL device") when no audio device opens; the game then plays on without sound.
+Result<std::unique_ptr<AudioBackend>> open_openal_audio_backend();
 
 }  // namespace bl

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "platform/audio/clip_synth.h"
 #include "platform/audio/mixer.h"
 
@@ -37,11 +39,8 @@ class SdlAudioBackend : public audio::Mixer {
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> open_sdl_audio_backend(std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = SDL_GetError();
-    return nullptr;
-  }
+Result<std::unique_ptr<AudioBackend>> open_sdl_audio_backend() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Error{SDL_GetError(), "audio device"};
   auto backend = std::make_unique<SdlAudioBackend>();
   SDL_AudioSpec want{};
   want.freq = audio::kSynthRate;
@@ -52,12 +51,12 @@ std::unique_ptr<AudioBackend> open_sdl_audio_backend(std::string& error) {
   want.userdata = backend.get();
   SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (device == 0) {
-    error = SDL_GetError();
+    Error failed{SDL_GetError(), "audio device"};
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return failed;
   }
   backend->start(device);
-  return backend;
+  return std::unique_ptr<AudioBackend>(std::move(backend));
 }
 
 }  // namespace bl

@@ -3,13 +3,14 @@
 // the source's volume times the listener's. Only the window uses it; headless runs stay silent.
 
 #include <memory>
-#include <string>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/core/result.h"
 
 namespace bl {
 
-// nullptr (with `error` set) when no audio device opens; the game then plays on without sound.
-std::unique_ptr<AudioBackend> open_sdl_audio_backend(std::string& error);
+// An Error (SDL's reason, at "audio device") when no audio device opens; the game then plays on without
+// sound.
+Result<std::unique_ptr<AudioBackend>> open_sdl_audio_backend();
 
 }  // namespace bl

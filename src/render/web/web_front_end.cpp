@@ -181,7 +181,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE float busline_frame_ms() {
   return g_frame_ms;
 }
 
-std::unique_ptr<FrontEnd> FrontEnd::open(const FrontEndOptions& options, std::string& error) {
+Result<std::unique_ptr<FrontEnd>> FrontEnd::open(const FrontEndOptions& options) {
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.majorVersion = 2;
@@ -190,10 +190,7 @@ std::unique_ptr<FrontEnd> FrontEnd::open(const FrontEndOptions& options, std::st
   attrs.antialias = EM_FALSE;             // the renderer has its own multisampled target
   attrs.preserveDrawingBuffer = EM_TRUE;  // so the page can be captured between frames
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &attrs);
-  if (ctx <= 0) {
-    error = "this browser gives no WebGL 2 context";
-    return nullptr;
-  }
+  if (ctx <= 0) return Error{"this browser gives no WebGL 2 context", "window"};
   emscripten_webgl_make_context_current(ctx);
   std::unique_ptr<FrontEnd> fe(new FrontEnd());
   fe->options_ = options;
@@ -203,8 +200,7 @@ std::unique_ptr<FrontEnd> FrontEnd::open(const FrontEndOptions& options, std::st
   try {
     fe->renderer_ = std::make_unique<Renderer>();
   } catch (const std::exception& e) {
-    error = e.what();
-    return nullptr;
+    return Error{e.what(), "window"};
   }
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
