@@ -731,69 +731,98 @@ LevelFigures figures_of(const LevelLayout& layout) {
   return f;
 }
 
+// The plan laid out on the city: its route, where the bus starts, the zones' size and how many ride.
+LevelLayout lay_out(const City& city, const LevelPlan& plan, const JsonOptions& options) {
+  if (plan.stops.empty() || plan.stops.back().kind != StopKind::Drop)
+    throw std::runtime_error("the last stop must be a drop-off");
+  LevelLayout layout{.city = city,
+                     .plan = plan,
+                     .route = plan_route(city, plan),
+                     .start = city.lane_point(plan.start, plan.start_d),
+                     .zone_w = 2 * (kWheelsHalfWidth + plan.side_slack),
+                     .zone_l = 2 * (kWheelsHalfLength + plan.end_slack),
+                     .zones = {},
+                     .shapes = options.shapes};
+  for (const StopPlan& s : plan.stops) (s.kind == StopKind::Pick ? layout.picks : layout.drops) += 1;
+  layout.waiting = layout.picks * plan.share;
+  return layout;
+}
+
+struct LevelObjects {
+  std::vector<Node> top;    // in the file's order
+  bool needs_mesh = false;  // off-road cars drive on a navigation mesh
+};
+
+// The start, the stops and the route, then the people and the traffic, which keep clear of the stops'
+// zones: the stops are laid out first.
+LevelObjects level_objects(LevelLayout& layout) {
+  const City& city = layout.city;
+  const LevelPlan& plan = layout.plan;
+  Node stops = stop_zones(layout);
+  LevelObjects out;
+  std::vector<Node>& top = out.top;
+  Node marker("StartMarker");
+  marker.at(layout.start).turned(yaw_of(plan.start.heading));
+  top.push_back(marker);
+  if (plan.number == 1) {
+    // a spot on the open road, where the driving test sets the bus down
+    Node road("Road");
+    road.at(city.lane_point(plan.start, plan.start_d + 100));
+    top.push_back(road);
+  }
+  top.push_back(std::move(stops));
+  top.push_back(path_node("Route", layout.route.points, false));
+  if (layout.shapes) top.back().add("Shape", role_shape("Route", {0.75, 0.95, 1.0}));
+  add_pedestrians(layout, top);
+  out.needs_mesh = add_off_road_cars(layout, top);
+  add_city_cars(layout, top);
+  return out;
+}
+
+// The scene's own components: the navigation mesh where it is needed, and the star times where the
+// autopilot's time is known.
+Json scene_components(const LevelPlan& plan, bool needs_mesh) {
+  Json components = Json::array();
+  if (needs_mesh) {
+    Json mesh = Json::object();
+    mesh["type"] = "NavigationMesh";
+    components.push_back(mesh);
+  }
+  if (plan.autopilot_seconds > 0) {
+    const double clock = 180.0 * plan.number;
+    Json stars = Json::object();
+    stars["type"] = "LevelStars";
+    stars["fields"]["twoStars"] =
+        static_cast<int>(std::floor(clock - kTwoStarsPace * plan.autopilot_seconds));
+    stars["fields"]["threeStars"] =
+        static_cast<int>(std::floor(clock - kThreeStarsPace * plan.autopilot_seconds));
+    components.push_back(stars);
+  }
+  return components;
+}
+
+std::string level_json(const LevelObjects& objects, const LevelPlan& plan) {
+  Json file = Json::object();
+  Json list = Json::array();
+  for (const Node& n : objects.top) list.push_back(n.to_json());
+  file["objects"] = std::move(list);
+  Json components = scene_components(plan, objects.needs_mesh);
+  if (!components.empty()) file["components"] = std::move(components);
+  return dump(file);
+}
+
 }  // namespace
 
 GeneratedLevel generate_level(const City& city, const LevelPlan& plan, const JsonOptions& options) {
-  const std::string level = "level " + std::to_string(plan.number) + ": ";
   try {
-    if (plan.stops.empty() || plan.stops.back().kind != StopKind::Drop)
-      throw std::runtime_error("the last stop must be a drop-off");
-    LevelLayout layout{.city = city,
-                       .plan = plan,
-                       .route = plan_route(city, plan),
-                       .start = city.lane_point(plan.start, plan.start_d),
-                       .zone_w = 2 * (kWheelsHalfWidth + plan.side_slack),
-                       .zone_l = 2 * (kWheelsHalfLength + plan.end_slack),
-                       .zones = {},
-                       .shapes = options.shapes};
-    for (const StopPlan& s : plan.stops) (s.kind == StopKind::Pick ? layout.picks : layout.drops) += 1;
-    layout.waiting = layout.picks * plan.share;
-    Node stops = stop_zones(layout);
-
-    std::vector<Node> top;
-    Node marker("StartMarker");
-    marker.at(layout.start).turned(yaw_of(plan.start.heading));
-    top.push_back(marker);
-    if (plan.number == 1) {
-      // a spot on the open road, where the driving test sets the bus down
-      Node road("Road");
-      road.at(city.lane_point(plan.start, plan.start_d + 100));
-      top.push_back(road);
-    }
-    top.push_back(std::move(stops));
-    top.push_back(path_node("Route", layout.route.points, false));
-    if (layout.shapes) top.back().add("Shape", role_shape("Route", {0.75, 0.95, 1.0}));
-    add_pedestrians(layout, top);
-    const bool needs_mesh = add_off_road_cars(layout, top);
-    add_city_cars(layout, top);
-
+    LevelLayout layout = lay_out(city, plan, options);
+    const LevelObjects objects = level_objects(layout);
     GeneratedLevel out;
     out.figures = figures_of(layout);
-    Json file = Json::object();
-    Json objects = Json::array();
-    for (const Node& n : top) objects.push_back(n.to_json());
-    file["objects"] = std::move(objects);
-    Json components = Json::array();
-    if (needs_mesh) {
-      Json mesh = Json::object();
-      mesh["type"] = "NavigationMesh";
-      components.push_back(mesh);
-    }
-    if (plan.autopilot_seconds > 0) {
-      const double clock = 180.0 * plan.number;
-      Json stars = Json::object();
-      stars["type"] = "LevelStars";
-      stars["fields"]["twoStars"] =
-          static_cast<int>(std::floor(clock - kTwoStarsPace * plan.autopilot_seconds));
-      stars["fields"]["threeStars"] =
-          static_cast<int>(std::floor(clock - kThreeStarsPace * plan.autopilot_seconds));
-      components.push_back(stars);
-    }
-    if (!components.empty()) file["components"] = std::move(components);
-    out.json = dump(file);
+    out.json = level_json(objects, plan);
     return out;
   } catch (const std::runtime_error& e) {
-    throw std::runtime_error(level + e.what());
+    throw std::runtime_error("level " + std::to_string(plan.number) + ": " + e.what());
   }
 }
 
