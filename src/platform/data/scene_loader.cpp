@@ -306,12 +306,13 @@ class SceneLoader {
   std::string check_key(const DeferredInclude& part) const {
     if (!presets_.empty()) return {};
     const fs::path file = (fs::path(part.label).parent_path() / part.given).lexically_normal();
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    const auto time = fs::last_write_time(file, ec);
-    if (ec) return {};
-    std::string key = file.generic_string() + "|" + std::to_string(size) + "|" +
-                      std::to_string(time.time_since_epoch().count());
+    std::error_code size_ec, time_ec;
+    const auto size = fs::file_size(file, size_ec);
+    const auto time = fs::last_write_time(file, time_ec);
+    if (size_ec || time_ec) return {};
+    // The clock's count is a 128-bit integer in some standard libraries; its low 64 bits tell changes apart.
+    std::string key = file.generic_string() + "|" + std::to_string(static_cast<unsigned long long>(size)) +
+                      "|" + std::to_string(static_cast<long long>(time.time_since_epoch().count()));
     for (const TypeInfo* t : part.without) key += "|" + t->name;
     return key;
   }
