@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)registered;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   // Labelled in the fixture folder, so includes of the fixtures' parts resolve.
-  bl::SceneBuild build = bl::load_scene_text(text, BUSLINE_FUZZ_FIXTURES "/fuzz.json");
-  if (build.ok() != build.error.empty() || (!build.ok() && !build.roots.empty())) __builtin_trap();
+  bl::Result<bl::SceneRoots> build = bl::load_scene_text(text, BUSLINE_FUZZ_FIXTURES "/fuzz.json");
+  // A refusal always says what was wrong.
+  if (!build.ok() && build.error().what.empty()) __builtin_trap();
   return 0;
 }
