@@ -32,13 +32,13 @@ ads::Format format_of(Args& args) {
   return *f;
 }
 
-double seconds_of(Args& args) {
+double seconds_of(Args& args, std::string_view what = "the latency") {
   const Token& t = args.take("the seconds");
   Literal l;
   std::string error;
   if (t.quoted || !parse_whole_literal(t.text, l, error) || l.kind != Literal::Kind::Number ||
       !(l.number >= 0 && l.number <= ads::kMaxAdSeconds))
-    throw ScriptError("the latency must be a number of seconds from 0 to " +
+    throw ScriptError(std::string(what) + " must be a number of seconds from 0 to " +
                       std::to_string(static_cast<int>(ads::kMaxAdSeconds)) + ", got " + t.text);
   return l.number;
 }
@@ -103,7 +103,7 @@ constexpr PlatformWord kPlatforms[] = {
 
 void register_ads_commands() {
   add_command("ads", [](ScriptContext& ctx, Args& args) {
-    const Token& what = args.take("fill, fail, latency, event, close or clear");
+    const Token& what = args.take("fill, fail, latency, close-after, event, close or clear");
     const std::string& sub = what.text;
     if (sub == "fill" || sub == "fail" || sub == "latency") {
       ads::AdNetworks& n = hub();
@@ -120,6 +120,10 @@ void register_ads_commands() {
       } else {
         b.latency_seconds = seconds_of(args);
       }
+    } else if (sub == "close-after") {
+      // How long a full-screen ad stays up headless before it closes by itself. A script that watches a
+      // level under an ad sets it, so a load that takes long in real time cannot close the ad early.
+      hub().config().headless_close_seconds = seconds_of(args, "the time before an ad closes by itself");
     } else if (sub == "event") {
       ads::AdNetworks& n = hub();
       const ads::Network network = network_of(args);
@@ -133,7 +137,7 @@ void register_ads_commands() {
     } else if (sub == "clear") {
       ctx.ads_call_cursor = hub().calls().size();
     } else {
-      throw ScriptError("ads takes fill, fail, latency, event, close or clear, got " + sub);
+      throw ScriptError("ads takes fill, fail, latency, close-after, event, close or clear, got " + sub);
     }
   });
 

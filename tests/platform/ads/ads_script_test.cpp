@@ -61,6 +61,7 @@ TEST_F(AdsScript, CommandsChangeTheNetworksAndSendTheirEvents) {
                 "ads latency kestrel rewarded 1.25\n"
                 "ads fail chartboost interstitial \"INTERNAL\"\n"
                 "ads fail chartboost interstitial \"\"\n"
+                "ads close-after 90\n"
                 "platform android\n"
                 "refuse ads close\n"
                 "ads event admob HandleInterstitialLoaded\n"
@@ -72,6 +73,7 @@ TEST_F(AdsScript, CommandsChangeTheNetworksAndSendTheirEvents) {
   EXPECT_EQ(behaviour(Network::Audience, Format::Banner).failure, "Network error");
   EXPECT_EQ(behaviour(Network::Kestrel, Format::Rewarded).latency_seconds, 1.25);
   EXPECT_EQ(behaviour(Network::Chartboost, Format::Interstitial).failure, "");
+  EXPECT_EQ(hub->config().headless_close_seconds, 90);
   EXPECT_EQ(world.app().platform(), RuntimePlatform::Android);
   EXPECT_TRUE(ad->is_loaded());
 
@@ -89,6 +91,8 @@ TEST_F(AdsScript, CommandsChangeTheNetworksAndSendTheirEvents) {
        "the latency must be a number of seconds from 0 to 3600, got 13071672387"},
       {"ads latency admob banner 1e308", "the latency must be a number of seconds from 0 to 3600, got 1e308"},
       {"ads latency admob banner nan", "the latency must be a number of seconds from 0 to 3600, got nan"},
+      {"ads close-after -2",
+       "the time before an ad closes by itself must be a number of seconds from 0 to 3600, got -2"},
       {"ads close", "the ad cannot be closed: no ad is on screen"},
       {"ads event kestrel OnKestrelAdsReady", "OnKestrelAdsReady takes a placement, such as \"video\""},
       {"platform windows",
