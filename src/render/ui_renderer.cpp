@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 
 #include "platform/ads/ad_overlay.h"
@@ -26,39 +27,56 @@ namespace bl::render {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
+// Every kind's vertices carry everything; each program reads only what it needs. Positions come in clip
+// space, worked out where the pieces are queued.
+const char* kVertex = R"(
 layout(location = 0) in vec2 aPos;
-uniform vec4 uRect;
-uniform vec2 uScreen;
-uniform float uAngle;
-out vec2 vUv;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aSize;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec3 aBorderColor;
+layout(location = 5) in vec4 aShape;
+out vec4 vColor;
+#if KIND != 0
+out vec2 vLocal;
+#endif
+#if KIND == 1 || KIND == 2 || KIND == 3
+flat out vec2 vSize;
+flat out vec3 vBorderColor;
+flat out vec4 vShape;
+#endif
 void main() {
-  vUv = aPos;
-  // Turned about the box's middle, clockwise on the screen (y grows down).
-  vec2 hs = uRect.zw * 0.5;
-  vec2 d = aPos * uRect.zw - hs;
-  float c = cos(uAngle), s = sin(uAngle);
-  vec2 p = uRect.xy + hs + vec2(d.x * c - d.y * s, d.x * s + d.y * c);
-  gl_Position = vec4(p.x / uScreen.x * 2.0 - 1.0, 1.0 - p.y / uScreen.y * 2.0, 0.0, 1.0);
+  vColor = aColor;
+#if KIND != 0
+  vLocal = aLocal;
+#endif
+#if KIND == 1 || KIND == 2 || KIND == 3
+  vSize = aSize;
+  vBorderColor = aBorderColor;
+  vShape = aShape;
+#endif
+  gl_Position = vec4(aPos, 0.0, 1.0);
 }
 )";
 
-const char* kFragment = R"(#version 330 core
-in vec2 vUv;
-uniform vec4 uRect;
-uniform vec3 uTop;
-uniform vec3 uBottom;
-uniform float uAlpha;
-uniform float uRadius;
-uniform float uBorder;
-uniform vec3 uBorderColor;
-uniform int uHollow;
-uniform int uFill;
-uniform float uFillAmount;
-uniform int uMode;
-uniform int uShape;
+// KIND 0 a plain box, 1 a rounded box, 2 a triangle pointing up, 3 a rounded box filled round its middle,
+// 4 text (the glyphs' coverage in the texture's alpha), 5 a picture. vShape: radius, border, hollow, the
+// radial fill's amount.
+const char* kFragment = R"(
+in vec4 vColor;
+#if KIND != 0
+in vec2 vLocal;
+#endif
+#if KIND == 1 || KIND == 2 || KIND == 3
+flat in vec2 vSize;
+flat in vec3 vBorderColor;
+flat in vec4 vShape;
+#endif
+#if KIND >= 4
 uniform sampler2D uTex;
+#endif
 out vec4 frag;
+#if KIND == 2
 // Distance of p inside the edge a-b, on the side where `other` lies.
 float edge(vec2 p, vec2 a, vec2 b, vec2 other) {
   vec2 e = b - a;
@@ -66,44 +84,42 @@ float edge(vec2 p, vec2 a, vec2 b, vec2 other) {
   if (dot(other - a, n) < 0.0) n = -n;
   return dot(p - a, n);
 }
+#endif
 void main() {
-  if (uFill == 1 && vUv.x > uFillAmount) discard;
-  if (uFill == 2 && 1.0 - vUv.y > uFillAmount) discard;
-  if (uFill == 3) {
-    vec2 d = vUv - 0.5;
-    float a = atan(d.x, -d.y);
-    if ((a < 0.0 ? a + 6.2831853 : a) / 6.2831853 > uFillAmount) discard;
-  }
-  if (uMode == 1) {
-    frag = vec4(uTop, uAlpha * texture(uTex, vUv).a);
-    return;
-  }
-  if (uMode == 2) {
-    frag = vec4(texture(uTex, vec2(vUv.x, 1.0 - vUv.y)).rgb, uAlpha);
-    return;
-  }
-  vec2 size = uRect.zw;
-  vec2 p = vUv * size;
+#if KIND == 0
+  frag = vColor;
+#elif KIND == 4
+  frag = vec4(vColor.rgb, vColor.a * texture(uTex, vLocal).a);
+#elif KIND == 5
+  frag = vec4(texture(uTex, vLocal).rgb, vColor.a);
+#else
+  vec2 size = vSize;
+  vec2 p = vLocal;
   vec2 h = size * 0.5;
-  float dist;
-  if (uShape == 1) {
-    // A triangle pointing up: apex at the top middle, base along the bottom.
-    vec2 A = vec2(h.x, 0.0), B = size, C = vec2(0.0, size.y);
-    dist = -min(edge(p, A, B, C), min(edge(p, B, C, A), edge(p, C, A, B)));
-  } else {
-    float r = min(uRadius, min(h.x, h.y));
-    vec2 q = abs(p - h) - (h - vec2(r));
-    dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-  }
+#if KIND == 3
+  vec2 d = p / size - 0.5;
+  float turn = atan(d.x, -d.y);
+  if ((turn < 0.0 ? turn + 6.2831853 : turn) / 6.2831853 > vShape.w) discard;
+#endif
+#if KIND == 2
+  // Apex at the top middle, base along the bottom.
+  vec2 A = vec2(h.x, 0.0), B = size, C = vec2(0.0, size.y);
+  float dist = -min(edge(p, A, B, C), min(edge(p, B, C, A), edge(p, C, A, B)));
+#else
+  float r = min(vShape.x, min(h.x, h.y));
+  vec2 q = abs(p - h) - (h - vec2(r));
+  float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+#endif
   float inside = clamp(0.5 - dist, 0.0, 1.0);
-  vec3 base = mix(uTop, uBottom, vUv.y);
-  float a = uAlpha;
-  if (uBorder > 0.0) {
-    float core = clamp(0.5 - (dist + uBorder), 0.0, 1.0);
-    base = mix(uBorderColor, base, core);
-    if (uHollow == 1) a *= 1.0 - core;
+  vec3 base = vColor.rgb;
+  float a = vColor.a;
+  if (vShape.y > 0.0) {
+    float core = clamp(0.5 - (dist + vShape.y), 0.0, 1.0);
+    base = mix(vBorderColor, base, core);
+    if (vShape.z > 0.5) a *= 1.0 - core;
   }
   frag = vec4(base, a * inside);
+#endif
 }
 )";
 
@@ -155,15 +171,21 @@ bool is_label(const Object& o) {
 
 }  // namespace
 
-UiRenderer::UiRenderer() : program_(kVertex, kFragment), raster_(TextRaster::open()) {
-  const float unit[] = {0, 0, 1, 0, 0, 1, 1, 1};
+UiRenderer::UiRenderer() : raster_(TextRaster::open()) {
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof unit, unit, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  auto attribute = [](GLuint at, GLint n, std::size_t offset) {
+    glEnableVertexAttribArray(at);
+    glVertexAttribPointer(at, n, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offset));
+  };
+  attribute(0, 2, offsetof(Vertex, x));
+  attribute(1, 2, offsetof(Vertex, lx));
+  attribute(2, 2, offsetof(Vertex, w));
+  attribute(3, 4, offsetof(Vertex, r));
+  attribute(4, 3, offsetof(Vertex, br));
+  attribute(5, 4, offsetof(Vertex, radius));
   glBindVertexArray(0);
 }
 
@@ -171,6 +193,21 @@ UiRenderer::~UiRenderer() {
   for (auto& [key, t] : texts_) glDeleteTextures(1, &t.texture);
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
+}
+
+GlProgram& UiRenderer::program(Kind kind) {
+  GlProgram& p = programs_[static_cast<std::size_t>(kind)];
+  if (!p.id()) {
+    // Made on first use: a screen without text or triangles compiles none for them.
+    const std::string head =
+        "#version 330 core\n#define KIND " + std::to_string(static_cast<int>(kind)) + "\n";
+    p = GlProgram((head + kVertex).c_str(), (head + kFragment).c_str());
+    if (kind == Kind::Text || kind == Kind::Picture) {
+      p.use();
+      glUniform1i(p.uniform("uTex"), 0);
+    }
+  }
+  return p;
 }
 
 Rect UiRenderer::dropdown_entry(Rect box, int i, int count, float screen_h) {
@@ -181,34 +218,113 @@ Rect UiRenderer::dropdown_entry(Rect box, int i, int count, float screen_h) {
 }
 
 void UiRenderer::begin(int width, int height) {
+  flush();
   width_ = std::max(1, width);
   height_ = std::max(1, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.use();
-  glUniform2f(program_.uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
-  glUniform1i(program_.uniform("uTex"), 0);
-  glBindVertexArray(vao_);
+}
+
+void UiRenderer::emit(Kind kind, unsigned texture, bool blend, Rect r, const Style& s, float u0, float v0,
+                      float u1, float v1) {
+  if (u1 <= u0 || v1 <= v0) return;
+  if (runs_.empty() || runs_.back().kind != kind || runs_.back().texture != texture ||
+      runs_.back().blend != blend)
+    runs_.push_back({kind, texture, blend, static_cast<int>(vertices_.size()), 0});
+  const bool textured = kind == Kind::Text || kind == Kind::Picture;
+  const float hw = r.w / 2, hh = r.h / 2;
+  const float c = std::cos(s.angle), sn = std::sin(s.angle);
+  const float sx = 2 / static_cast<float>(width_), sy = 2 / static_cast<float>(height_);
+  auto corner = [&](float u, float v) {
+    Vertex out{};
+    // Turned about the box's middle, clockwise on the screen (y grows down).
+    const float dx = u * r.w - hw, dy = v * r.h - hh;
+    const float px = r.x + hw + (dx * c - dy * sn), py = r.y + hh + (dx * sn + dy * c);
+    out.x = px * sx - 1;
+    out.y = 1 - py * sy;
+    out.lx = textured ? u : u * r.w;
+    out.ly = kind == Kind::Picture ? 1 - v : textured ? v : v * r.h;
+    out.w = r.w, out.h = r.h;
+    const Vec3 col = s.top + (s.bottom - s.top) * v;
+    out.r = col.x, out.g = col.y, out.b = col.z, out.a = s.alpha;
+    out.br = s.border_color.x, out.bg = s.border_color.y, out.bb = s.border_color.z;
+    out.radius = s.radius, out.border = s.border, out.hollow = s.hollow ? 1.0f : 0.0f;
+    out.fill_amount = s.fill_amount;
+    return out;
+  };
+  const Vertex a = corner(u0, v0), b = corner(u1, v0), d = corner(u0, v1), e = corner(u1, v1);
+  vertices_.insert(vertices_.end(), {a, b, d, d, b, e});
+  runs_.back().count += 6;
 }
 
 void UiRenderer::quad(Rect r, const Style& s) {
   if (r.w <= 0 || r.h <= 0 || s.alpha <= 0) return;
-  glUniform4f(program_.uniform("uRect"), r.x, r.y, r.w, r.h);
-  glUniform3f(program_.uniform("uTop"), s.top.x, s.top.y, s.top.z);
-  glUniform3f(program_.uniform("uBottom"), s.bottom.x, s.bottom.y, s.bottom.z);
-  glUniform1f(program_.uniform("uAlpha"), s.alpha);
-  glUniform1f(program_.uniform("uRadius"), s.radius);
-  glUniform1f(program_.uniform("uBorder"), s.border);
-  glUniform3f(program_.uniform("uBorderColor"), s.border_color.x, s.border_color.y, s.border_color.z);
-  glUniform1i(program_.uniform("uHollow"), s.hollow ? 1 : 0);
-  glUniform1i(program_.uniform("uFill"), s.fill);
-  glUniform1f(program_.uniform("uFillAmount"), s.fill_amount);
-  glUniform1f(program_.uniform("uAngle"), s.angle);
-  glUniform1i(program_.uniform("uShape"), s.shape);
-  glUniform1i(program_.uniform("uMode"), 0);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  // A bar filled along its length is cut where the fill ends; the rest of its look is worked out over
+  // the whole box, so a rounded end or a border stays where it was.
+  float u1 = 1, v0 = 0;
+  if (s.fill == 1 || s.fill == 2) {
+    if (s.fill_amount <= 0) return;
+    if (s.fill == 1) u1 = std::min(1.0f, s.fill_amount);
+    if (s.fill == 2) v0 = std::max(0.0f, 1 - s.fill_amount);
+  }
+  if (s.shape == 1) {
+    emit(Kind::Triangle, 0, true, r, s, 0, v0, u1, 1);
+  } else if (s.fill == 3 && s.fill_amount < 1) {
+    if (s.fill_amount > 0) emit(Kind::Radial, 0, true, r, s, 0, 0, 1, 1);
+  } else if (s.angle != 0 || s.radius > 0 || (s.border > 0 && !s.hollow && s.alpha < 1)) {
+    emit(Kind::Rounded, 0, true, r, s, 0, v0, u1, 1);
+  } else if (s.border > 0) {
+    // Square corners: the border as plain boxes, a frame's four sides or an opaque box with its inside
+    // laid over it.
+    const bool blend = s.alpha < 1;
+    const float bu = std::min(0.5f, s.border / r.w), bv = std::min(0.5f, s.border / r.h);
+    Style edge = s;
+    edge.top = edge.bottom = s.border_color;
+    if (s.hollow) {
+      emit(Kind::Flat, 0, blend, r, edge, 0, v0, u1, std::min(1.0f, std::max(v0, bv)));
+      emit(Kind::Flat, 0, blend, r, edge, 0, std::max(v0, 1 - bv), u1, 1);
+      emit(Kind::Flat, 0, blend, r, edge, 0, std::max(v0, bv), std::min(u1, bu), 1 - bv);
+      emit(Kind::Flat, 0, blend, r, edge, 1 - bu, std::max(v0, bv), u1, 1 - bv);
+    } else {
+      emit(Kind::Flat, 0, blend, r, edge, 0, v0, u1, 1);
+      emit(Kind::Flat, 0, blend, r, s, bu, std::max(v0, bv), std::min(u1, 1 - bu), 1 - bv);
+    }
+  } else {
+    emit(Kind::Flat, 0, s.alpha < 1, r, s, 0, v0, u1, 1);
+  }
+}
+
+void UiRenderer::flush() {
+  if (runs_.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  const GlProgram* used = nullptr;
+  int blending = -1;
+  for (const Run& run : runs_) {
+    GlProgram& p = program(run.kind);
+    if (&p != used) p.use(), used = &p;
+    if (run.kind == Kind::Text || run.kind == Kind::Picture) glBindTexture(GL_TEXTURE_2D, run.texture);
+    if (static_cast<int>(run.blend) != blending) {
+      blending = run.blend ? 1 : 0;
+      if (run.blend)
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
+    }
+    glDrawArrays(GL_TRIANGLES, run.first, run.count);
+  }
+  glEnable(GL_BLEND);
+  glBindVertexArray(0);
+  vertices_.clear();
+  runs_.clear();
 }
 
 void UiRenderer::fill(Rect r, Vec3 color, float alpha, float radius, float border, Vec3 border_color) {
@@ -219,6 +335,7 @@ void UiRenderer::fill(Rect r, Vec3 color, float alpha, float radius, float borde
   s.border = border;
   s.border_color = border_color;
   quad(r, s);
+  done();
 }
 
 void UiRenderer::frame(Rect r, float thickness, Vec3 color, float alpha, float radius) {
@@ -229,6 +346,7 @@ void UiRenderer::frame(Rect r, float thickness, Vec3 color, float alpha, float r
   s.border = thickness;
   s.hollow = true;
   quad(r, s);
+  done();
 }
 
 void UiRenderer::triangle(Rect r, float degrees, Vec3 color, float alpha, float border, Vec3 border_color) {
@@ -240,22 +358,18 @@ void UiRenderer::triangle(Rect r, float degrees, Vec3 color, float alpha, float 
   s.shape = 1;
   s.angle = degrees * kDegToRad;
   quad(r, s);
+  done();
 }
 
 void UiRenderer::picture(unsigned texture, Rect r) {
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glUniform4f(program_.uniform("uRect"), r.x, r.y, r.w, r.h);
-  glUniform1f(program_.uniform("uAlpha"), 1);
-  glUniform1f(program_.uniform("uAngle"), 0);
-  glUniform1i(program_.uniform("uFill"), 0);
-  glUniform1i(program_.uniform("uMode"), 2);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  glUniform1i(program_.uniform("uMode"), 0);
+  Style s;
+  emit(Kind::Picture, texture, true, r, s, 0, 0, 1, 1);
+  done();
 }
 
 void UiRenderer::sprite(const std::string& name, Rect r, Vec3 tint, float alpha) {
   sprite(sprite_look(name), r, tint, alpha, 0, 1, static_cast<float>(height_) / kDefaultScreenHeight);
+  done();
 }
 
 void UiRenderer::sprite(const SpriteLook& look, Rect r, Vec3 tint, float alpha, int fill, float fill_amount,
@@ -418,7 +532,7 @@ void UiRenderer::text(const std::string& s, Rect box, int px, Vec3 color, TextAl
   if (fit && s.find('\n') == std::string::npos) {
     // A button's label keeps a margin on one line, a little smaller if need be, before it wraps.
     const float room = box.w * 0.88f;
-    const int w = raster_->width(s, px, px >= 30).value_or(0);
+    const int w = text_width(s, px, px >= 30);
     if (static_cast<float>(w) > room) {
       const int smaller = std::max(static_cast<int>(std::ceil(static_cast<float>(px) * 0.7f)),
                                    static_cast<int>(static_cast<float>(px) * room / static_cast<float>(w)));
@@ -435,17 +549,12 @@ void UiRenderer::text(const std::string& s, Rect box, int px, Vec3 color, TextAl
   if (v == 1) y = box.center_y() - static_cast<float>(t->h) / 2;
   if (v == 2) y = box.y + box.h - static_cast<float>(t->h);
   x = std::round(x), y = std::round(y);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, t->texture);
-  glUniform1i(program_.uniform("uMode"), 1);
-  glUniform1i(program_.uniform("uFill"), 0);
-  glUniform1f(program_.uniform("uAngle"), 0);
   auto draw_at = [&](float dx, float dy, Vec3 c, float a) {
-    glUniform4f(program_.uniform("uRect"), x + dx, y + dy, static_cast<float>(t->w),
-                static_cast<float>(t->h));
-    glUniform3f(program_.uniform("uTop"), c.x, c.y, c.z);
-    glUniform1f(program_.uniform("uAlpha"), a);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    Style st;
+    st.top = st.bottom = c;
+    st.alpha = a;
+    emit(Kind::Text, t->texture, true, {x + dx, y + dy, static_cast<float>(t->w), static_cast<float>(t->h)},
+         st, 0, 0, 1, 1);
   };
   // A soft drop shadow and a faint dark rim keep light text readable over a bright 3D view (thin light
   // text over a pavement or a shelter was lost with the shadow alone).
@@ -457,7 +566,17 @@ void UiRenderer::text(const std::string& s, Rect box, int px, Vec3 color, TextAl
     draw_at(d, d, {0, 0, 0}, 0.45f);
   }
   draw_at(0, 0, color, 1);
-  glUniform1i(program_.uniform("uMode"), 0);
+  done();
+}
+
+int UiRenderer::text_width(const std::string& s, int px, bool bold) {
+  auto key = std::make_tuple(s, px, bold);
+  if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+  // Texts that change every frame (a clock, a distance) would grow it without end.
+  if (widths_.size() > 4096) widths_.clear();
+  const int w = raster_->width(s, px, bold).value_or(0);
+  widths_.emplace(std::move(key), w);
+  return w;
 }
 
 void UiRenderer::evict_text() {
@@ -475,6 +594,7 @@ void UiRenderer::draw(const World& world, int width, int height, const UiState& 
                       const std::function<void()>& under_overlay) {
   ++frame_;
   begin(width, height);
+  deferred_ = true;
   const Object* open = state.open_dropdown.get();
   Rect open_box;
   float open_scale = 1;
@@ -578,7 +698,8 @@ void UiRenderer::draw(const World& world, int width, int height, const UiState& 
       }
     }
   }
-  glBindVertexArray(0);
+  flush();
+  deferred_ = false;
   evict_text();
 }
 
