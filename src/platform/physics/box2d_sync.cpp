@@ -317,11 +317,13 @@ void Scene::build_fixture(ColliderRec& rec, BodyRec* host) {
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
   rec.fixture = target->CreateFixture(&def);
   rec.proxy = find_proxy(rec.fixture);
+  contacts_.add_fixture(rec);
   if (host) host->mass_dirty = true;
 }
 
 void Scene::drop_fixture(ColliderRec& rec) {
   if (!rec.fixture) return;
+  contacts_.forget_fixture(rec);
   rec.fixture->GetBody()->DestroyFixture(rec.fixture);
   rec.fixture = nullptr;
   rec.proxy = -1;

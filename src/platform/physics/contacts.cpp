@@ -48,15 +48,20 @@ class ClosingVelocity : public b2ContactListener {
   ContactTracker& contacts_;
 };
 
+bool same_box(const b2AABB& a, const b2AABB& b) {
+  return a.lowerBound.x == b.lowerBound.x && a.lowerBound.y == b.lowerBound.y &&
+         a.upperBound.x == b.upperBound.x && a.upperBound.y == b.upperBound.y;
+}
+
 }  // namespace
 
 ContactTracker::ContactTracker() : listener_(std::make_unique<ClosingVelocity>(*this)) {}
 
 ContactTracker::~ContactTracker() = default;
 
-void ContactTracker::update(b2World& world, const std::vector<std::unique_ptr<ColliderRec>>& colliders) {
+void ContactTracker::update(b2World& world) {
   drop_dead();
-  find_overlaps(world, colliders);
+  find_overlaps(world);
   diff_pairs();
 }
 
@@ -86,8 +91,44 @@ void ContactTracker::test_pair(ColliderRec* a, ColliderRec* b) {
   found_.push_back(Found{key, {a, b}, trigger, false, {}, {}, {}});
 }
 
-void ContactTracker::find_overlaps(b2World& world,
-                                   const std::vector<std::unique_ptr<ColliderRec>>& colliders) {
+void ContactTracker::add_fixture(ColliderRec& rec) {
+  if (!rec.fixture || rec.proxy < 0) return;
+  tracked_.push_back(Tracked{&rec, rec.proxy, {}, true});
+  if (rec.fixture->IsSensor()) sensors_.push_back(Sensor{&rec, false, {}, {}});
+}
+
+void ContactTracker::forget_fixture(const ColliderRec& rec) {
+  std::erase_if(tracked_, [&](const Tracked& t) { return t.rec == &rec; });
+  std::erase_if(sensors_, [&](const Sensor& s) { return s.rec == &rec; });
+  for (Sensor& s : sensors_) std::erase(s.near, &rec);
+}
+
+// The fixtures whose fat AABBs moved in the broad phase since the last step (or are new) join the sensors
+// they now touch; a sensor that moved looks for its neighbours again.
+void ContactTracker::track_moves(const b2BroadPhase& bp) {
+  moved_.clear();
+  for (Tracked& t : tracked_) {
+    const b2AABB& fat = bp.GetFatAABB(t.proxy);
+    if (!t.fresh && same_box(fat, t.fat)) continue;
+    t.fat = fat;
+    t.fresh = false;
+    moved_.push_back(&t);
+  }
+  if (moved_.empty()) return;
+  for (Sensor& s : sensors_) {
+    if (!s.known) continue;
+    for (const Tracked* t : moved_) {
+      if (t->rec == s.rec) {
+        s.known = false;
+        break;
+      }
+      if (b2TestOverlap(s.box, t->fat) && std::find(s.near.begin(), s.near.end(), t->rec) == s.near.end())
+        s.near.push_back(t->rec);
+    }
+  }
+}
+
+void ContactTracker::find_overlaps(b2World& world) {
   found_.clear();
   found_index_.clear();
   // Trigger pairs are searched from their sensors: each sensor's AABB against the others' fat AABBs in the
@@ -95,15 +136,25 @@ void ContactTracker::find_overlaps(b2World& world,
   // itself; of solid pairs only the known ones are tested, to keep them alive across a type switch. The
   // shapes' exact overlap decides, so the pairs found do not depend on which side searched.
   const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+  track_moves(bp);
   ProxyQuery query{&hits_};
-  for (auto& recp : colliders) {
-    ColliderRec* a = recp.get();
-    if (!a->fixture || !a->fixture->IsSensor()) continue;
-    hits_.clear();
-    bp.Query(&query, a->fixture->GetAABB(0));
-    for (std::int32_t id : hits_) {
-      ColliderRec* b = fixture_rec(proxy_of(bp, id).fixture);
-      if (b == a || (b->id < a->id && b->fixture->IsSensor())) continue;  // that sensor finds this pair
+  for (Sensor& s : sensors_) {
+    ColliderRec* a = s.rec;
+    if (!s.known) {
+      s.box = bp.GetFatAABB(a->proxy);
+      hits_.clear();
+      bp.Query(&query, s.box);
+      s.near.clear();
+      for (std::int32_t id : hits_)
+        if (ColliderRec* b = fixture_rec(proxy_of(bp, id).fixture); b != a) s.near.push_back(b);
+      s.known = true;
+    }
+    // The candidates met the sensor's fat AABB; those whose fat AABBs meet its own AABB now are the ones a
+    // query of the broad phase would give.
+    const b2AABB& own = a->fixture->GetAABB(0);
+    for (ColliderRec* b : s.near) {
+      if (b->id < a->id && b->fixture->IsSensor()) continue;  // that sensor finds this pair
+      if (!b2TestOverlap(own, bp.GetFatAABB(b->proxy))) continue;
       if (b->id < a->id)
         test_pair(b, a);
       else

@@ -38,11 +38,15 @@ class ContactTracker {
   void begin_step() { closing_.clear(); }
   // After it, with the bodies written back: the pairs that touch now, against those of the last step,
   // make this step's events.
-  void update(b2World& world, const std::vector<std::unique_ptr<ColliderRec>>& colliders);
+  void update(b2World& world);
   // Hooks may end pairs (appending exits) or make and remove colliders.
   void dispatch();
   // A collider going away: its pairs end, with exits for those whose enter went out.
   void end_pairs_of(const ColliderRec& rec);
+  // A collider's fixture made, and going (before or after Box2D destroys it): the trigger search keeps
+  // every fixture's place in the broad phase.
+  void add_fixture(ColliderRec& rec);
+  void forget_fixture(const ColliderRec& rec);
 
  private:
   struct Pair {
@@ -74,8 +78,26 @@ class ContactTracker {
     Vec3 point, normal, relative_velocity;
   };
 
+  // A fixture in the broad phase, with its fat AABB as last seen.
+  struct Tracked {
+    ColliderRec* rec;
+    std::int32_t proxy;
+    b2AABB fat;
+    bool fresh;  // not seen yet
+  };
+  // A sensor and the fixtures whose fat AABBs touched its own (`box`, the sensor's fat AABB when they were
+  // looked for) then or since; while the sensor's fat AABB stays put, only fixtures whose fat AABBs move
+  // can join it, so the broad phase is asked again only for a sensor that moved beyond its margin.
+  struct Sensor {
+    ColliderRec* rec;
+    bool known = false;
+    b2AABB box;
+    std::vector<ColliderRec*> near;
+  };
+
   void drop_dead();
-  void find_overlaps(b2World& world, const std::vector<std::unique_ptr<ColliderRec>>& colliders);
+  void track_moves(const b2BroadPhase& bp);
+  void find_overlaps(b2World& world);
   void test_pair(ColliderRec* a, ColliderRec* b);
   void diff_pairs();
   Event make_event(Phase phase, const Pair& p, std::size_t index) const;
@@ -93,6 +115,9 @@ class ContactTracker {
   bool dispatching_ = false;
   std::vector<Handle<Component>> recipients_;
   std::vector<std::int32_t> hits_;  // broad-phase proxies
+  std::vector<Tracked> tracked_;
+  std::vector<Sensor> sensors_;
+  std::vector<const Tracked*> moved_;  // this step's
 };
 
 }  // namespace physics_detail

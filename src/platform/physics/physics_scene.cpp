@@ -77,6 +77,7 @@ void Scene::remove_body(RigidBody& rb) {
   // Its colliders stay registered: they move to the next body up (or become static) at the next step.
   for (auto& c : colliders_)
     if (c->host == rec) {
+      contacts_.forget_fixture(*c);
       c->fixture = nullptr;  // destroyed with the body
       c->proxy = -1;
       c->host = nullptr;
@@ -144,7 +145,7 @@ void Scene::step() {
   contacts_.begin_step();
   b2_->Step(fixed_dt(), 8, 3);
   after_step();
-  contacts_.update(*b2_, colliders_);
+  contacts_.update(*b2_);
   contacts_.dispatch();
 }
 
