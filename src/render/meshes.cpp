@@ -1,6 +1,7 @@
 #include "render/meshes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace bl::render {
@@ -83,10 +84,44 @@ std::vector<Vec3> make_mesh(MeshKind kind) {
 
 IndexedMesh make_indexed_mesh(MeshKind kind) {
   IndexedMesh m;
-  for (Vec3 p : make_mesh(kind)) {
+  std::vector<bool> claimed;  // the point is some triangle's last corner: its normal is taken
+  auto point_at = [&](Vec3 p) {
     auto it = std::find(m.points.begin(), m.points.end(), p);
-    if (it == m.points.end()) it = m.points.insert(m.points.end(), p);
-    m.indices.push_back(static_cast<std::uint32_t>(it - m.points.begin()));
+    if (it != m.points.end()) return static_cast<std::uint32_t>(it - m.points.begin());
+    m.points.push_back(p);
+    m.normals.push_back({});
+    claimed.push_back(false);
+    return static_cast<std::uint32_t>(m.points.size() - 1);
+  };
+  const std::vector<Vec3> v = make_mesh(kind);
+  for (std::size_t t = 0; t + 2 < v.size(); t += 3) {
+    const std::array<Vec3, 3> c{v[t], v[t + 1], v[t + 2]};
+    Vec3 n = cross(c[1] - c[0], c[2] - c[0]);
+    n = n.length() > 1e-9f ? n.normalized() : Vec3{0, 1, 0};  // a sphere's pole: never drawn
+    // Which corner goes last, and as which point: one that already carries this normal, else one that
+    // carries none yet, else a copy of the last.
+    int last = -1;
+    std::uint32_t last_point = 0;
+    for (int k = 0; k < 3 && last < 0; ++k)
+      for (std::uint32_t i = 0; i < m.points.size(); ++i)
+        if (m.points[i] == c[k] && claimed[i] && dot(m.normals[i], n) > 0.9999f) {
+          last = k, last_point = i;
+          break;
+        }
+    for (int k = 0; k < 3 && last < 0; ++k)
+      if (const std::uint32_t i = point_at(c[k]); !claimed[i]) last = k, last_point = i;
+    if (last < 0) {
+      last = 2, last_point = static_cast<std::uint32_t>(m.points.size());
+      m.points.push_back(c[2]);
+      m.normals.push_back({});
+      claimed.push_back(false);
+    }
+    claimed[last_point] = true;
+    m.normals[last_point] = n;
+    // Turned round, not mirrored: the corners keep their order about the face.
+    m.indices.push_back(point_at(c[static_cast<std::size_t>((last + 1) % 3)]));
+    m.indices.push_back(point_at(c[static_cast<std::size_t>((last + 2) % 3)]));
+    m.indices.push_back(last_point);
   }
   return m;
 }

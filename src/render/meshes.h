@@ -1,6 +1,7 @@
 #pragma once
 // The solids the world is drawn from, made in code: unit-sized and centred, as triangle lists of
-// positions. Faces are flat-shaded in the shader, so no normals are stored.
+// positions; indexed, each triangle's last corner carries its face's normal, so the light is worked out
+// once a face (a flat varying) instead of once a pixel.
 
 #include <cstdint>
 #include <vector>
@@ -20,10 +21,13 @@ inline bool is_closed(MeshKind kind) {
   return kind == MeshKind::Box || kind == MeshKind::Cylinder || kind == MeshKind::Sphere;
 }
 
-// The same triangles with each corner stored once (a box's 36 corners are 8 points): the software
-// renderer shades each stored corner, so fewer of them is less work.
+// The same triangles with each corner stored once where it can be (a box's 36 corners are 8 points): the
+// software renderer shades each stored corner, so fewer of them is less work. A triangle's corners may
+// come in another order, the same way round: its last one, the one a flat varying is read from, has the
+// triangle's outward normal in `normals`; a point is stored twice only where two faces need it last.
 struct IndexedMesh {
   std::vector<Vec3> points;
+  std::vector<Vec3> normals;  // one a point
   std::vector<std::uint32_t> indices;
 };
 IndexedMesh make_indexed_mesh(MeshKind kind);

@@ -16,15 +16,27 @@ constexpr Vec3 kSky{0.62f, 0.77f, 0.92f};
 const Vec3 kSun = Vec3{-0.45f, 1.0f, -0.35f}.normalized();
 
 // One program per look and shadow setting: the software renderer runs every branch of a shader for
-// every fragment, so the looks a solid does not have would cost it all the same.
+// every fragment, so the looks a solid does not have would cost it all the same. Faces are flat: the
+// light is worked out at a triangle's last corner, which carries its face's normal (meshes.h), and read
+// by every pixel of the face; per pixel only the fog, the ground's grid, the water's ripple and the shadow.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aColor;
+layout(location = 2) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat4 uLightVP;
+uniform vec3 uEye;
+uniform vec3 uSun;
 out vec3 vWorld;
 flat out vec3 vColor;
+#if LOOK != 3
+#if SHADOWS
+flat out vec2 vShade;  // the light from the sky and from the sun
+#else
+flat out float vShade;
+#endif
+#endif
 #if SHADOWS
 out vec4 vLight;
 #endif
@@ -32,6 +44,21 @@ void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vColor = aColor;
+#if LOOK != 3
+  // The inverse transpose up to its scale, which the normalising drops: columns crossed.
+  mat3 m = mat3(uModel);
+  vec3 n = normalize(cross(m[1], m[2]) * aNormal.x + cross(m[2], m[0]) * aNormal.y +
+                     cross(m[0], m[1]) * aNormal.z);
+  // The side seen is the one lit: a plane from below, a solid from inside.
+  if (dot(n, uEye - w.xyz) < 0.0) n = -n;
+  float sky = 0.36 + 0.2 * (0.5 + 0.5 * n.y);
+  float sun = 0.58 * max(dot(n, uSun), 0.0);
+#if SHADOWS
+  vShade = vec2(sky, sun);
+#else
+  vShade = sky + sun;
+#endif
+#endif
 #if SHADOWS
   vLight = uLightVP * w;
 #endif
@@ -43,13 +70,19 @@ void main() {
 const char* kLitFragment = R"(
 in vec3 vWorld;
 flat in vec3 vColor;
+#if LOOK != 3
+#if SHADOWS
+flat in vec2 vShade;
+#else
+flat in float vShade;
+#endif
+#endif
 #if SHADOWS
 in vec4 vLight;
 uniform sampler2DShadow uShadowMap;
 #endif
 uniform float uOpacity;
 uniform vec3 uEye;
-uniform vec3 uSun;
 uniform vec3 uSky;
 uniform float uFogFar;
 uniform float uTime;
@@ -57,8 +90,6 @@ out vec4 frag;
 void main() {
   vec3 col = vColor;
 #if LOOK != 3
-  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-  if (dot(n, uEye - vWorld) < 0.0) n = -n;
 #if LOOK == 1
   vec2 g = abs(fract(vWorld.xz / 5.0 + 0.5) - 0.5) * 5.0;
   float line = min(g.x, g.y);
@@ -68,15 +99,15 @@ void main() {
   float w = sin(vWorld.x * 0.7 + uTime * 1.3) * sin(vWorld.z * 0.5 + uTime * 0.9);
   col += vec3(0.04, 0.06, 0.08) * w;
 #endif
-  float sh = 1.0;
 #if SHADOWS
+  float sh = 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
     sh = texture(uShadowMap, vec3(p.xy, p.z - 0.002));
+  col *= vShade.x + vShade.y * mix(0.35, 1.0, sh);
+#else
+  col *= vShade;
 #endif
-  float diff = max(dot(n, uSun), 0.0);
-  float hemi = 0.5 + 0.5 * n.y;
-  col *= 0.36 + 0.2 * hemi + 0.58 * diff * mix(0.35, 1.0, sh);
 #endif
   float fog = smoothstep(uFogFar * 0.5, uFogFar, length(uEye - vWorld));
   frag = vec4(mix(col, uSky, fog), uOpacity);
@@ -199,11 +230,17 @@ SceneRenderer::SceneRenderer() {
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);
     glBindVertexArray(m.vao);
+    // Positions, then normals.
+    std::vector<Vec3> data = im.points;
+    data.insert(data.end(), im.normals.begin(), im.normals.end());
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(im.points.size() * sizeof(Vec3)), im.points.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vec3)), data.data(),
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3),
+                          reinterpret_cast<const void*>(im.points.size() * sizeof(Vec3)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(im.indices.size() * sizeof(std::uint32_t)),
                  im.indices.data(), GL_STATIC_DRAW);
@@ -218,6 +255,9 @@ SceneRenderer::SceneRenderer() {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(StillVertex),
                         reinterpret_cast<const void*>(offsetof(StillVertex, color)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(StillVertex),
+                        reinterpret_cast<const void*>(offsetof(StillVertex, normal)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, still_mesh_.ibo);
   glGenVertexArrays(1, &quad_mesh_.vao);
   glGenBuffers(1, &quad_mesh_.vbo);
@@ -411,6 +451,13 @@ void SceneRenderer::draw_map(const SceneVisuals& visuals, const View& view, int 
     else
       (drawn_last(look_of(item->role)) ? b.late : b.opaque).push_back(item);
   }
+  // The still picture covers the city; where the map looks past it, the ground's plane as it is.
+  const Vec3 t = view.target;
+  const Vec3 &lo = map_base_.lo, &hi = map_base_.hi;
+  if (t.x - reach < lo.x || t.x + reach > hi.x || t.z - reach < lo.z || t.z + reach > hi.z)
+    for (const StillChunk& c : chunks_)
+      if (c.look == Look::Ground && (c.lo.x < lo.x || c.hi.x > hi.x || c.lo.z < lo.z || c.hi.z > hi.z))
+        grounds.late_chunks.push_back({&c, false, false});
   const int gl_y = height - y - h;
   glViewport(x, gl_y, w, h);
   glEnable(GL_SCISSOR_TEST);
@@ -434,9 +481,23 @@ void SceneRenderer::bake_map_base() {
     lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
     hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
   };
-  for (const StillChunk& c : chunks_) grow(c.lo, c.hi);
+  // Fitted to the city: the ground's plane reaches far past it, and the texels are better spent on the
+  // streets (draw_map draws the ground beyond as it is). Without a city, the ground alone.
+  for (const StillChunk& c : chunks_)
+    if (c.look != Look::Ground) grow(c.lo, c.hi);
   for (const StillPiece& p : pieces_)
     grow(p.center - Vec3{p.radius, p.radius, p.radius}, p.center + Vec3{p.radius, p.radius, p.radius});
+  const Vec3 city_lo = lo, city_hi = hi;
+  for (const StillChunk& c : chunks_) {
+    if (c.look != Look::Ground) continue;
+    if (!(city_lo.x <= city_hi.x)) {
+      grow(c.lo, c.hi);
+      continue;
+    }
+    const Vec3 a{std::max(c.lo.x, city_lo.x), c.lo.y, std::max(c.lo.z, city_lo.z)};
+    const Vec3 b{std::min(c.hi.x, city_hi.x), c.hi.y, std::min(c.hi.z, city_hi.z)};
+    if (a.x <= b.x && a.z <= b.z) grow(a, b);
+  }
   if (map_base_.texture) glDeleteTextures(1, &map_base_.texture);
   map_base_.texture = 0;
   if (!(lo.x <= hi.x)) return;  // nothing still

@@ -65,13 +65,25 @@ float determinant(const Mat4& m) {
 void append(StillGeometry& g, const VisualItem& item) {
   const IndexedMesh& m = unit_mesh(item.mesh);
   const auto base = static_cast<std::uint32_t>(g.vertices.size());
-  for (Vec3 p : m.points) g.vertices.push_back({item.model.transform_point(p), item.color});
-  // A mirroring scale turns the corners the other way round: turned back, so the outside stays the front.
-  const bool mirrored = determinant(item.model) < 0;
-  for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-    g.indices.push_back(base + m.indices[t]);
-    g.indices.push_back(base + m.indices[mirrored ? t + 2 : t + 1]);
-    g.indices.push_back(base + m.indices[mirrored ? t + 1 : t + 2]);
+  const Mat4& t = item.model;
+  // Normals go through the inverse transpose: its columns are the cross products of the matrix's.
+  const Vec3 a{t.at(0, 0), t.at(1, 0), t.at(2, 0)}, b{t.at(0, 1), t.at(1, 1), t.at(2, 1)},
+      c{t.at(0, 2), t.at(1, 2), t.at(2, 2)};
+  const float det = determinant(t);
+  const Vec3 na = cross(b, c), nb = cross(c, a), nc = cross(a, b);
+  for (std::size_t i = 0; i < m.points.size(); ++i) {
+    const Vec3 n = m.normals[i];
+    Vec3 world = (na * n.x + nb * n.y + nc * n.z) * (det < 0 ? -1.0f : 1.0f);
+    world = world.length() > 1e-12f ? world.normalized() : Vec3{0, 1, 0};
+    g.vertices.push_back({t.transform_point(m.points[i]), item.color, world});
+  }
+  // A mirroring scale turns the corners the other way round: turned back, so the outside stays the front,
+  // and the last corner, which carries the face's normal, stays last.
+  const bool mirrored = det < 0;
+  for (std::size_t k = 0; k + 2 < m.indices.size(); k += 3) {
+    g.indices.push_back(base + m.indices[mirrored ? k + 1 : k]);
+    g.indices.push_back(base + m.indices[mirrored ? k : k + 1]);
+    g.indices.push_back(base + m.indices[k + 2]);
   }
 }
 

@@ -24,6 +24,7 @@ inline bool drawn_last(Look look) {
 struct StillVertex {
   Vec3 position;  // world
   Vec3 color;
+  Vec3 normal;  // world, outward; read from a triangle's last corner (meshes.h)
 };
 
 // Opaque triangles of one look whose solids lie in one cell of the ground (or one large solid): a draw

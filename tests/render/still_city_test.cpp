@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/visual/shape.h"
+#include "render/meshes.h"
 
 namespace bl::render {
 namespace {
@@ -113,6 +114,50 @@ TEST(StillCity, ClosedSolidsFaceOutwards) {
       const Vec3 n = cross(v[i + 1] - v[i], v[i + 2] - v[i]);
       if (n.length() < 1e-6f) continue;  // a sphere's pole
       EXPECT_GT(dot(n, v[i] + v[i + 1] + v[i + 2]), 0) << "triangle " << i / 3;
+    }
+  }
+}
+
+// The light is worked out once a face, at the corner a flat varying is read from (a triangle's last): that
+// corner must carry the face's outward normal, in the unit meshes and after a solid's placing, which may
+// turn, stretch and mirror it; a turned corner order must still face out.
+TEST(StillCity, EachTrianglesLastCornerCarriesItsFacesNormal) {
+  auto face_normal = [](Vec3 a, Vec3 b, Vec3 c) { return cross(b - a, c - a); };
+  for (MeshKind kind :
+       {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane, MeshKind::Arrow}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const IndexedMesh m = make_indexed_mesh(kind);
+    ASSERT_EQ(m.normals.size(), m.points.size());
+    EXPECT_EQ(m.indices.size(), make_mesh(kind).size());
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+      const Vec3 n =
+          face_normal(m.points[m.indices[t]], m.points[m.indices[t + 1]], m.points[m.indices[t + 2]]);
+      if (n.length() < 1e-6f) continue;  // a sphere's pole
+      EXPECT_GT(dot(n.normalized(), m.normals[m.indices[t + 2]]), 0.9999f) << "triangle " << t / 3;
+    }
+  }
+  struct Placing {
+    const char* what;
+    Mat4 model;
+  };
+  const Placing placings[] = {
+      {"stretched", scaling({3, 0.5f, 8})},
+      {"turned and stretched", rotation(Quat::euler({20, 35, 10})) * scaling({2, 5, 0.3f})},
+      {"mirrored", translation({4, 0, -2}) * scaling({-2, 1, 3})},
+  };
+  for (const Placing& p : placings) {
+    SCOPED_TRACE(p.what);
+    VisualItem item;
+    item.mesh = MeshKind::Box;
+    item.model = p.model;
+    const StillGeometry g = build_still_geometry({&item});
+    const Vec3 middle = p.model.transform_point({0, 0, 0});
+    for (std::size_t t = 0; t + 2 < g.indices.size(); t += 3) {
+      const Vec3 a = g.vertices[g.indices[t]].position, b = g.vertices[g.indices[t + 1]].position,
+                 c = g.vertices[g.indices[t + 2]].position;
+      const Vec3 n = face_normal(a, b, c).normalized();
+      EXPECT_GT(dot(n, (a + b + c) / 3 - middle), 0) << "triangle " << t / 3 << " faces in";
+      EXPECT_GT(dot(n, g.vertices[g.indices[t + 2]].normal), 0.999f) << "triangle " << t / 3;
     }
   }
 }
