@@ -1,7 +1,5 @@
 #include "traffic/off_road_traffic_controller.h"
 
-#include <cmath>
-
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/navigation/nav_agent.h"
@@ -25,10 +23,9 @@ void OffRoadTrafficController::drive_to_target() {
 void OffRoadTrafficController::update() {
   bl::NavMeshAgent* agent = _agent.get();
   if (!agent || agent->pathPending()) return;
-  float remaining = agent->remainingDistance();
   // The agent halts within a hair of its stopping distance; a strict test would wait there for ever.
   constexpr float kArrivalSlack = 0.01f;
-  if (std::isnan(remaining) || remaining > agent->stoppingDistance + kArrivalSlack) return;
+  if (!agent->remaining_within(agent->stoppingDistance + kArrivalSlack)) return;
   bl::Vec3 v = agent->velocity();
   if (agent->hasPath() && bl::dot(v, v) != 0) return;
   targetNo = targetNo + 1 < 4 ? targetNo + 1 : 0;

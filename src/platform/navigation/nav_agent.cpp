@@ -27,7 +27,8 @@ struct AgentState {
     std::uint64_t version = 0;
     int area_mask = 0;
   };
-  Cached corners_key;
+  Cached corners_key;   // remaining and steering, from the whole path
+  Cached steering_key;  // steering alone, from its first few corners
   float remaining = 0;
   Vec3 steering{};
   bool has_steering = false;
@@ -44,6 +45,9 @@ struct AgentState {
 namespace {
 
 constexpr int kMaxCorners = 128;
+// The next corner is the first of this many that the agent does not already stand on.
+constexpr int kSteeringCorners = 4;
+constexpr float kOnCorner = 0.01f;       // m
 constexpr float kArrived = 1e-3f;        // m: closer than this to the stop point counts as there
 constexpr float kReplanDistance = 2.0f;  // m: a move by someone else this large plans the path anew
 
@@ -134,26 +138,39 @@ bool NavMeshAgent::plan(Vec3 target) {
   return true;
 }
 
-// One search of the path's corners serves both readers. It prunes as dtPathCorridor::findCorners does:
-// the corners the agent already stands on (within 1 cm) are dropped from the front, and nothing follows an
-// off-mesh link. The next corner is the one that findCorners gives asked for only a few: the first of the
-// search's first few corners that is not dropped.
-void NavMeshAgent::read_corners() const {
-  nav_detail::AgentState& st = *state_;
-  constexpr float kOnCorner = 0.01f;
-  constexpr int kSteeringCorners = 4;
-  const dtPathCorridor& corridor = st.corridor;
-  const float* pos = corridor.getPos();
-  Corners c;
-  mesh_->data().query->findStraightPath(pos, corridor.getTarget(), corridor.getPath(),
-                                        corridor.getPathCount(), c.verts, c.flags, c.refs, &c.count,
-                                        kMaxCorners);
+namespace {
+
+// The first `max` corners of the path from where the corridor stands; the funnel lays them down one by
+// one, so the first few are the same whatever the room for more.
+void find_corners(const dtNavMeshQuery& q, const dtPathCorridor& corridor, Corners& c, int max) {
+  q.findStraightPath(corridor.getPos(), corridor.getTarget(), corridor.getPath(), corridor.getPathCount(),
+                     c.verts, c.flags, c.refs, &c.count, max);
+}
+
+// Corners pruned as dtPathCorridor::findCorners does: the ones the agent already stands on (within 1 cm)
+// are dropped from the front, but never an off-mesh link.
+int first_kept(const Corners& c, const float* pos) {
   auto dropped = [&](int i) {
     return !(c.flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) &&
            !(dtVdist2DSqr(&c.verts[i * 3], pos) > dtSqr(kOnCorner));
   };
   int first = 0;
   while (first < c.count && dropped(first)) ++first;
+  return first;
+}
+
+}  // namespace
+
+// One search of the whole path's corners gives the distance left and the next corner. Nothing follows
+// an off-mesh link. The next corner is the one that findCorners gives asked for only a few: the first of
+// the search's first few corners that is not dropped.
+void NavMeshAgent::read_corners() const {
+  nav_detail::AgentState& st = *state_;
+  const dtPathCorridor& corridor = st.corridor;
+  const float* pos = corridor.getPos();
+  Corners c;
+  find_corners(*mesh_->data().query, corridor, c, kMaxCorners);
+  const int first = first_kept(c, pos);
   int last = c.count;  // one past
   for (int i = first; i < c.count; ++i)
     if (c.flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) {
@@ -173,7 +190,18 @@ void NavMeshAgent::read_corners() const {
   st.remaining = sum;
   st.has_steering = first < std::min(c.count, kSteeringCorners);
   if (st.has_steering) st.steering = c.at(first);
-  st.corners_key = {st.version, areaMask};
+  st.corners_key = st.steering_key = {st.version, areaMask};
+}
+
+// The next corner alone needs only the path's first few corners, not a search to its end.
+void NavMeshAgent::read_steering() const {
+  nav_detail::AgentState& st = *state_;
+  Corners c;
+  find_corners(*mesh_->data().query, st.corridor, c, kSteeringCorners);
+  const int first = first_kept(c, st.corridor.getPos());
+  st.has_steering = first < c.count;
+  if (st.has_steering) st.steering = c.at(first);
+  st.steering_key = {st.version, areaMask};
 }
 
 float NavMeshAgent::remainingDistance() const {
@@ -182,9 +210,27 @@ float NavMeshAgent::remainingDistance() const {
   return state_->remaining;
 }
 
+float NavMeshAgent::remaining_at_least() const {
+  const nav_detail::AgentState& st = *state_;
+  if (!st.has_path) return 0;
+  if (st.fresh(st.corners_key, areaMask)) return st.remaining;
+  // The way left runs from the corridor's position through its corners to the destination, so it is no
+  // shorter than the straight line there; our meshes have no off-mesh links to cut it short. The margin
+  // covers the rounding of a sum of up to kMaxCorners + 1 lengths.
+  const float* pos = st.corridor.getPos();
+  const float straight = distance(Vec2{pos[0], pos[2]}, destination_.ground());
+  return std::max(0.0f, straight * 0.999f - 1e-3f);
+}
+
+bool NavMeshAgent::remaining_within(float limit) const {
+  // Only a straight line short enough may turn out within it; NaN is within nothing.
+  if (remaining_at_least() > limit) return false;
+  return remainingDistance() <= limit;
+}
+
 Vec3 NavMeshAgent::steeringTarget() const {
   if (state_->has_path) {
-    if (!state_->fresh(state_->corners_key, areaMask)) read_corners();
+    if (!state_->fresh(state_->steering_key, areaMask)) read_steering();
     if (state_->has_steering) return state_->steering;
   }
   return object().transform().position();
@@ -224,8 +270,14 @@ void NavMeshAgent::update() {
     if (!moved && !plan(destination_)) return;
   }
 
-  const float remaining = remainingDistance();
-  const float to_stop = remaining - stoppingDistance;
+  // Far from the stop point the distance left decides nothing: a bound from below passes every test it
+  // meets as the exact distance would (the tests only grow with it), and the path need not be searched
+  // to its end.
+  const bool instant = acceleration <= 0;
+  const float top_speed = std::max(speed, 0.0f);
+  float to_stop = remaining_at_least() - stoppingDistance;
+  const bool far = to_stop > kArrived && (instant || std::sqrt(2 * acceleration * to_stop) >= top_speed);
+  if (!far) to_stop = remainingDistance() - stoppingDistance;
   if (to_stop <= kArrived) {
     velocity_ = desired_ = {};
     return;
@@ -237,8 +289,7 @@ void NavMeshAgent::update() {
   dir = dir.normalized();
 
   // Slow down in time to stop at the stop point.
-  const bool instant = acceleration <= 0;
-  float wanted = std::max(speed, 0.0f);
+  float wanted = top_speed;
   if (!instant) wanted = std::min(wanted, std::sqrt(2 * acceleration * to_stop));
   desired_ = dir * wanted;
 
@@ -249,6 +300,7 @@ void NavMeshAgent::update() {
     v = velocity_ + (dv.length() > max_dv ? dv.normalized() * max_dv : dv);
   }
   Vec3 step = v * dt;
+  if (step.length() > to_stop && far) to_stop = remainingDistance() - stoppingDistance;
   if (step.length() > to_stop) step = step.normalized() * to_stop;
 
   const float target[3] = {from.x + step.x, cp[1], from.z + step.z};

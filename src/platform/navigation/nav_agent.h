@@ -45,6 +45,9 @@ class NavMeshAgent : public Component {
   Vec3 destination() const { return destination_; }  // the end of the path (snapped onto the mesh)
   // Along the path from the object to its end; 0 without a path.
   float remainingDistance() const;
+  // remainingDistance() <= limit, without searching the path to its end while the straight line to it
+  // is longer than the limit.
+  bool remaining_within(float limit) const;
   Vec3 steeringTarget() const;  // the next corner of the path; the object's position without one
   Vec3 velocity() const { return velocity_; }
   Vec3 desiredVelocity() const { return desired_; }
@@ -56,6 +59,9 @@ class NavMeshAgent : public Component {
   bool plan(Vec3 target);
   void clear_path();
   void read_corners() const;
+  void read_steering() const;
+  // No more than remainingDistance(): exact when known, else from the straight line to the destination.
+  float remaining_at_least() const;
 
   std::unique_ptr<nav_detail::AgentState> state_;
   Handle<NavigationMesh> source_;

@@ -100,6 +100,10 @@ float NavMeshAgent::remainingDistance() const {
   return 0;
 }
 
+bool NavMeshAgent::remaining_within(float limit) const {
+  return remainingDistance() <= limit;
+}
+
 Vec3 NavMeshAgent::steeringTarget() const {
   return object().transform().position();
 }

@@ -282,6 +282,65 @@ TEST(NavAgent, DistanceAndNextCornerFollowEveryChangeOfThePath) {
   EXPECT_GT(agent.remainingDistance(), flat(bus.transform().position(), kEnd));
 }
 
+// Far from its stop point an agent steps without searching its path to the end. It must drive exactly as
+// one whose distance left is read in full every frame: same pose, same velocity, to the last bit.
+TEST(NavAgent, ItDrivesTheSameWhetherOrNotItsDistanceLeftIsRead) {
+  struct Case {
+    float stop, acceleration, speed;
+  };
+  for (const Case c : {Case{0, 8, 8}, Case{3, 8, 8}, Case{0, 0, 8}, Case{2, 30, 4}, Case{0, 2, 12}}) {
+    SCOPED_TRACE(testing::Message() << "stop " << c.stop << " acceleration " << c.acceleration);
+    World plain, read;
+    NavMeshAgent* agents[] = {make_level(plain, true, c.stop).agent, make_level(read, true, c.stop).agent};
+    for (NavMeshAgent* a : agents) {
+      a->acceleration = c.acceleration;
+      a->speed = c.speed;
+      ASSERT_TRUE(a->SetDestination(kEnd));
+    }
+    // A push by something else halfway, as a bus gives: the path is walked on from there.
+    for (int frame = 0; frame < 20 * 60; ++frame) {
+      if (frame == 90)
+        for (NavMeshAgent* a : agents)
+          a->object().transform().set_position(a->object().transform().position() + Vec3{0, 0, 0.7f});
+      (void)agents[1]->remainingDistance();
+      plain.step();
+      read.step();
+      const Transform &p = agents[0]->object().transform(), &r = agents[1]->object().transform();
+      ASSERT_EQ(p.position(), r.position()) << "frame " << frame;
+      ASSERT_EQ(p.rotation().y, r.rotation().y) << "frame " << frame;
+      ASSERT_EQ(agents[0]->velocity(), agents[1]->velocity()) << "frame " << frame;
+      ASSERT_EQ(agents[0]->desiredVelocity(), agents[1]->desiredVelocity()) << "frame " << frame;
+    }
+    EXPECT_NEAR(agents[0]->remainingDistance(), c.stop, 0.01f);
+  }
+}
+
+// remaining_within answers as remainingDistance() <= limit would, far from the end and near it.
+TEST(NavAgent, RemainingWithinAgreesWithTheDistanceLeft) {
+  World w;
+  NavMeshAgent& agent = *make_level(w, true, 2).agent;
+  ASSERT_TRUE(agent.SetDestination(kEnd));
+  // One limit a frame, asked before the distance is read in full, then the rest with it known.
+  const float limits[] = {-1, 0, 2.01f, 5, 20, 40, 1000};
+  constexpr int kLimits = std::size(limits);
+  int seen_within = 0, seen_beyond = 0;
+  for (int frame = 0; frame < 15 * 60; ++frame) {
+    w.step();
+    for (int k = 0; k < kLimits; ++k) {
+      const float limit = limits[(frame + k) % kLimits];
+      const bool within = agent.remaining_within(limit);
+      ASSERT_EQ(within, agent.remainingDistance() <= limit)
+          << "frame " << frame << ", limit " << limit << ", left " << agent.remainingDistance();
+      (within ? seen_within : seen_beyond)++;
+    }
+  }
+  EXPECT_GT(seen_within, 0);
+  EXPECT_GT(seen_beyond, 0);
+  agent.ResetPath();
+  EXPECT_TRUE(agent.remaining_within(0));
+  EXPECT_FALSE(agent.remaining_within(-1));
+}
+
 TEST(NavAgent, NothingMovesItWhileStoppedOrAtTimeScaleZero) {
   struct Case {
     const char* what;
