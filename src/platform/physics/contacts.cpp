@@ -78,17 +78,20 @@ void ContactTracker::test_pair(ColliderRec* a, ColliderRec* b) {
   if (!moving(a) && !moving(b)) return;
   bool trigger = a->fixture->IsSensor() || b->fixture->IsSensor();
   std::uint64_t key = key_of(a->id, b->id);
-  if (found_index_.contains(key)) return;
-  if (!trigger) {
-    // Box2D reports new solid contacts; this only keeps a known one alive across a type switch.
-    auto it = pair_index_.find(key);
-    if (it == pair_index_.end() || pairs_[it->second].trigger) return;
-  }
+  Pair* known = known_pair(key);
+  if (known && known->found != kNoPair) return;
+  // Box2D reports new solid contacts; this only keeps a known one alive across a type switch.
+  if (!trigger && (!known || known->trigger)) return;
   if (!b2TestOverlap(a->fixture->GetShape(), 0, b->fixture->GetShape(), 0,
                      a->fixture->GetBody()->GetTransform(), b->fixture->GetBody()->GetTransform()))
     return;
-  found_index_.emplace(key, found_.size());
+  if (known) known->found = found_.size();
   found_.push_back(Found{key, {a, b}, trigger, false, {}, {}, {}});
+}
+
+ContactTracker::Pair* ContactTracker::known_pair(std::uint64_t key) {
+  auto it = pair_index_.find(key);
+  return it == pair_index_.end() ? nullptr : &pairs_[it->second];
 }
 
 void ContactTracker::add_fixture(ColliderRec& rec) {
@@ -130,7 +133,10 @@ void ContactTracker::track_moves(const b2BroadPhase& bp) {
 
 void ContactTracker::find_overlaps(b2World& world) {
   found_.clear();
-  found_index_.clear();
+  for (Pair& p : pairs_) p.found = kNoPair;
+  // Solved in order: of a pair's velocities the last is kept.
+  std::stable_sort(closing_.begin(), closing_.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
   // Trigger pairs are searched from their sensors: each sensor's AABB against the others' fat AABBs in the
   // broad phase, which holds every fixture whose shape can touch it. Box2D reports new solid contacts
   // itself; of solid pairs only the known ones are tested, to keep them alive across a type switch. The
@@ -170,9 +176,12 @@ void ContactTracker::find_overlaps(b2World& world) {
     bool swapped = ra->id > rb->id;
     if (swapped) std::swap(ra, rb);
     std::uint64_t key = key_of(ra->id, rb->id);
-    auto [it, fresh] = found_index_.emplace(key, found_.size());
-    if (fresh) found_.push_back(Found{key, {ra, rb}, false, false, {}, {}, {}});
-    Found& f = found_[it->second];
+    Pair* known = known_pair(key);
+    if (!known || known->found == kNoPair) {
+      if (known) known->found = found_.size();
+      found_.push_back(Found{key, {ra, rb}, false, false, {}, {}, {}});
+    }
+    Found& f = found_[known ? known->found : found_.size() - 1];
     b2WorldManifold wm;
     b2Vec2 pt = manifold_point(c, wm);
     // Box2D's normal points from its fixture A to B; ours points towards the pair's side a.
@@ -180,7 +189,9 @@ void ContactTracker::find_overlaps(b2World& world) {
     f.has_info = true;
     f.point = {pt.x, 0, pt.y};
     f.normal = {towards_a.x, 0, towards_a.y};
-    if (auto cv = closing_.find(key); cv != closing_.end()) {
+    auto cv = std::upper_bound(closing_.begin(), closing_.end(), key,
+                               [](std::uint64_t k, const auto& e) { return k < e.first; });
+    if (cv != closing_.begin() && (--cv)->first == key) {
       f.relative_velocity = cv->second;
     } else {
       b2Vec2 v = relative_at(ra, rb, pt);
@@ -219,7 +230,8 @@ void ContactTracker::end_pairs_of(const ColliderRec& rec) {
 
 void ContactTracker::diff_pairs() {
   for (Pair& p : pairs_) p.seen = false;
-  std::vector<std::size_t> fresh;
+  std::vector<std::size_t>& fresh = fresh_;
+  fresh.clear();
   for (std::size_t i = 0; i < found_.size(); ++i) {
     const Found& f = found_[i];
     auto it = pair_index_.find(f.key);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -32,7 +33,8 @@ class ContactTracker {
 
   // For Box2D's pre-solve: the closing velocity of each touching pair, before the solver takes it away.
   b2ContactListener* listener() { return listener_.get(); }
-  void note_closing_velocity(std::uint64_t key, Vec3 velocity) { closing_[key] = velocity; }
+  // A pair may be solved more than once in a step (time of impact): the last one counts.
+  void note_closing_velocity(std::uint64_t key, Vec3 velocity) { closing_.push_back({key, velocity}); }
 
   // Before Box2D's step.
   void begin_step() { closing_.clear(); }
@@ -54,8 +56,9 @@ class ContactTracker {
     ColliderRec* rec[2] = {nullptr, nullptr};  // valid while the pair is alive
     bool trigger = false;
     bool dead = false;
-    bool announced = false;  // its enter went out (or is going out) to the hooks
-    bool seen = false;       // found again this step
+    bool announced = false;               // its enter went out (or is going out) to the hooks
+    bool seen = false;                    // found again this step
+    std::size_t found = ~std::size_t{0};  // its entry in found_ this step, or kNoPair
     Handle<Component> col[2];
     Handle<Object> obj[2];
     Vec3 point, normal, relative_velocity;  // normal towards side a; velocity of a minus b
@@ -99,17 +102,20 @@ class ContactTracker {
   void track_moves(const b2BroadPhase& bp);
   void find_overlaps(b2World& world);
   void test_pair(ColliderRec* a, ColliderRec* b);
+  Pair* known_pair(std::uint64_t key);
   void diff_pairs();
   Event make_event(Phase phase, const Pair& p, std::size_t index) const;
   static Handle<Object> body_object_of(const ColliderRec* rec);
   void deliver(const Event& e, int side);
 
   std::unique_ptr<b2ContactListener> listener_;
-  std::unordered_map<std::uint64_t, Vec3> closing_;
-  std::vector<Pair> pairs_;  // creation order
+  std::vector<std::pair<std::uint64_t, Vec3>> closing_;  // in the order solved
+  std::vector<Pair> pairs_;                              // creation order
   std::unordered_map<std::uint64_t, std::size_t> pair_index_;
+  // A step's pairs found; a known pair points to its own entry (`Pair::found`), and a new one is found
+  // once only (a trigger from its sensors, a solid from Box2D's contact list).
   std::vector<Found> found_;
-  std::unordered_map<std::uint64_t, std::size_t> found_index_;
+  std::vector<std::size_t> fresh_;  // diff_pairs': found_ entries of pairs not known
   std::vector<Event> events_;
   std::vector<Event> pending_exits_;  // of colliders removed between steps
   bool dispatching_ = false;
