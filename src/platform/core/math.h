@@ -124,4 +124,32 @@ struct Quat {
   Quat normalized() const;
 };
 
+// Inline, so that a call with constant axes or angles (a yaw alone, say) folds the sines of zero and the
+// unit axes away; what is left is the same arithmetic in the same order, to the last bit.
+inline Quat Quat::axis_angle(Vec3 axis, float degrees) {
+  Vec3 n = axis.normalized();
+  float half = degrees * kDegToRad * 0.5f;
+  float s = std::sin(half);
+  return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+}
+
+inline Quat Quat::euler(Vec3 d) {
+  Quat qx = axis_angle({1, 0, 0}, d.x);
+  Quat qy = axis_angle({0, 1, 0}, d.y);
+  Quat qz = axis_angle({0, 0, 1}, d.z);
+  return (qy * qx * qz).normalized();
+}
+
+inline Vec3 Quat::rotate(Vec3 v) const {
+  Vec3 u{x, y, z};
+  Vec3 t = cross(u, v) * 2.0f;
+  return v + t * w + cross(u, t);
+}
+
+inline Quat Quat::normalized() const {
+  float l = std::sqrt(x * x + y * y + z * z + w * w);
+  if (l <= 0) return {};
+  return {x / l, y / l, z / l, w / l};
+}
+
 }  // namespace bl

@@ -167,6 +167,12 @@ void Tween::apply(float d) {
     }
     case PathMode::TopDown2D:
       if (std::hypot(dir.x, dir.z) < 1e-6f) return;
+      if (s_.lock_rotation == axis::None) {
+        // A yaw alone, with its zeros in sight of the inlined euler: two of its three turns fold away.
+        const Quat q = Quat::euler({0, yaw_of(dir), 0});
+        s_.local ? tf.set_local_rotation(q) : tf.set_rotation(q);
+        return;
+      }
       euler = {0, yaw_of(dir), 0};
       break;
     case PathMode::Sidescroller2D:

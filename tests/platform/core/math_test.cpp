@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/mat4.h"
 #include "platform/core/math.h"
@@ -85,6 +88,30 @@ struct TrsCase {
   Vec3 s;
   Vec3 p;
 };
+
+// Quat's turns are inline so constant zeros fold away at call sites; the results must stay those of the
+// full arithmetic bit for bit (signed zeros included), or recorded runs would drift.
+TEST(Quat, TurnsWithConstantZerosMatchTheFullArithmeticBitForBit) {
+  volatile float hidden_zero = 0;  // the compiler cannot fold what it cannot see
+  const float zero = hidden_zero;
+  auto bits = [](Quat q) {
+    return std::array{std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
+                      std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
+  };
+  auto vbits = [](Vec3 v) {
+    return std::array{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                      std::bit_cast<std::uint32_t>(v.z)};
+  };
+  for (float yaw = -725.0f; yaw <= 725.0f; yaw += 0.37f) {
+    SCOPED_TRACE(yaw);
+    const Quat folded = Quat::euler({0, yaw, 0});
+    const Quat full = Quat::euler({zero, yaw, zero});
+    ASSERT_EQ(bits(folded), bits(full));
+    ASSERT_EQ(bits(Quat::euler({yaw, 0, 0})), bits(Quat::euler({yaw, zero, zero})));
+    ASSERT_EQ(bits(Quat::axis_angle({0, 1, 0}, yaw)), bits(Quat::axis_angle({zero, 1 + zero, zero}, yaw)));
+    ASSERT_EQ(vbits(full.rotate({0, 0, 1})), vbits(full.rotate({zero, zero, 1 + zero})));
+  }
+}
 
 TEST(Mat4, TrsScalesThenTurnsThenMoves) {
   const TrsCase cases[] = {
