@@ -48,6 +48,20 @@ std::size_t Route::segment_at(float s) const {
   return std::min(i, points_.size() - 2);
 }
 
+// segment_at(s) for distances that only grow, walked on from the last one's segment instead of searched.
+std::size_t Route::Walk::segment_at(float s) {
+  const bool back = !(s >= last_);  // or NaN
+  last_ = s;
+  if (back) return at_ = route_.segment_at(s);
+  const std::vector<float>& along = route_.along_;
+  while (at_ + 1 < along.size() && along[at_ + 1] <= s) ++at_;
+  return std::min(at_, route_.points_.size() - 2);
+}
+
+float Route::Walk::heading_at(float s) {
+  return route_.headings_[segment_at(std::clamp(s, 0.0f, route_.length()))];
+}
+
 float Route::project(bl::Vec3 p, float from, float window) const {
   if (empty()) return 0;
   p = flat(p);
@@ -90,15 +104,17 @@ float Route::turn_between(float s, float ahead) const {
   if (empty()) return 0;
   const float h0 = heading_at(s);
   float most = 0;
-  for (float d = 2; d <= ahead; d += 2) most = std::max(most, std::fabs(wrap(heading_at(s + d) - h0)));
+  Walk walk(*this);
+  for (float d = 2; d <= ahead; d += 2) most = std::max(most, std::fabs(wrap(walk.heading_at(s + d) - h0)));
   return most;
 }
 
 float Route::sharpest_curvature(float s, float ahead) const {
   if (empty()) return 0;
   float most = 0;
+  Walk near(*this), far(*this);
   for (float d = 0; d <= ahead; d += 1) {
-    const float turn = std::fabs(wrap(heading_at(s + d + 4) - heading_at(s + d)));
+    const float turn = std::fabs(wrap(far.heading_at(s + d + 4) - near.heading_at(s + d)));
     most = std::max(most, turn / 4);
   }
   return most;

@@ -31,6 +31,18 @@ class Route {
  private:
   std::size_t segment_at(float s) const;
   float heading_at(float s) const;
+  // Looks up distances along the route in rising order, each from where the last was found.
+  class Walk {
+   public:
+    explicit Walk(const Route& route) : route_(route) {}
+    std::size_t segment_at(float s);
+    float heading_at(float s);
+
+   private:
+    const Route& route_;
+    std::size_t at_ = 0;
+    float last_ = 0;
+  };
   std::vector<bl::Vec3> points_;
   std::vector<float> along_;          // distance along the route at each point
   std::vector<bl::Vec3> directions_;  // of each segment, unit

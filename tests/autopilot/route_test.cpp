@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "autopilot/route.h"
 
@@ -35,6 +37,39 @@ TEST(Route, ProjectsOnlyWithinItsWindow) {
   const autopilot::Route r({{0, 0, 0}, {0, 0, 50}, {4, 0, 50}, {4, 0, 0}});
   EXPECT_NEAR(r.project({2, 0, 10}, 0, 30), 10, 1e-3f);
   EXPECT_NEAR(r.project({2, 0, 10}, 60, 100), 94, 1e-3f);
+}
+
+// The bends ahead are measured by walking the route's segments on from one lookup to the next; they must
+// come out exactly as looking each distance up afresh does, here from the directions the route gives.
+TEST(Route, BendsAheadAreThoseOfLookingEachDistanceUp) {
+  // A zigzag of short and long segments, with a bend every few metres, and the L.
+  std::vector<bl::Vec3> zigzag{{0, 0, 0}};
+  for (int i = 1; i < 40; ++i)
+    zigzag.push_back(zigzag.back() + bl::Vec3{(i % 3) * 1.7f - 1.2f, 0, 0.4f + static_cast<float>(i % 5)});
+  const autopilot::Route routes[] = {l_shaped(), autopilot::Route(zigzag)};
+  for (const autopilot::Route& r : routes) {
+    auto heading_at = [&r](float s) {
+      const bl::Vec3 d = r.direction_at(s);
+      return std::atan2(d.x, d.z);
+    };
+    auto wrap = [](float a) {
+      while (a > bl::kPi) a -= 2 * bl::kPi;
+      while (a < -bl::kPi) a += 2 * bl::kPi;
+      return a;
+    };
+    for (float s : {-3.0f, 0.0f, 0.5f, 7.25f, 19.9f, 33.3f, r.length() - 6, r.length() + 2}) {
+      for (float ahead : {0.0f, 1.0f, 8.0f, 23.5f, 60.0f}) {
+        SCOPED_TRACE(testing::Message() << "s " << s << " ahead " << ahead);
+        float curvature = 0, turn = 0;
+        for (float d = 0; d <= ahead; d += 1)
+          curvature = std::max(curvature, std::fabs(wrap(heading_at(s + d + 4) - heading_at(s + d))) / 4);
+        for (float d = 2; d <= ahead; d += 2)
+          turn = std::max(turn, std::fabs(wrap(heading_at(s + d) - heading_at(s))));
+        EXPECT_EQ(r.sharpest_curvature(s, ahead), curvature);
+        EXPECT_EQ(r.turn_between(s, ahead), turn);
+      }
+    }
+  }
 }
 
 }  // namespace
