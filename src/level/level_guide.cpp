@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "level/game_play_ui_manager.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/vehicle/drag_surface.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "stops/drop_parking.h"
 #include "stops/parking_controller.h"
@@ -33,6 +36,29 @@ void set_wheel(bl::Object& guide, const char* name, bool in) {
     if (auto* image = w->get_component<bl::Image>()) image->sprite = in ? "wheel_in" : "wheel_out";
 }
 
+// Whether a wheel of the bus stands on a kerb's heavy ground, the wheels placed as the driving model
+// places them (half the wheel base fore and aft, the body's half width less 0.2 m to each side).
+bool on_pavement(const bl::Object& bus, const bl::VehicleController& vc) {
+  const bl::World* world = bus.world();
+  if (!world) return false;
+  const std::vector<const bl::DragSurface*> surfaces = bl::drag_surfaces(*world);
+  if (surfaces.empty()) return false;
+  const auto* box = bus.get_component<bl::BoxCollider>();
+  const float track = box ? std::max(0.5f, std::fabs(box->size.x) / 2 - 0.2f) : 1.1f;
+  bl::Vec3 fwd = bus.transform().forward(), right = bus.transform().right();
+  fwd.y = right.y = 0;
+  fwd = fwd.length() > 1e-4f ? fwd.normalized() : bl::Vec3{0, 0, 1};
+  right = right.length() > 1e-4f ? right.normalized() : bl::Vec3{1, 0, 0};
+  const bl::Vec3 at = bus.transform().position();
+  for (float along : {-0.5f, 0.5f})
+    for (float side : {-1.0f, 1.0f}) {
+      const bl::Vec3 wheel = at + fwd * (along * vc.wheelBase) + right * (side * track);
+      for (const bl::DragSurface* s : surfaces)
+        if (s->kerb && s->contains(wheel)) return true;
+    }
+  return false;
+}
+
 bool door_button_up() {
   GamePlayUIManager* ui = GamePlayUIManager::Instance();
   const bl::Button* door = ui ? ui->doorBtn.get() : nullptr;
@@ -41,10 +67,52 @@ bool door_button_up() {
 
 }  // namespace
 
+ZoneHint wheels_hint(bool fl, bool fr, bool bl, bool br, float ahead) {
+  // Within this of the middle, a wheel out is the bus's angle or side, not how far it went.
+  constexpr float kNearMiddle = 0.5f;
+  if (fl && fr && bl && br) return ZoneHint::HoldStill;
+  if (fl && bl && !fr && !br) return ZoneHint::MoveLeft;  // its right side sticks out
+  if (fr && br && !fl && !bl) return ZoneHint::MoveRight;
+  // The distance to the zone's middle read as metres still to go when a wheel was a metre short.
+  if (fl && fr && ahead < -kNearMiddle) return ZoneHint::DriveOn;
+  if (bl && br && ahead > kNearMiddle) return ZoneHint::BackUp;
+  return ZoneHint::Straighten;
+}
+
 std::string stop_line(int index, int count, bool pick_up, float metres, bool all_wheels_in) {
-  // Once every wheel counts, the distance to the zone's middle would read as "go on a bit".
-  const std::string where =
-      all_wheels_in ? std::string("hold still") : std::to_string(std::lround(std::max(0.0f, metres))) + " m";
+  return stop_line(index, count, pick_up, metres, all_wheels_in ? ZoneHint::HoldStill : ZoneHint::Distance);
+}
+
+std::string stop_line(int index, int count, bool pick_up, float metres, ZoneHint hint) {
+  std::string where;
+  switch (hint) {
+    case ZoneHint::Distance:
+      where = std::to_string(std::lround(std::max(0.0f, metres))) + " m";
+      break;
+    // Once every wheel counts, the distance to the zone's middle would read as "go on a bit".
+    case ZoneHint::HoldStill:
+      where = "hold still";
+      break;
+    case ZoneHint::DriveOn:
+      where = "drive on";
+      break;
+    case ZoneHint::BackUp:
+      where = "back up";
+      break;
+    case ZoneHint::MoveLeft:
+      where = "move left";
+      break;
+    case ZoneHint::MoveRight:
+      where = "move right";
+      break;
+    case ZoneHint::Straighten:
+      where = "straighten up";
+      break;
+    // A bus crawling over a kerb with the throttle down looked stuck.
+    case ZoneHint::OnPavement:
+      where = "on the pavement";
+      break;
+  }
   return "Stop " + std::to_string(index + 1) + " of " + std::to_string(count) + " \u00B7 " +
          (pick_up ? "Pick-up" : "Drop-off") + " \u00B7 " + where;
 }
@@ -99,11 +167,14 @@ void LevelGuide::update() {
       key.kind = StopKey::GettingOff;
       color = kDropColor;
     } else if (zone && (pick || drop)) {
-      float metres = 0;
+      float metres = 0, ahead = 0;
       if (bus) {
         bl::Vec3 d = zone->transform().position() - bus->transform().position();
         d.y = 0;
         metres = d.length();
+        bl::Vec3 arrow = zone->transform().forward();
+        arrow.y = 0;
+        if (arrow.length() > 1e-4f) ahead = -dot(d, arrow.normalized());
       }
       const bool armed = (pick && stops->pickParkingStart) || (drop && drop->dropParkingStart);
       key.kind = StopKey::Zone;
@@ -111,8 +182,13 @@ void LevelGuide::update() {
       key.count = count;
       key.pick_up = pick != nullptr;
       key.metres = std::lround(std::max(0.0f, metres));
-      key.all_in = armed && (pick ? pick->frontleft && pick->frontRight && pick->backLeft && pick->backRight
-                                  : drop->frontleft && drop->frontRight && drop->backLeft && drop->backRight);
+      ZoneHint hint = ZoneHint::Distance;
+      if (armed)
+        hint = pick ? wheels_hint(pick->frontleft, pick->frontRight, pick->backLeft, pick->backRight, ahead)
+                    : wheels_hint(drop->frontleft, drop->frontRight, drop->backLeft, drop->backRight, ahead);
+      else if (const bl::VehicleController* vc = found_.vc.get(); vc && bus && on_pavement(*bus, *vc))
+        hint = ZoneHint::OnPavement;
+      key.hint = static_cast<int>(hint);
       color = pick ? kPickColor : kDropColor;
     } else if (stops) {
       key.kind = StopKey::AllServed;
@@ -132,8 +208,8 @@ void LevelGuide::update() {
           stop_text_ = "Passengers getting off";
           break;
         case StopKey::Zone:
-          stop_text_ =
-              stop_line(key.index, key.count, key.pick_up, static_cast<float>(key.metres), key.all_in);
+          stop_text_ = stop_line(key.index, key.count, key.pick_up, static_cast<float>(key.metres),
+                                 static_cast<ZoneHint>(key.hint));
           break;
         case StopKey::AllServed:
           stop_text_ = "Every stop served";

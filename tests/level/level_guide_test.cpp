@@ -36,6 +36,43 @@ TEST(LevelGuide, TheStopLineSaysWhichStopOfHowManyItsKindAndHowFar) {
   for (const Case& c : cases) EXPECT_EQ(stop_line(c.index, c.count, c.pick_up, c.metres, c.all_in), c.line);
 }
 
+TEST(LevelGuide, InTheZoneTheLineSaysWhatToDoFromTheWheelsItCounts) {
+  // Wheels: front left, front right, back left, back right; `ahead` of the zone's middle, metres.
+  struct Case {
+    bool fl, fr, bl, br;
+    float ahead;
+    ZoneHint hint;
+  };
+  const Case cases[] = {
+      {true, true, true, true, -3, ZoneHint::HoldStill},
+      {true, true, false, false, -3, ZoneHint::DriveOn},    // short of the zone
+      {true, true, true, false, -1.5f, ZoneHint::DriveOn},  // one back wheel a little short
+      {false, false, true, true, 4, ZoneHint::BackUp},      // past its end
+      {false, true, true, true, 1, ZoneHint::BackUp},
+      {true, false, true, false, 0, ZoneHint::MoveLeft},  // its right side out
+      {false, true, false, true, 0, ZoneHint::MoveRight},
+      // A wheel out near the middle is the angle, not the distance: going on or back would not bring it in.
+      {true, false, true, true, 0.2f, ZoneHint::Straighten},
+      {true, true, false, true, 0.2f, ZoneHint::Straighten},
+      {true, false, false, true, -2, ZoneHint::Straighten},
+      {false, false, false, false, 0, ZoneHint::Straighten},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(wheels_hint(c.fl, c.fr, c.bl, c.br, c.ahead), c.hint)
+        << c.fl << c.fr << c.bl << c.br << " ahead " << c.ahead;
+
+  const std::pair<ZoneHint, const char*> lines[] = {
+      {ZoneHint::Distance, "Stop 2 of 4 \u00B7 Drop-off \u00B7 5 m"},
+      {ZoneHint::DriveOn, "Stop 2 of 4 \u00B7 Drop-off \u00B7 drive on"},
+      {ZoneHint::BackUp, "Stop 2 of 4 \u00B7 Drop-off \u00B7 back up"},
+      {ZoneHint::MoveLeft, "Stop 2 of 4 \u00B7 Drop-off \u00B7 move left"},
+      {ZoneHint::MoveRight, "Stop 2 of 4 \u00B7 Drop-off \u00B7 move right"},
+      {ZoneHint::Straighten, "Stop 2 of 4 \u00B7 Drop-off \u00B7 straighten up"},
+      {ZoneHint::OnPavement, "Stop 2 of 4 \u00B7 Drop-off \u00B7 on the pavement"},
+  };
+  for (const auto& [hint, line] : lines) EXPECT_EQ(stop_line(1, 4, false, 5.2f, hint), line);
+}
+
 TEST(LevelGuide, TheSpeedometerShowsWholeKilometresAnHourAndMarksReversing) {
   const std::pair<float, const char*> cases[] = {
       {0, "0 km/h"}, {23.4f, "23 km/h"}, {44.6f, "45 km/h"}, {-0.3f, "0 km/h"}, {-4.2f, "R 4 km/h"}};
