@@ -451,13 +451,6 @@ void SceneRenderer::draw_map(const SceneVisuals& visuals, const View& view, int 
     else
       (drawn_last(look_of(item->role)) ? b.late : b.opaque).push_back(item);
   }
-  // The still picture covers the city; where the map looks past it, the ground's plane as it is.
-  const Vec3 t = view.target;
-  const Vec3 &lo = map_base_.lo, &hi = map_base_.hi;
-  if (t.x - reach < lo.x || t.x + reach > hi.x || t.z - reach < lo.z || t.z + reach > hi.z)
-    for (const StillChunk& c : chunks_)
-      if (c.look == Look::Ground && (c.lo.x < lo.x || c.hi.x > hi.x || c.lo.z < lo.z || c.hi.z > hi.z))
-        grounds.late_chunks.push_back({&c, false, false});
   const int gl_y = height - y - h;
   glViewport(x, gl_y, w, h);
   glEnable(GL_SCISSOR_TEST);
@@ -481,23 +474,9 @@ void SceneRenderer::bake_map_base() {
     lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
     hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
   };
-  // Fitted to the city: the ground's plane reaches far past it, and the texels are better spent on the
-  // streets (draw_map draws the ground beyond as it is). Without a city, the ground alone.
-  for (const StillChunk& c : chunks_)
-    if (c.look != Look::Ground) grow(c.lo, c.hi);
+  for (const StillChunk& c : chunks_) grow(c.lo, c.hi);
   for (const StillPiece& p : pieces_)
     grow(p.center - Vec3{p.radius, p.radius, p.radius}, p.center + Vec3{p.radius, p.radius, p.radius});
-  const Vec3 city_lo = lo, city_hi = hi;
-  for (const StillChunk& c : chunks_) {
-    if (c.look != Look::Ground) continue;
-    if (!(city_lo.x <= city_hi.x)) {
-      grow(c.lo, c.hi);
-      continue;
-    }
-    const Vec3 a{std::max(c.lo.x, city_lo.x), c.lo.y, std::max(c.lo.z, city_lo.z)};
-    const Vec3 b{std::min(c.hi.x, city_hi.x), c.hi.y, std::min(c.hi.z, city_hi.z)};
-    if (a.x <= b.x && a.z <= b.z) grow(a, b);
-  }
   if (map_base_.texture) glDeleteTextures(1, &map_base_.texture);
   map_base_.texture = 0;
   if (!(lo.x <= hi.x)) return;  // nothing still
