@@ -33,6 +33,7 @@ Route::Route(std::vector<bl::Vec3> points) {
   }
   // Each segment's direction and heading, asked for many times a frame.
   for (std::size_t i = 0; i + 1 < points_.size(); ++i) {
+    lengths_.push_back(bl::distance(points_[i], points_[i + 1]));
     directions_.push_back((points_[i + 1] - points_[i]).normalized());
     headings_.push_back(heading(directions_.back()));
   }
@@ -71,6 +72,11 @@ float Route::project(bl::Vec3 p, float from, float window) const {
   for (std::size_t i = segment_at(std::max(0.0f, from)); i + 1 < points_.size(); ++i) {
     if (along_[i] > to) break;
     const bl::Vec3 a = points_[i], b = points_[i + 1];
+    // A segment whose start lies further off than the best distance and its own length cannot be nearer
+    // (the margin is many times the rounding of either side); most of a long window is passed so.
+    const bl::Vec3 pa = p - a;
+    const float reach = (best_d + lengths_[i]) * 1.001f + 1e-3f;
+    if (bl::dot(pa, pa) > reach * reach) continue;
     const bl::Vec3 ab = b - a;
     const float len2 = bl::dot(ab, ab);
     float t = len2 > 0 ? bl::dot(p - a, ab) / len2 : 0;

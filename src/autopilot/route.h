@@ -45,6 +45,7 @@ class Route {
   };
   std::vector<bl::Vec3> points_;
   std::vector<float> along_;          // distance along the route at each point
+  std::vector<float> lengths_;        // of each segment
   std::vector<bl::Vec3> directions_;  // of each segment, unit
   std::vector<float> headings_;       // of each segment, radians
 };

@@ -72,4 +72,44 @@ TEST(Route, BendsAheadAreThoseOfLookingEachDistanceUp) {
   }
 }
 
+// Segments too far off to be nearer are passed over without measuring; what project finds must be what
+// measuring every segment of the window finds, to the last bit.
+TEST(Route, ProjectFindsWhatMeasuringEverySegmentFinds) {
+  std::vector<bl::Vec3> points{{0, 0, 0}};
+  for (int i = 1; i < 120; ++i) {
+    const float a = 0.35f * static_cast<float>(i);
+    points.push_back(points.back() + bl::Vec3{3 * std::cos(a) + 0.5f, 0, 2 * std::sin(a * 0.7f) + 1.5f});
+  }
+  const autopilot::Route r(points);
+  std::vector<float> along{0};
+  for (std::size_t i = 1; i < points.size(); ++i)
+    along.push_back(along.back() + bl::distance(points[i - 1], points[i]));
+  auto measured = [&](bl::Vec3 p, float from, float window) {
+    auto it = std::upper_bound(along.begin(), along.end(), std::max(0.0f, from));
+    std::size_t first = it == along.begin() ? 0 : static_cast<std::size_t>(it - along.begin()) - 1;
+    first = std::min(first, points.size() - 2);
+    float best_s = from, best_d = 1e30f;
+    for (std::size_t i = first; i + 1 < points.size() && along[i] <= from + window; ++i) {
+      const bl::Vec3 a = points[i], ab = points[i + 1] - a;
+      const float len2 = bl::dot(ab, ab);
+      const float t = std::clamp(len2 > 0 ? bl::dot(p - a, ab) / len2 : 0, 0.0f, 1.0f);
+      const float d = bl::distance(p, a + ab * t);
+      const float s = along[i] + t * (along[i + 1] - along[i]);
+      if (d < best_d && s >= from - 1e-3f) best_d = d, best_s = s;
+    }
+    return best_s;
+  };
+  int checked = 0;
+  for (float x = -20; x <= 80; x += 3.3f)
+    for (float z = -10; z <= 200; z += 4.1f)
+      for (const float from : {0.0f, 35.5f, 140.0f})
+        for (const float window : {30.0f, 400.0f}) {
+          const bl::Vec3 p{x, 0.7f, z};
+          ASSERT_EQ(r.project(p, from, window), measured(bl::Vec3{x, 0, z}, from, window))
+              << "at " << x << ", " << z << " from " << from << " window " << window;
+          ++checked;
+        }
+  EXPECT_GT(checked, 1000);
+}
+
 }  // namespace
