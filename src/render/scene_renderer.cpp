@@ -86,6 +86,10 @@ uniform vec3 uEye;
 uniform vec3 uSky;
 uniform float uFogFar;
 uniform float uTime;
+#if LOOK == 1
+uniform vec4 uCity;  // the still city's bounds on the ground: x, z low, then high
+uniform float uCityHaze;
+#endif
 out vec4 frag;
 void main() {
   vec3 col = vColor;
@@ -94,7 +98,10 @@ void main() {
   vec2 g = abs(fract(vWorld.xz / 5.0 + 0.5) - 0.5) * 5.0;
   float line = min(g.x, g.y);
   float aa = max(fwidth(line), 0.001);
-  col *= mix(0.84, 1.0, smoothstep(0.05, 0.05 + aa * 1.5, line));
+  // Far off, a line thinner than a pixel darkens only the share of it that it covers: left at full
+  // strength it would darken all the distant ground.
+  float strength = min(1.0, 0.1 / aa);
+  col *= 1.0 - 0.16 * strength * (1.0 - smoothstep(0.05, 0.05 + aa * 1.5, line));
 #elif LOOK == 2
   float w = sin(vWorld.x * 0.7 + uTime * 1.3) * sin(vWorld.z * 0.5 + uTime * 0.9);
   col += vec3(0.04, 0.06, 0.08) * w;
@@ -110,6 +117,12 @@ void main() {
 #endif
 #endif
   float fog = smoothstep(uFogFar * 0.5, uFogFar, length(uEye - vWorld));
+#if LOOK == 1
+  // The bare ground beyond the city fades into the sky over kHazeBeyondCity metres: seen past the last
+  // street it would be a dark band under the horizon.
+  vec2 beyond = max(max(uCity.xy - vWorld.xz, vWorld.xz - uCity.zw), 0.0);
+  fog = max(fog, smoothstep(0.0, uCityHaze, length(beyond)));
+#endif
   frag = vec4(mix(col, uSky, fog), uOpacity);
 }
 )";
@@ -150,6 +163,11 @@ constexpr float kMapTexelsPerMetre = 4;
 constexpr float kMapMaxTexels = 2048;
 // The thinnest paint the still picture keeps (a centre line), in metres (see bake_map_base).
 constexpr float kMapThinnestPaint = 0.15f;
+
+// A pass with its fog this far off has none (the minimap).
+constexpr float kNoFog = 1e6f;
+// The bare ground fades into the sky over this many metres beyond the still city's last solid.
+constexpr float kHazeBeyondCity = 25;
 
 Vec3 item_position(const VisualItem& item) {
   return {item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)};
@@ -298,6 +316,14 @@ void SceneRenderer::upload(StillGeometry g) {
   glBindVertexArray(0);
   chunks_ = std::move(g.chunks);
   pieces_ = std::move(g.pieces);
+  // What stands (and the water): the ground's own chunks reach far beyond the city.
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  city_lo_ = {inf, inf, inf}, city_hi_ = {-inf, -inf, -inf};
+  for (const StillChunk& c : chunks_) {
+    if (c.look == Look::Ground) continue;
+    city_lo_ = {std::min(city_lo_.x, c.lo.x), std::min(city_lo_.y, c.lo.y), std::min(city_lo_.z, c.lo.z)};
+    city_hi_ = {std::max(city_hi_.x, c.hi.x), std::max(city_hi_.y, c.hi.y), std::max(city_hi_.z, c.hi.z)};
+  }
   map_base_.stale = true;
 }
 
@@ -459,10 +485,10 @@ void SceneRenderer::draw_map(const SceneVisuals& visuals, const View& view, int 
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // A ground that is not still lies under the city, as it did when all was drawn in one pass; what moves
   // goes over the still picture.
-  pass(grounds, view_proj, view.eye, 1e6f, nullptr, time);
+  pass(grounds, view_proj, view.eye, kNoFog, nullptr, time);
   draw_map_base(view_proj);
   glClear(GL_DEPTH_BUFFER_BIT);
-  pass(movers, view_proj, view.eye, 1e6f, nullptr, time);
+  pass(movers, view_proj, view.eye, kNoFog, nullptr, time);
   glDisable(GL_SCISSOR_TEST);
 }
 
@@ -528,7 +554,7 @@ void SceneRenderer::bake_map_base() {
     // No culling: from above, the lens's near plane may cut into a tall solid.
     cull_still(batch, vp, v.eye, inf, nullptr, false);
     if (texels > 0) batch.clear.clear();
-    pass(batch, vp, v.eye, 1e6f, nullptr, 0);
+    pass(batch, vp, v.eye, kNoFog, nullptr, 0);
   }
   glBindTexture(GL_TEXTURE_2D, map_base_.texture);
   glGenerateMipmap(GL_TEXTURE_2D);
@@ -583,6 +609,12 @@ GlProgram& SceneRenderer::use(Look look, bool shadows) {
     glUniform3f(p.uniform("uSky"), kSky.x, kSky.y, kSky.z);
     glUniform1f(p.uniform("uFogFar"), pass_.fog_far);
     glUniform1f(p.uniform("uTime"), pass_.time);
+    // A view without fog (the minimap) shows the ground beyond the city as it is.
+    const bool haze = pass_.fog_far < kNoFog && city_lo_.x <= city_hi_.x;
+    const float wide = 1e9f;
+    glUniform4f(p.uniform("uCity"), haze ? city_lo_.x : -wide, haze ? city_lo_.z : -wide,
+                haze ? city_hi_.x : wide, haze ? city_hi_.z : wide);
+    glUniform1f(p.uniform("uCityHaze"), kHazeBeyondCity);
     glUniform1i(p.uniform("uShadowMap"), 1);
   }
   return p;

@@ -93,6 +93,7 @@ class SceneRenderer {
   StillCity still_;
   std::vector<StillChunk> chunks_;
   std::vector<StillPiece> pieces_;
+  Vec3 city_lo_, city_hi_;  // the still city's bounds, the ground left out; empty when none
   Mesh still_mesh_;
   std::vector<const VisualItem*> loose_;  // this frame's solids drawn one at a time
   unsigned shadow_fbo_ = 0, shadow_tex_ = 0;

@@ -31,6 +31,8 @@ namespace {
 // The city's own colours, for what has no shape of its own.
 constexpr Vec3 kAsphalt = palette::kAsphalt.vec3();
 constexpr Vec3 kGrass = palette::kGrass.vec3();
+// The plain under everything lies this far below the ground's level, beneath the water's floor too.
+constexpr float kGroundBelowCity = 1;
 constexpr Vec3 kGlass{0.13f, 0.18f, 0.26f};
 constexpr Vec3 kTyre{0.08f, 0.08f, 0.09f};
 constexpr Vec3 kHub{0.65f, 0.66f, 0.7f};
@@ -732,7 +734,9 @@ SceneVisuals collect_scene_visuals(const World& world, Motions& motions, float d
   SceneVisuals out;
   VisualItem ground;
   ground.mesh = MeshKind::Plane;
-  ground.model = scaling({1200, 1, 1200});
+  // Under the city's own land, not level with it: two planes at one height are a tie that the depth
+  // buffer settles at random far off, and the plain's asphalt showed through the land as a dark band.
+  ground.model = translation({0, -kGroundBelowCity, 0}) * scaling({1200, 1, 1200});
   ground.color = kAsphalt;
   ground.role = VisualRole::Ground;
   ground.casts_shadow = false;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "app/register_types.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "render/meshes.h"
 #include "render/scene_visuals.h"
 
 namespace bl::render {
@@ -80,6 +82,28 @@ TEST_F(Backdrop, AFileThatCannotBeReadIsToldOnceAndShowsNothing) {
   // One never asked for is waited for when it goes, not left running.
   auto dropped = std::make_unique<SceneBackdrop::Making>(dir / "city.json", Vec3{});
   dropped.reset();
+}
+
+// The plain under everything lies below all of the city, its land and the harbour's water too: level
+// with the land, the two tie in the depth buffer far off, and the plain's asphalt showed through as a
+// dark band at the horizon (and hid the water, whose top lies below the land).
+TEST_F(Backdrop, ThePlainLiesUnderEverySolidOfTheCity) {
+  World world;
+  SceneBackdrop& backdrop = world.state<SceneBackdrop>();
+  Result<void> loaded = backdrop.load(BUSLINE_ASSETS_DIR "/city/city.json", {118.25f, 0.17f, 67.5f});
+  ASSERT_TRUE(loaded.ok()) << loaded.error().message();
+  Motions motions;
+  const SceneVisuals v = collect_scene_visuals(world, motions, 0);
+  ASSERT_GT(v.items.size(), 100u);
+  const VisualItem& plain = v.items.front();
+  ASSERT_EQ(plain.role, VisualRole::Ground);
+  const float plain_y = plain.model.transform_point({0, 0, 0}).y;
+  for (std::size_t i = 1; i < v.items.size(); ++i) {
+    float lowest = 1e9f;
+    for (Vec3 p : make_indexed_mesh(v.items[i].mesh).points)
+      lowest = std::min(lowest, v.items[i].model.transform_point(p).y);
+    EXPECT_GT(lowest, plain_y + 0.05f) << "solid " << i;
+  }
 }
 
 }  // namespace

@@ -291,6 +291,9 @@ TEST(SceneVisuals, TheBackdropIsDrawnBehindAWorldThatDrivesNoBus) {
   EXPECT_NEAR(where(backdrop.items()[0]).y, -0.5f, 1e-4);
   EXPECT_NEAR(where(backdrop.items()[0]).z, 10, 1e-4);
 
+  World bare;
+  Motions bare_motions;
+  const float plain = where(collect_scene_visuals(bare, bare_motions, 0).items.front()).y;
   auto towers = [&] {
     Motions motions;
     const SceneVisuals v = collect_scene_visuals(world, motions, 0);
@@ -298,7 +301,7 @@ TEST(SceneVisuals, TheBackdropIsDrawnBehindAWorldThatDrivesNoBus) {
       return i.role == VisualRole::Solid && i.model.at(1, 1) > 19;
     });
     // The world's own ground goes down with the backdrop, and only then.
-    EXPECT_NEAR(where(v.items.front()).y, n > 0 ? -0.5f : 0.0f, 1e-4);
+    EXPECT_NEAR(where(v.items.front()).y, plain + (n > 0 ? -0.5f : 0.0f), 1e-4);
     return n;
   };
 
