@@ -92,7 +92,10 @@ int run_game(const AppOptions& options) {
       no_sound = opened.error().what;
   };
 #ifndef __EMSCRIPTEN__
-  if (!options.headless) take_sound(bl::open_sdl_audio_backend());
+  if (!options.headless) {
+    bl::render::FrontEnd::hold_audio();
+    take_sound(bl::open_sdl_audio_backend());
+  }
 #endif
 
   // The window, unless asked to run headless or no display can be had.

@@ -79,6 +79,11 @@ Result<std::unique_ptr<FrontEnd>> FrontEnd::open(const FrontEndOptions& options)
   return fe;
 }
 
+void FrontEnd::hold_audio() {
+  // Let go with everything else by the SDL_Quit of the window's close, or of a window that failed to open.
+  SDL_InitSubSystem(SDL_INIT_AUDIO);
+}
+
 FrontEnd::~FrontEnd() {
   forget_screenshot_source(this);
   renderer_.reset();

@@ -44,6 +44,10 @@ class FrontEnd {
  public:
   // An Error at "window" saying why when no window or GL 3.3 context can be made (no display).
   static Result<std::unique_ptr<FrontEnd>> open(const FrontEndOptions& options);
+  // Keeps SDL's audio up until the window closes, whatever the sound device does: call it before opening
+  // the device. A device that fails to open then does not wait for SDL's device watcher to stop, which
+  // sleeps a tenth of a second at a time. (SDL desktop backend only.)
+  static void hold_audio();
   ~FrontEnd();
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;

@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,6 +64,24 @@ TEST(DeviceOpen, ADriverThatIsNotThereIsAnErrorAtTheDeviceAndSdlIsLeftClosed) {
     EXPECT_FALSE(error->what.empty());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO | SDL_INIT_VIDEO), 0u);
   }
+}
+
+// A sound device that fails to open, its driver there (ALSA with no devices in its settings), lets go of
+// SDL's audio once only: held by the window, the audio stays up, so the failure does not wait for SDL's
+// device watcher to stop.
+TEST(DeviceOpen, ASoundDeviceThatFailsToOpenLeavesTheHeldAudioUp) {
+  const std::string settings = ::testing::TempDir() + "busline-no-alsa-devices.conf";
+  ASSERT_TRUE(std::ofstream(settings).good());
+  ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+  ScopedEnv alsa("ALSA_CONFIG_PATH", settings.c_str());
+  FrontEnd::hold_audio();
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0) GTEST_SKIP() << "no ALSA in this SDL: " << SDL_GetError();
+  auto opened = open_sdl_audio_backend();
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.error().where, "audio device");
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  SDL_Quit();
+  std::remove(settings.c_str());
 }
 
 }  // namespace

@@ -50,11 +50,7 @@ Result<std::unique_ptr<AudioBackend>> open_sdl_audio_backend() {
   want.callback = &SdlAudioBackend::callback;
   want.userdata = backend.get();
   SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (device == 0) {
-    Error failed{SDL_GetError(), "audio device"};
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return failed;
-  }
+  if (device == 0) return Error{SDL_GetError(), "audio device"};  // the backend's end quits the audio
   backend->start(device);
   return std::unique_ptr<AudioBackend>(std::move(backend));
 }
