@@ -134,9 +134,11 @@ void ContactTracker::track_moves(const b2BroadPhase& bp) {
 void ContactTracker::find_overlaps(b2World& world) {
   found_.clear();
   for (Pair& p : pairs_) p.found = kNoPair;
-  // Solved in order: of a pair's velocities the last is kept.
-  std::stable_sort(closing_.begin(), closing_.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  // By pair and, within one, in the order solved: the last of a pair's counts. (std::sort, which takes no
+  // memory, where a stable sort would.)
+  std::sort(closing_.begin(), closing_.end(), [](const Closing& x, const Closing& y) {
+    return x.key != y.key ? x.key < y.key : x.order < y.order;
+  });
   // Trigger pairs are searched from their sensors: each sensor's AABB against the others' fat AABBs in the
   // broad phase, which holds every fixture whose shape can touch it. Box2D reports new solid contacts
   // itself; of solid pairs only the known ones are tested, to keep them alive across a type switch. The
@@ -190,9 +192,9 @@ void ContactTracker::find_overlaps(b2World& world) {
     f.point = {pt.x, 0, pt.y};
     f.normal = {towards_a.x, 0, towards_a.y};
     auto cv = std::upper_bound(closing_.begin(), closing_.end(), key,
-                               [](std::uint64_t k, const auto& e) { return k < e.first; });
-    if (cv != closing_.begin() && (--cv)->first == key) {
-      f.relative_velocity = cv->second;
+                               [](std::uint64_t k, const Closing& e) { return k < e.key; });
+    if (cv != closing_.begin() && (--cv)->key == key) {
+      f.relative_velocity = cv->velocity;
     } else {
       b2Vec2 v = relative_at(ra, rb, pt);
       f.relative_velocity = {v.x, 0, v.y};

@@ -34,7 +34,9 @@ class ContactTracker {
   // For Box2D's pre-solve: the closing velocity of each touching pair, before the solver takes it away.
   b2ContactListener* listener() { return listener_.get(); }
   // A pair may be solved more than once in a step (time of impact): the last one counts.
-  void note_closing_velocity(std::uint64_t key, Vec3 velocity) { closing_.push_back({key, velocity}); }
+  void note_closing_velocity(std::uint64_t key, Vec3 velocity) {
+    closing_.push_back({key, static_cast<std::uint32_t>(closing_.size()), velocity});
+  }
 
   // Before Box2D's step.
   void begin_step() { closing_.clear(); }
@@ -109,8 +111,13 @@ class ContactTracker {
   void deliver(const Event& e, int side);
 
   std::unique_ptr<b2ContactListener> listener_;
-  std::vector<std::pair<std::uint64_t, Vec3>> closing_;  // in the order solved
-  std::vector<Pair> pairs_;                              // creation order
+  struct Closing {
+    std::uint64_t key;
+    std::uint32_t order;  // solved as the how-manieth in the step
+    Vec3 velocity;
+  };
+  std::vector<Closing> closing_;
+  std::vector<Pair> pairs_;  // creation order
   std::unordered_map<std::uint64_t, std::size_t> pair_index_;
   // A step's pairs found; a known pair points to its own entry (`Pair::found`), and a new one is found
   // once only (a trigger from its sensors, a solid from Box2D's contact list).
