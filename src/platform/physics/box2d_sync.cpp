@@ -275,10 +275,17 @@ void Scene::after_step() {
     }
   }
   // A body written back carries its colliders along, which leaves their outlines in its frame as they
-  // were: what this step's sync saw holds for the versions the writes left.
-  for (auto& recp : colliders_) {
+  // were: what this step's sync saw holds for the versions the writes left. Most colliders are on no
+  // body; those on one are listed.
+  if (hosted_stale_) {
+    hosted_.clear();
+    for (auto& c : colliders_)
+      if (c->host) hosted_.push_back(c.get());
+    hosted_stale_ = false;
+  }
+  for (ColliderRec* recp : hosted_) {
     ColliderRec& rec = *recp;
-    if (!rec.synced || !rec.host) continue;
+    if (!rec.synced) continue;
     rec.own_version = rec.comp->object().transform().world_version();
     rec.frame_version = rec.host->comp->object().transform().world_version();
   }
@@ -397,6 +404,7 @@ void Scene::sync_colliders() {
         rec.own_static = b2_->CreateBody(&def);
         rec.static_pose = frame;
       }
+      if (rec.host != host) hosted_stale_ = true;
       rec.host = host;
       rec.built = shape;
       rec.built_trigger = c.isTrigger;

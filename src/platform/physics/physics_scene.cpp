@@ -81,6 +81,7 @@ void Scene::remove_body(RigidBody& rb) {
       c->fixture = nullptr;  // destroyed with the body
       c->proxy = -1;
       c->host = nullptr;
+      hosted_stale_ = true;
       c->built = {};
       c->built_upright = false;
       c->synced = false;
@@ -116,6 +117,7 @@ void Scene::remove_collider(Collider& c) {
   if (rec->own_static) b2_->DestroyBody(rec->own_static);
   c.scene_ = nullptr;
   c.rec_ = nullptr;
+  hosted_stale_ = true;
   auto it = std::lower_bound(colliders_.begin(), colliders_.end(), rec->id,
                              [](const auto& r, std::uint32_t id) { return r->id < id; });
   colliders_.erase(it);

@@ -67,8 +67,10 @@ class Scene : public WorldState {
   std::uint32_t next_id_ = 1;
   std::uint64_t body_epoch_ = 1;  // moves on whenever a body comes or goes
   std::uint64_t destroys_seen_ = ~std::uint64_t{0};
-  std::vector<std::int32_t> hits_;                                 // broad-phase proxies
-  std::vector<std::pair<int, BodyRec*>> write_order_;              // after_step's, parents first
+  std::vector<std::int32_t> hits_;                     // broad-phase proxies
+  std::vector<std::pair<int, BodyRec*>> write_order_;  // after_step's, parents first
+  std::vector<ColliderRec*> hosted_;                   // the colliders on a body, unless stale
+  bool hosted_stale_ = true;
   std::pair<std::uint64_t, std::uint64_t> write_order_key_{0, 0};  // the body epoch and tree it was taken at
   Outline outline_;
 };
