@@ -99,6 +99,9 @@ class FrontEnd {
   bool press_shortcut(World& world, const std::string& action, bool down);
   void toggle_fullscreen();
   void draw(World& world, float dt);
+  // The sky's veil over this frame's 3D view (start_veil); none over a level, whose own city is drawn
+  // from its first frame.
+  float sky_veil(const World& world, float dt);
   void swap_buffers();  // shows the drawn frame, as the backend does
   // The browser backend's frame, which the page calls at each display refresh.
   static void browser_frame_callback(void* self);
@@ -135,9 +138,18 @@ class FrontEnd {
   float mouse_x_ = -1, mouse_y_ = -1;
   std::chrono::steady_clock::time_point last_draw_{};
   std::deque<float> draw_ms_;
+  bool drawn_once_ = false;
+  float since_first_frame_ = 0;  // drawn time, seconds, up to the fade's end
   int steps_this_second_ = 0, steps_per_second_ = 0;
   std::chrono::steady_clock::time_point second_start_{};
 };
+
+// How much of the 3D view the sky's colour hides (Renderer::set_sky_veil) `seconds` of drawn time after the
+// window's first frame: all of it for the first tenth of a second, so the menus' first frames show over
+// the sky alone, then less and less until none from kStartVeilSeconds on. The city's first drawing (its
+// programs compiled, its raster: 40 to 60 ms on a software GL) would hold back the menu's first picture.
+inline constexpr float kStartVeilSeconds = 0.6f;
+float start_veil(float seconds);
 
 // The window a screenshot is taken from; nullptr in a headless run.
 void set_screenshot_source(FrontEnd* front_end);

@@ -218,6 +218,7 @@ void FrontEnd::draw(World& world, float dt) {
     std::snprintf(line, sizeof line, "game frames %d/s, quality %d, %dx%d", steps_per_second_, quality, w, h);
     overlay.emplace_back(line);
   }
+  renderer_->set_sky_veil(sky_veil(world, dt));
   renderer_->draw(world, w, h, quality, ui_, dt, overlay);
   renderer_->present();
   glFinish();
@@ -225,6 +226,19 @@ void FrontEnd::draw(World& world, float dt) {
       std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count());
   if (draw_ms_.size() > 120) draw_ms_.pop_front();
   swap_buffers();
+}
+
+float start_veil(float seconds) {
+  constexpr float kHold = 0.1f, kFade = 0.5f;
+  return std::clamp((kHold + kFade - seconds) / kFade, 0.0f, 1.0f);
+}
+
+float FrontEnd::sky_veil(const World& world, float dt) {
+  if (drawn_once_ && since_first_frame_ < kStartVeilSeconds)
+    since_first_frame_ = std::min(kStartVeilSeconds, since_first_frame_ + std::max(0.0f, dt));
+  drawn_once_ = true;
+  if (since_first_frame_ >= kStartVeilSeconds || world.find_with_tag("Player")) return 0;
+  return start_veil(since_first_frame_);
 }
 
 void FrontEnd::draw_now(World& world) {

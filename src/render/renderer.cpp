@@ -115,8 +115,12 @@ void Renderer::draw(const World& world, int width, int height, int quality, cons
   const View view =
       camera_.update(world, visuals.first_bus, visuals.first_bus_forward, dt, visuals.first_bus_length);
   if (view.cockpit) add_dashboard(visuals, world);
-  if (screen_covered(world, width, height)) {
+  // The sky scene_renderer.cpp clears to: under a full veil it is all there is of the 3D view.
+  constexpr Vec3 kSky{0.62f, 0.77f, 0.92f};
+  const bool covered = screen_covered(world, width, height);
+  if (covered || sky_veil_ >= 1) {
     glViewport(0, 0, width, height);
+    if (!covered) glClearColor(kSky.x, kSky.y, kSky.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
     scene_->draw(visuals, view, width, height, q, time_);
@@ -137,6 +141,8 @@ void Renderer::draw(const World& world, int width, int height, int quality, cons
     glViewport(0, 0, width, height);
   }
   ui_->begin(width, height);
+  if (!covered && sky_veil_ > 0 && sky_veil_ < 1)
+    ui_->fill({0, 0, static_cast<float>(width), static_cast<float>(height)}, kSky, sky_veil_);
   if (map) draw_minimap_marks(*map, height);
   if (std::optional<EdgeArrow> arrow = stop_arrow(world, view, width, height))
     draw_edge_arrow(*arrow, height);

@@ -44,6 +44,9 @@ class Renderer {
 
   // A line in a pill at the bottom middle, over everything (a replay says so there); empty for none.
   void set_caption(std::string caption) { caption_ = std::move(caption); }
+  // How much of the 3D view the sky's colour hides in the next frames, 0 to 1 (the menus' city fading in
+  // at the start): at 1 the 3D view is not drawn at all.
+  void set_sky_veil(float veil) { sky_veil_ = veil; }
 
   CameraRig& camera() { return camera_; }
   UiRenderer& ui() { return *ui_; }
@@ -61,6 +64,7 @@ class Renderer {
   Motions motions_;
   float time_ = 0;
   std::string caption_;
+  float sky_veil_ = 0;
   bool software_ = false;  // the GL draws on the CPU (quality_settings)
   bool direct_ = false;    // this frame goes straight into the window's framebuffer
   int width_ = 0, height_ = 0, samples_ = -1;

@@ -167,6 +167,29 @@ TEST_F(WindowTest, AFourByThreeWindowKeepsTheMenuReadable) {
   }
 }
 
+// The menu's first frames show over the sky alone, so its first picture does not wait for the city's first
+// drawing; the city and the showroom's bus come in behind the same widgets within a second.
+TEST_F(WindowTest, TheMenuFirstShowsOverTheSkyAndTheCityComesInBehindIt) {
+  const std::string script =
+      "prefs clear\nscene MainMenu\n" + shot("first.png") + "seconds 1\n" + shot("later.png");
+  ASSERT_EQ(run(script, 1280, 720), 0);
+  const Png first = load_png(dir_ / "first.png"), later = load_png(dir_ / "later.png");
+  ASSERT_EQ(first.w, 1280);
+  ASSERT_EQ(later.w, 1280);
+  // Away from the widgets: a tree, the grass, the bus, the park's foot; the sky at the top.
+  const int points[][2] = {{250, 380}, {1000, 400}, {640, 650}, {100, 300}};
+  const std::array<int, 3> sky = first.at(300, 30);
+  int city = 0;
+  for (const auto& p : points) {
+    EXPECT_LT(difference(first.at(p[0], p[1]), sky), 30) << p[0] << ", " << p[1];
+    if (difference(later.at(p[0], p[1]), sky) > 30) ++city;
+  }
+  EXPECT_GE(city, 3);
+  EXPECT_TRUE(has_content(later));
+  // The Start button, the same in both.
+  EXPECT_LT(difference(first.at(520, 300), later.at(520, 300)), 10);
+}
+
 TEST(Screenshot, AHeadlessRunSaysThereIsNoWindow) {
   bl::log::set_echo(false);
   bl::render::register_render_commands();
