@@ -60,8 +60,9 @@ std::pair<float, float> map_point(const MinimapFrame& frame, Vec3 world_point, b
 // The top-down view the map is drawn from, and its half height in metres for an orthographic lens.
 View minimap_view(const MinimapFrame& frame);
 
-// The arrow towards a stop zone that is off the screen: a triangle this size at 720 lines.
-inline constexpr float kEdgeArrowWidth = 38, kEdgeArrowHeight = 44;
+// The arrow towards a stop zone that is off the screen: a triangle this size at 720 lines, long and
+// narrow so its tip reads at a glance (near equilateral, it was read as pointing along a side).
+inline constexpr float kEdgeArrowWidth = 30, kEdgeArrowHeight = 50;
 struct EdgeArrow {
   float x = 0, y = 0;   // its middle, screen pixels
   float degrees = 0;    // clockwise from pointing up
