@@ -140,6 +140,7 @@ void Scene::apply_type(BodyRec& rec) {
   if (!b || b->GetType() == want) return;
   // Box2D drops the body's contacts here; the pairs are tracked on our side, so none ends.
   b->SetType(want);
+  contacts_.body_retyped();
   if (want == b2_kinematicBody) {
     b->SetLinearVelocity({0, 0});
     b->SetAngularVelocity(0);
@@ -196,6 +197,7 @@ void Scene::sync_bodies() {
         put_pose(rb.object(), rec.move);
         Pose now = pose_of(rb.object());
         b->SetTransform(to_b2(now), angle_of(now));
+        if (b->GetType() == b2_staticBody) contacts_.static_body_moved();
         rec.seen = now;
         rec.seen_known = true;
         rec.seen_version = t.world_version();
@@ -213,6 +215,7 @@ void Scene::sync_bodies() {
           drive = true;
         } else {
           b->SetTransform(to_b2(now), angle_of(now));
+          if (b->GetType() == b2_staticBody) contacts_.static_body_moved();
           rec.seen = now;
         }
       }
@@ -412,6 +415,7 @@ void Scene::sync_colliders() {
     }
     if (!host && !close(frame, rec.static_pose)) {
       rec.own_static->SetTransform(to_b2(frame), angle_of(frame));
+      contacts_.static_body_moved();
       rec.static_pose = frame;
     }
     rec.synced = true;

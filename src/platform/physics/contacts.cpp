@@ -96,12 +96,15 @@ ContactTracker::Pair* ContactTracker::known_pair(std::uint64_t key) {
 
 void ContactTracker::add_fixture(ColliderRec& rec) {
   if (!rec.fixture || rec.proxy < 0) return;
-  tracked_.push_back(Tracked{&rec, rec.proxy, {}, true});
+  const bool still = rec.fixture->GetBody()->GetType() == b2_staticBody;
+  (still ? still_ : tracked_).push_back(Tracked{&rec, rec.proxy, {}, true});
+  still_moved_ |= still;
   if (rec.fixture->IsSensor()) sensors_.push_back(Sensor{&rec, false, {}, {}});
 }
 
 void ContactTracker::forget_fixture(const ColliderRec& rec) {
   std::erase_if(tracked_, [&](const Tracked& t) { return t.rec == &rec; });
+  std::erase_if(still_, [&](const Tracked& t) { return t.rec == &rec; });
   std::erase_if(sensors_, [&](const Sensor& s) { return s.rec == &rec; });
   for (Sensor& s : sensors_) std::erase(s.near, &rec);
 }
@@ -109,14 +112,39 @@ void ContactTracker::forget_fixture(const ColliderRec& rec) {
 // The fixtures whose fat AABBs moved in the broad phase since the last step (or are new) join the sensors
 // they now touch; a sensor that moved looks for its neighbours again.
 void ContactTracker::track_moves(const b2BroadPhase& bp) {
-  moved_.clear();
-  for (Tracked& t : tracked_) {
-    const b2AABB& fat = bp.GetFatAABB(t.proxy);
-    if (!t.fresh && same_box(fat, t.fat)) continue;
-    t.fat = fat;
-    t.fresh = false;
-    moved_.push_back(&t);
+  if (retyped_) {
+    // Each fixture to the list of its body's type, keeping what was seen of it.
+    auto moves = [](const Tracked& t) { return t.rec->fixture->GetBody()->GetType() != b2_staticBody; };
+    for (auto it = still_.begin(); it != still_.end();)
+      if (moves(*it)) {
+        tracked_.push_back(*it);
+        it = still_.erase(it);
+      } else {
+        ++it;
+      }
+    for (auto it = tracked_.begin(); it != tracked_.end();)
+      if (!moves(*it)) {
+        still_.push_back(*it);
+        it = tracked_.erase(it);
+      } else {
+        ++it;
+      }
+    retyped_ = false;
+    still_moved_ = true;  // a body made static is put in place
   }
+  moved_.clear();
+  auto look = [&](std::vector<Tracked>& list) {
+    for (Tracked& t : list) {
+      const b2AABB& fat = bp.GetFatAABB(t.proxy);
+      if (!t.fresh && same_box(fat, t.fat)) continue;
+      t.fat = fat;
+      t.fresh = false;
+      moved_.push_back(&t);
+    }
+  };
+  look(tracked_);
+  if (still_moved_) look(still_);
+  still_moved_ = false;
   if (moved_.empty()) return;
   for (Sensor& s : sensors_) {
     if (!s.known) continue;

@@ -51,6 +51,10 @@ class ContactTracker {
   // every fixture's place in the broad phase.
   void add_fixture(ColliderRec& rec);
   void forget_fixture(const ColliderRec& rec);
+  // Box2D's step moves only the fixtures of dynamic and kinematic bodies; a static body's move only
+  // physics itself: it says so, and when a body changed type.
+  void static_body_moved() { still_moved_ = true; }
+  void body_retyped() { retyped_ = true; }
 
  private:
   struct Pair {
@@ -128,7 +132,10 @@ class ContactTracker {
   bool dispatching_ = false;
   std::vector<Handle<Component>> recipients_;
   std::vector<std::int32_t> hits_;  // broad-phase proxies
-  std::vector<Tracked> tracked_;
+  std::vector<Tracked> tracked_;    // on dynamic and kinematic bodies
+  std::vector<Tracked> still_;      // on static ones
+  bool still_moved_ = false;
+  bool retyped_ = false;
   std::vector<Sensor> sensors_;
   std::vector<const Tracked*> moved_;  // this step's
 };

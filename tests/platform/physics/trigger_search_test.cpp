@@ -117,6 +117,11 @@ TEST_F(PhysicsWorld, TriggerPairsAreTheOverlappingShapesWhateverMoves) {
     noses.push_back(
         &sized(object("Nose", {-20.0f, 0, -1.0f + 4.0f * static_cast<float>(i)}, &car), {3, 1, 2}, true));
   }
+  // A kiosk: a static body moved now and then, and made dynamic and static again.
+  Object& kiosk = object("Kiosk", {3, 0, 3});
+  RigidBody& kiosk_body = body(kiosk);
+  kiosk_body.isStatic = true;
+  sized(kiosk, {2, 1, 2}, true);
   Object& jumper = object("Jumper", {0, 0, -12});
   body(jumper, true);
   sized(jumper, {1, 1, 1}, true);
@@ -149,6 +154,9 @@ TEST_F(PhysicsWorld, TriggerPairsAreTheOverlappingShapesWhateverMoves) {
     if (step % 45 == 20) zones[2]->isTrigger = !zones[2]->isTrigger;
     if (step % 35 == 5)
       noses[static_cast<std::size_t>(step) % noses.size()]->size = {step % 70 ? 5.0f : 3.0f, 1, 2};
+    if (step % 60 == 30)
+      kiosk.transform().set_position({static_cast<float>(step % 240) / 12.0f - 10.0f, 0, 3});
+    if (step % 90 == 45) kiosk_body.isStatic = !kiosk_body.isStatic;
     if (step % 20 == 0) stand.transform().set_position({std::sin(t) * 10.0f, 0, 8});
     if (step % 40 == 39) {
       Object* gone = walkers[static_cast<std::size_t>(step / 40) % walkers.size()];
