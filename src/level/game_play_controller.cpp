@@ -55,8 +55,15 @@ void GamePlayController::update() {
   minuts = std::floor(timeRemaining / 60);
   seconds = std::round(std::fmod(timeRemaining, 60.0f));
   if (GamePlayUIManager* ui = GamePlayUIManager::Instance())
-    if (bl::Text* timer = ui->timerText.get())
-      timer->text = bl::format_float(minuts) + " : " + bl::format_float(seconds);
+    if (bl::Text* timer = ui->timerText.get()) {
+      // The clock moves once a second; its text is not made again every frame.
+      if (!(minuts == timer_minuts_ && seconds == timer_seconds_)) {
+        timer_text_ = bl::format_float(minuts) + " : " + bl::format_float(seconds);
+        timer_minuts_ = minuts;
+        timer_seconds_ = seconds;
+      }
+      if (timer->text != timer_text_) timer->text = timer_text_;
+    }
 }
 
 // Home leaves the time scale as it is: the main menu sets it when it is created.

@@ -92,7 +92,15 @@ void GamePlaySoundManager::update() {
   // The bus as the engine hears it; a frozen game (paused, a full-screen ad) idles.
   bl::audio::VehicleState bus;
   const bl::VehicleController* drive = nullptr;
-  if (bl::Object* o = bus_.get()) drive = o->get_component<bl::VehicleController>();
+  if (bl::Object* o = bus_.get()) {
+    drive = drive_.get();
+    // The object's first live one stays its first until it is doomed: components only join at the end.
+    if (!drive || drive->destroy_pending() || &drive->object() != o) {
+      bl::VehicleController* found = o->get_component<bl::VehicleController>();
+      drive_ = found ? found->handle_as<bl::VehicleController>() : bl::Handle<bl::VehicleController>();
+      drive = found;
+    }
+  }
   if (drive && time().time_scale() > 0 && (!state || !state->over())) {
     const bl::Input::Drive input = drive->input();
     bus.speedKmh = drive->speed_kmh();

@@ -14,6 +14,10 @@ class AudioSource;
 class Object;
 }  // namespace bl
 
+namespace bl {
+class VehicleController;
+}
+
 namespace busline {
 
 enum class LevelPhase;
@@ -55,6 +59,7 @@ class GamePlaySoundManager : public bl::Component, public bl::SceneSingleton<Gam
   void level_ended(LevelPhase phase);
 
   bl::Handle<bl::Object> bus_;
+  bl::Handle<bl::VehicleController> drive_;  // bus_'s, found again once it is gone
   bl::audio::VehicleSound bus_sound_;
   int phase_ = -1;  // the level's phase last frame, to hear it end once
   double last_hit_ = -1;

@@ -158,4 +158,36 @@ TEST_F(LevelTest, ALevelEndsOnce) {
   EXPECT_EQ(world.clock().time_scale(), 0);
 }
 
+// The clock's text is built when the time shown changes, and a text put there by anything else is
+// written over at the next frame as before.
+TEST_F(LevelTest, TheTimerShowsTheClockEveryFrame) {
+  auto level = std::make_unique<bl::Object>("Level");
+  bl::Object& vehicles = level->create_child("vehicles");
+  vehicles.create_child("Bus1").set_active(false);
+  bl::Text& timer = level->create_child("Timer").add_component<bl::Text>();
+  GamePlayUIManager& ui = level->add_component<GamePlayUIManager>();
+  ui.timerText = timer.handle_as<bl::Text>();
+  level->add_component<LevelState>();
+  GamePlayController& controller = level->add_component<GamePlayController>();
+  controller.vehicles = vehicles.handle();
+  world.adopt(std::move(level));
+  world.step();
+  EXPECT_EQ(timer.text, "3 : 0");  // level 1: three minutes
+  struct Step {
+    int frames;
+    const char* overwrite;  // put into the text before the frames, or nullptr
+    const char* shown;
+  };
+  const Step steps[] = {
+      {1, "tampered", "3 : 0"}, {60, nullptr, "2 : 59"}, {1, "", "2 : 59"}, {119, nullptr, "2 : 57"}};
+  for (const Step& st : steps) {
+    if (st.overwrite) timer.text = st.overwrite;
+    world.step_frames(st.frames);
+    EXPECT_EQ(timer.text, st.shown);
+  }
+  controller.timeRemaining = 61.4f;
+  world.step();
+  EXPECT_EQ(timer.text, "1 : 1");
+}
+
 }  // namespace
