@@ -324,28 +324,28 @@ int tween_count(World& world) {
 // --- handles -------------------------------------------------------------------------------------------
 
 bool TweenHandle::valid() const {
-  auto t = tween_.lock();
+  Tween* t = get();
   return t && t->live();
 }
 
 void TweenHandle::pause() {
-  if (auto t = tween_.lock(); t && t->live()) t->playing_ = false;
+  if (Tween* t = get(); t && t->live()) t->playing_ = false;
 }
 
 void TweenHandle::play() {
-  if (auto t = tween_.lock(); t && t->live()) t->playing_ = true;
+  if (Tween* t = get(); t && t->live()) t->playing_ = true;
 }
 
 void TweenHandle::kill() {
-  if (auto t = tween_.lock()) t->killed_ = true;
+  if (Tween* t = get()) t->killed_ = true;
 }
 
 void TweenHandle::force_init() {
-  if (auto t = tween_.lock(); t && t->live()) t->init();
+  if (Tween* t = get(); t && t->live()) t->init();
 }
 
 void TweenHandle::goto_waypoint(int index, bool play) {
-  if (auto t = tween_.lock()) t->goto_waypoint(index, play);
+  if (Tween* t = get()) t->goto_waypoint(index, play);
 }
 
 void TweenHandle::set_time_scale(float scale) {
@@ -353,16 +353,16 @@ void TweenHandle::set_time_scale(float scale) {
     log::warning("A tween's time scale must be 0 or more; kept the old one");
     return;
   }
-  if (auto t = tween_.lock()) t->time_scale_ = scale;
+  if (Tween* t = get()) t->time_scale_ = scale;
 }
 
 float TweenHandle::time_scale() const {
-  auto t = tween_.lock();
+  const Tween* t = get();
   return t ? t->time_scale_ : 1.0f;
 }
 
 bool TweenHandle::is_playing() const {
-  auto t = tween_.lock();
+  const Tween* t = get();
   return t && t->live() && t->playing_;
 }
 

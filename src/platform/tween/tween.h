@@ -56,7 +56,7 @@ class Tween;
 class TweenHandle {
  public:
   TweenHandle() = default;
-  explicit TweenHandle(std::weak_ptr<Tween> tween) : tween_(std::move(tween)) {}
+  explicit TweenHandle(const std::shared_ptr<Tween>& tween) : tween_(tween), raw_(tween.get()) {}
 
   // Still running or paused: not completed, killed, or without its target.
   bool valid() const;
@@ -75,7 +75,12 @@ class TweenHandle {
   bool is_playing() const;
 
  private:
+  // The tween while its engine still holds it. Everything runs on the main thread, so a tween not yet
+  // expired cannot go while it is used: no shared_ptr need be made (an atomic count up and down) to read it.
+  Tween* get() const { return tween_.expired() ? nullptr : raw_; }
+
   std::weak_ptr<Tween> tween_;
+  Tween* raw_ = nullptr;
 };
 
 // Adds the tween engine to the world's tween phase; once per world, later calls do nothing.

@@ -625,5 +625,38 @@ TEST(BezierMove, MovesAlongItsControlPointsAtItsSpeed) {
   EXPECT_VEC_NEAR(bus.transform().position(), Vec3(5, 0, 0), 1e-2f);
 }
 
+// A handle reads its tween without holding it: once the engine has let the tween go (it ended, or its
+// world did) the handle must read as gone, and every call on it must do nothing.
+TEST(TweenHandles, AHandleOutlivingItsTweenOrItsWorldReadsAsGone) {
+  TweenHandle ended, orphaned;
+  {
+    World w;
+    Object& o = w.create_object("O");
+    PathTweenSettings quick;
+    quick.points = {{1, 0, 0}};
+    quick.speed_or_duration = 0.05f;
+    ended = path_tween(w, o, quick);
+    PathTweenSettings slow = quick;
+    slow.speed_or_duration = 100;
+    orphaned = path_tween(w, o, slow);
+    w.step_frames(10);
+    EXPECT_FALSE(ended.valid());
+    EXPECT_TRUE(orphaned.valid());
+    EXPECT_TRUE(orphaned.is_playing());
+  }
+  for (TweenHandle* h : {&ended, &orphaned}) {
+    EXPECT_FALSE(h->valid());
+    EXPECT_FALSE(h->is_playing());
+    EXPECT_EQ(h->time_scale(), 1.0f);
+    h->pause();
+    h->play();
+    h->set_time_scale(2);
+    h->force_init();
+    h->goto_waypoint(0);
+    h->kill();
+    EXPECT_FALSE(h->valid());
+  }
+}
+
 }  // namespace
 }  // namespace bl
