@@ -40,7 +40,7 @@ out vec4 vColor;
 #if KIND != 0
 out vec2 vLocal;
 #endif
-#if KIND == 1 || KIND == 2 || KIND == 3
+#if KIND == 1 || KIND == 2 || KIND == 3 || KIND == 6
 flat out vec2 vSize;
 flat out vec3 vBorderColor;
 flat out vec4 vShape;
@@ -50,7 +50,7 @@ void main() {
 #if KIND != 0
   vLocal = aLocal;
 #endif
-#if KIND == 1 || KIND == 2 || KIND == 3
+#if KIND == 1 || KIND == 2 || KIND == 3 || KIND == 6
   vSize = aSize;
   vBorderColor = aBorderColor;
   vShape = aShape;
@@ -60,14 +60,15 @@ void main() {
 )";
 
 // KIND 0 a plain box, 1 a rounded box, 2 a triangle pointing up, 3 a rounded box filled round its middle,
-// 4 text (the glyphs' coverage in the texture's alpha), 5 a picture. vShape: radius, border, hollow, the
-// radial fill's amount.
+// 4 text (the glyphs' coverage in the texture's alpha), 5 a picture, 6 text over its rim and drop shadow
+// (vLocal: pixels from the text's corner; vSize: its size; vShape.x: the shadow's offset). vShape: radius,
+// border, hollow, the radial fill's amount.
 const char* kFragment = R"(
 in vec4 vColor;
 #if KIND != 0
 in vec2 vLocal;
 #endif
-#if KIND == 1 || KIND == 2 || KIND == 3
+#if KIND == 1 || KIND == 2 || KIND == 3 || KIND == 6
 flat in vec2 vSize;
 flat in vec3 vBorderColor;
 flat in vec4 vShape;
@@ -76,6 +77,13 @@ flat in vec4 vShape;
 uniform sampler2D uTex;
 #endif
 out vec4 frag;
+#if KIND == 6
+// The glyphs' coverage at p pixels from the text's corner; none outside it.
+float coverage(vec2 p) {
+  vec2 inside = step(vec2(0.0), p) * step(p, vSize);
+  return texture(uTex, p / vSize).a * inside.x * inside.y;
+}
+#endif
 #if KIND == 2
 // Distance of p inside the edge a-b, on the side where `other` lies.
 float edge(vec2 p, vec2 a, vec2 b, vec2 other) {
@@ -92,6 +100,16 @@ void main() {
   frag = vec4(vColor.rgb, vColor.a * texture(uTex, vLocal).a);
 #elif KIND == 5
   frag = vec4(texture(uTex, vLocal).rgb, vColor.a);
+#elif KIND == 6
+  // The four rim copies and the shadow are black: together they keep `keep` of what lies under them, and
+  // the text goes over that, as if each had been blended in turn.
+  vec2 p = vLocal;
+  float keep = (1.0 - 0.3 * coverage(p + vec2(1.0, 0.0))) * (1.0 - 0.3 * coverage(p - vec2(1.0, 0.0))) *
+               (1.0 - 0.3 * coverage(p + vec2(0.0, 1.0))) * (1.0 - 0.3 * coverage(p - vec2(0.0, 1.0))) *
+               (1.0 - 0.45 * coverage(p - vec2(vShape.x)));
+  float text = coverage(p);
+  float a = 1.0 - (1.0 - text) * keep;
+  frag = a > 0.0 ? vec4(vColor.rgb * (text / a), a) : vec4(0.0);
 #else
   vec2 size = vSize;
   vec2 p = vLocal;
@@ -202,7 +220,7 @@ GlProgram& UiRenderer::program(Kind kind) {
     const std::string head =
         "#version 330 core\n#define KIND " + std::to_string(static_cast<int>(kind)) + "\n";
     p = GlProgram((head + kVertex).c_str(), (head + kFragment).c_str());
-    if (kind == Kind::Text || kind == Kind::Picture) {
+    if (kind == Kind::Text || kind == Kind::Picture || kind == Kind::ShadowedText) {
       p.use();
       glUniform1i(p.uniform("uTex"), 0);
     }
@@ -311,7 +329,8 @@ void UiRenderer::flush() {
   for (const Run& run : runs_) {
     GlProgram& p = program(run.kind);
     if (&p != used) p.use(), used = &p;
-    if (run.kind == Kind::Text || run.kind == Kind::Picture) glBindTexture(GL_TEXTURE_2D, run.texture);
+    if (run.kind == Kind::Text || run.kind == Kind::Picture || run.kind == Kind::ShadowedText)
+      glBindTexture(GL_TEXTURE_2D, run.texture);
     if (static_cast<int>(run.blend) != blending) {
       blending = run.blend ? 1 : 0;
       if (run.blend)
@@ -549,6 +568,33 @@ void UiRenderer::text(const std::string& s, Rect box, int px, Vec3 color, TextAl
   if (v == 1) y = box.center_y() - static_cast<float>(t->h) / 2;
   if (v == 2) y = box.y + box.h - static_cast<float>(t->h);
   x = std::round(x), y = std::round(y);
+  const bool light = color.x + color.y + color.z > 1.5f;
+  if (shadow && light) {
+    // A soft drop shadow and a faint dark rim keep light text readable over a bright 3D view (thin light
+    // text over a pavement or a shelter was lost with the shadow alone): drawn with the text in one pass
+    // over the box they cover together.
+    const float d = std::max(1.0f, static_cast<float>(px) / 18);
+    const float tw = static_cast<float>(t->w), th = static_cast<float>(t->h);
+    const Rect all{x - 1, y - 1, tw + 1 + d, th + 1 + d};
+    if (runs_.empty() || runs_.back().kind != Kind::ShadowedText || runs_.back().texture != t->texture)
+      runs_.push_back({Kind::ShadowedText, t->texture, true, static_cast<int>(vertices_.size()), 0});
+    const float sx = 2 / static_cast<float>(width_), sy = 2 / static_cast<float>(height_);
+    auto corner = [&](float u, float v) {
+      Vertex out{};
+      out.x = (all.x + u * all.w) * sx - 1;
+      out.y = 1 - (all.y + v * all.h) * sy;
+      out.lx = u * all.w - 1, out.ly = v * all.h - 1;
+      out.w = tw, out.h = th;
+      out.r = color.x, out.g = color.y, out.b = color.z, out.a = 1;
+      out.radius = d;
+      return out;
+    };
+    const Vertex a = corner(0, 0), b = corner(1, 0), c = corner(0, 1), e = corner(1, 1);
+    vertices_.insert(vertices_.end(), {a, b, c, c, b, e});
+    runs_.back().count += 6;
+    done();
+    return;
+  }
   auto draw_at = [&](float dx, float dy, Vec3 c, float a) {
     Style st;
     st.top = st.bottom = c;
@@ -556,15 +602,6 @@ void UiRenderer::text(const std::string& s, Rect box, int px, Vec3 color, TextAl
     emit(Kind::Text, t->texture, true, {x + dx, y + dy, static_cast<float>(t->w), static_cast<float>(t->h)},
          st, 0, 0, 1, 1);
   };
-  // A soft drop shadow and a faint dark rim keep light text readable over a bright 3D view (thin light
-  // text over a pavement or a shelter was lost with the shadow alone).
-  const bool light = color.x + color.y + color.z > 1.5f;
-  if (shadow && light) {
-    const float d = std::max(1.0f, static_cast<float>(px) / 18);
-    const float rim[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    for (const auto& r : rim) draw_at(r[0], r[1], {0, 0, 0}, 0.3f);
-    draw_at(d, d, {0, 0, 0}, 0.45f);
-  }
   draw_at(0, 0, color, 1);
   done();
 }

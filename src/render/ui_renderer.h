@@ -97,7 +97,7 @@ class UiRenderer {
     std::int64_t used = 0;
   };
   // Which program draws a piece: the cheaper the kind, the less each of its pixels costs.
-  enum class Kind { Flat, Rounded, Triangle, Radial, Text, Picture, Count };
+  enum class Kind { Flat, Rounded, Triangle, Radial, Text, Picture, ShadowedText, Count };
   struct Vertex {
     float x, y;        // clip space
     float lx, ly;      // pixels inside the box before its turn; texture coordinates for Text and Picture
