@@ -226,9 +226,11 @@ QualitySettings quality_settings(int level, bool software) {
   }
   if (software) {
     // Every texel of the sun's depth is drawn and cleared on the CPU too: a quarter of them, the shadows'
-    // edges a little softer.
+    // edges a little softer. Read at the nearest texel, not blended from four: the edges step by a texel
+    // (14 cm), and a frame at the top level costs about a tenth less there.
     q.msaa_samples = 0;
     q.shadow_size /= 2;
+    q.shadow_filtered = false;
   }
   return q;
 }
@@ -327,11 +329,12 @@ void SceneRenderer::upload(StillGeometry g) {
   map_base_.stale = true;
 }
 
-void SceneRenderer::ensure_shadow_map(int size) {
-  if (shadow_fbo_ && size == shadow_size_) return;
+void SceneRenderer::ensure_shadow_map(int size, bool filtered) {
+  if (shadow_fbo_ && size == shadow_size_ && filtered == shadow_filtered_) return;
   if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
   if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
   shadow_size_ = size;
+  shadow_filtered_ = filtered;
   glGenTextures(1, &shadow_tex_);
   // Made on the shadow map's own unit: left bound on unit 0, the depth texture would be what the 2D
   // programs' samplers see there, which WebGL refuses to draw with.
@@ -340,8 +343,9 @@ void SceneRenderer::ensure_shadow_map(int size) {
   // GL_UNSIGNED_INT: the one type OpenGL ES takes for a 24-bit depth texture.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint filter = filtered ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -413,7 +417,7 @@ void SceneRenderer::draw(const SceneVisuals& visuals, const View& view, int widt
   cull_still(batch, view_proj, view.eye, far_z, q.shadows ? &light_vp : nullptr, true);
 
   if (q.shadows) {
-    ensure_shadow_map(q.shadow_size);
+    ensure_shadow_map(q.shadow_size, q.shadow_filtered);
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
     glViewport(0, 0, shadow_size_, shadow_size_);
     glClear(GL_DEPTH_BUFFER_BIT);

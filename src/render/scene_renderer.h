@@ -19,12 +19,13 @@ namespace bl::render {
 
 // What each quality level (0..3) buys. A software GL (`software`) draws every sample on the CPU: it
 // gets no multisampling, which would multiply the cost of every pixel, at any level, and a shadow map of
-// half the side.
+// half the side, read at its nearest texel.
 struct QualitySettings {
   int msaa_samples;
   float draw_distance;  // metres
   bool shadows;
-  int shadow_size;  // texels a side of the sun's depth map, when `shadows`
+  int shadow_size;              // texels a side of the sun's depth map, when `shadows`
+  bool shadow_filtered = true;  // four texels blended at a shadow's edge, not the nearest one
 };
 QualitySettings quality_settings(int level, bool software = false);
 // Whether GL_RENDERER names a rasteriser that runs on the CPU (Mesa's llvmpipe and softpipe, SwiftShader).
@@ -69,7 +70,7 @@ class SceneRenderer {
   };
   void sync(const SceneVisuals& visuals);
   void upload(StillGeometry geometry);
-  void ensure_shadow_map(int size);
+  void ensure_shadow_map(int size, bool filtered);
   void cull_still(Batch& batch, const Mat4& view_proj, Vec3 eye, float far_z, const Mat4* light_vp,
                   bool cull) const;
   GlProgram& use(Look look, bool shadows);
@@ -98,6 +99,7 @@ class SceneRenderer {
   std::vector<const VisualItem*> loose_;  // this frame's solids drawn one at a time
   unsigned shadow_fbo_ = 0, shadow_tex_ = 0;
   int shadow_size_ = 0;
+  bool shadow_filtered_ = true;
   // The minimap's still picture: the texture, the lens it was drawn with, the world box it covers.
   struct MapBase {
     unsigned texture = 0;

@@ -1,6 +1,6 @@
 // What each quality level draws, and which GL is taken for one that rasterises on the CPU: there every
 // sample is a pixel's whole cost again, so multisampling is left out at every level, and the sun's depth
-// map has half the side.
+// map has half the side and is read at its nearest texel.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,8 @@ TEST(Quality, LevelsKeepTheirReachAndShadowsAndASoftwareGlDrawsFewerSamples) {
     EXPECT_EQ(soft.msaa_samples, 0);
     EXPECT_EQ(hard.shadow_size, c.hardware_shadow_size);
     EXPECT_EQ(soft.shadow_size, c.hardware_shadow_size / 2);
+    EXPECT_TRUE(hard.shadow_filtered);  // a hardware GL keeps its soft shadow edges
+    EXPECT_FALSE(soft.shadow_filtered);
     for (const QualitySettings& q : {hard, soft}) {
       EXPECT_EQ(q.draw_distance, c.distance);
       EXPECT_EQ(q.shadows, c.shadows);
