@@ -73,9 +73,11 @@ ZoneHint wheels_hint(bool fl, bool fr, bool bl, bool br, float ahead) {
   if (fl && fr && bl && br) return ZoneHint::HoldStill;
   if (fl && bl && !fr && !br) return ZoneHint::MoveLeft;  // its right side sticks out
   if (fr && br && !fl && !bl) return ZoneHint::MoveRight;
-  // The distance to the zone's middle read as metres still to go when a wheel was a metre short.
-  if (fl && fr && ahead < -kNearMiddle) return ZoneHint::DriveOn;
-  if (bl && br && ahead > kNearMiddle) return ZoneHint::BackUp;
+  // The distance to the zone's middle read as metres still to go when a wheel was a metre short. Short
+  // of the middle the back wheels are what is out, unless only one front wheel is in: then the nose is
+  // out to a side.
+  if (ahead < -kNearMiddle) return fl == fr ? ZoneHint::DriveOn : ZoneHint::Straighten;
+  if (ahead > kNearMiddle) return bl == br ? ZoneHint::BackUp : ZoneHint::Straighten;
   return ZoneHint::Straighten;
 }
 

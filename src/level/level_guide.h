@@ -66,9 +66,9 @@ class LevelGuide : public bl::Component, public bl::SceneSingleton<LevelGuide> {
 };
 
 // What the stop line says in place of the distance. In the zone the right way round, from which wheels
-// it counts: every one, hold still; a side out, move the other way; a back wheel short with the bus
-// behind the zone's middle, drive on; a front wheel past it with the bus ahead of the middle, back up;
-// else straighten up. Off the road, that the bus is on the pavement.
+// it counts: every one, hold still; a side out, move the other way; behind the zone's middle, drive on,
+// and ahead of it, back up, unless one wheel of the pair at that end is in and the other out; else
+// straighten up. Off the road, that the bus is on the pavement.
 enum class ZoneHint { Distance, HoldStill, DriveOn, BackUp, MoveLeft, MoveRight, Straighten, OnPavement };
 // The hint for a bus in the zone the right way round, from the wheels the zone counts (the bus's own
 // sides) and how far the bus is ahead of the zone's middle along its arrow (metres, behind negative).

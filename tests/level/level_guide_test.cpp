@@ -56,6 +56,9 @@ TEST(LevelGuide, InTheZoneTheLineSaysWhatToDoFromTheWheelsItCounts) {
       {true, true, false, true, 0.2f, ZoneHint::Straighten},
       {true, false, false, true, -2, ZoneHint::Straighten},
       {false, false, false, false, 0, ZoneHint::Straighten},
+      // Only just in, no wheel counted yet: on, not straighten up (seen at the zone's back edge).
+      {false, false, false, false, -6, ZoneHint::DriveOn},
+      {false, false, false, false, 6, ZoneHint::BackUp},
   };
   for (const Case& c : cases)
     EXPECT_EQ(wheels_hint(c.fl, c.fr, c.bl, c.br, c.ahead), c.hint)
