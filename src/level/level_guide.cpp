@@ -7,7 +7,6 @@
 #include "level/game_play_ui_manager.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "platform/physics/collider.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -36,26 +35,15 @@ void set_wheel(bl::Object& guide, const char* name, bool in) {
     if (auto* image = w->get_component<bl::Image>()) image->sprite = in ? "wheel_in" : "wheel_out";
 }
 
-// Whether a wheel of the bus stands on a kerb's heavy ground, the wheels placed as the driving model
-// places them (half the wheel base fore and aft, the body's half width less 0.2 m to each side).
+// Whether a wheel of the bus stands on a kerb's heavy ground, the wheels where the drive places them.
 bool on_pavement(const bl::Object& bus, const bl::VehicleController& vc) {
   const bl::World* world = bus.world();
   if (!world) return false;
   const std::vector<const bl::DragSurface*> surfaces = bl::drag_surfaces(*world);
   if (surfaces.empty()) return false;
-  const auto* box = bus.get_component<bl::BoxCollider>();
-  const float track = box ? std::max(0.5f, std::fabs(box->size.x) / 2 - 0.2f) : 1.1f;
-  bl::Vec3 fwd = bus.transform().forward(), right = bus.transform().right();
-  fwd.y = right.y = 0;
-  fwd = fwd.length() > 1e-4f ? fwd.normalized() : bl::Vec3{0, 0, 1};
-  right = right.length() > 1e-4f ? right.normalized() : bl::Vec3{1, 0, 0};
-  const bl::Vec3 at = bus.transform().position();
-  for (float along : {-0.5f, 0.5f})
-    for (float side : {-1.0f, 1.0f}) {
-      const bl::Vec3 wheel = at + fwd * (along * vc.wheelBase) + right * (side * track);
-      for (const bl::DragSurface* s : surfaces)
-        if (s->kerb && s->contains(wheel)) return true;
-    }
+  for (const bl::Vec3& wheel : vc.wheel_points())
+    for (const bl::DragSurface* s : surfaces)
+      if (s->kerb && s->contains(wheel)) return true;
   return false;
 }
 

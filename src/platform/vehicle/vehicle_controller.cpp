@@ -70,6 +70,19 @@ RigidBody* VehicleController::body() const {
   return object().get_component<RigidBody>();
 }
 
+std::array<Vec3, 4> VehicleController::wheel_points() const {
+  const Heading h = heading_of(object());
+  const auto* box = object().get_component<BoxCollider>();
+  const float track = box ? std::max(0.5f, std::fabs(box->size.x) / 2 - 0.2f) : 1.1f;
+  const Vec3 at = object().transform().position();
+  std::array<Vec3, 4> out;
+  std::size_t i = 0;
+  for (float along : {-0.5f, 0.5f})
+    for (float side : {-1.0f, 1.0f})
+      out[i++] = at + h.forward * (along * wheelBase) + h.right * (side * track);
+  return out;
+}
+
 void VehicleController::fixed_update() {
   RigidBody* b = body();
   // A kinematic body is placed by the game (at a stop, in a cut scene): the inputs leave it alone and
@@ -85,20 +98,14 @@ void VehicleController::fixed_update() {
 
   // Wheels on heavy ground (a pavement) drag; a wheel getting up onto it is a bump.
   if (const std::vector<const DragSurface*> surfaces = drag_surfaces(world()); !surfaces.empty()) {
-    const auto* box = object().get_component<BoxCollider>();
-    const float track = box ? std::max(0.5f, std::fabs(box->size.x) / 2 - 0.2f) : 1.1f;
-    const Vec3 at = object().transform().position();
     int on = 0;
     float extra = 0;
-    for (float along : {-0.5f, 0.5f})
-      for (float side : {-1.0f, 1.0f}) {
-        const Vec3 wheel = at + h.forward * (along * wheelBase) + h.right * (side * track);
-        for (const DragSurface* s : surfaces)
-          if (s->contains(wheel)) {
-            ++on, extra += std::max(s->rollingResistance, 0.0f) / 4;
-            break;
-          }
-      }
+    for (const Vec3& wheel : wheel_points())
+      for (const DragSurface* s : surfaces)
+        if (s->contains(wheel)) {
+          ++on, extra += std::max(s->rollingResistance, 0.0f) / 4;
+          break;
+        }
     t.rollingResistance += extra;
     if (on > wheels_up_ && std::fabs(now.forward) >= kFeltHitSpeed) {
       hit_.speed = std::fabs(now.forward) * 0.5f;  // a kerb is a small step: half the speed's knock

@@ -2,6 +2,7 @@
 // Drives the bus body on its object (the RigidBody beside it) from throttle, brake and steering, once per
 // fixed step. See docs/vehicle.md for the fields and how the inputs map.
 
+#include <array>
 #include <cstdint>
 
 #include "platform/core/component.h"
@@ -42,6 +43,11 @@ class VehicleController : public Component {
   float wheel_angle() const { return wheel_angle_; }
 
   VehicleTuning tuning() const;
+
+  // Where the four wheels touch the ground, as the drive places them for the pavement's drag: half the
+  // wheel base fore and aft, the body's half width less 0.2 m to each side; back left, back right, front
+  // left, front right.
+  std::array<Vec3, 4> wheel_points() const;
 
   // The bus's last felt hit on something solid (a wall, a car) or a wheel getting up a kerb onto a
   // DragSurface: how fast it went into it (m/s, along the
