@@ -115,8 +115,7 @@ void Renderer::draw(const World& world, int width, int height, int quality, cons
   const View view =
       camera_.update(world, visuals.first_bus, visuals.first_bus_forward, dt, visuals.first_bus_length);
   if (view.cockpit) add_dashboard(visuals, world);
-  // The sky scene_renderer.cpp clears to: under a full veil it is all there is of the 3D view.
-  constexpr Vec3 kSky{0.62f, 0.77f, 0.92f};
+  // Under a full veil the sky is all there is of the 3D view.
   const bool covered = screen_covered(world, width, height);
   if (covered || sky_veil_ >= 1) {
     glViewport(0, 0, width, height);

@@ -12,7 +12,6 @@ namespace bl::render {
 
 namespace {
 
-constexpr Vec3 kSky{0.62f, 0.77f, 0.92f};
 const Vec3 kSun = Vec3{-0.45f, 1.0f, -0.35f}.normalized();
 
 // One program per look and shadow setting: the software renderer runs every branch of a shader for

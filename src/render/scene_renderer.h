@@ -17,6 +17,9 @@
 
 namespace bl::render {
 
+// The sky the 3D view is cleared to and its fog fades into; a veil over the view is drawn in it too.
+inline constexpr Vec3 kSky{0.62f, 0.77f, 0.92f};
+
 // What each quality level (0..3) buys. A software GL (`software`) draws every sample on the CPU: it
 // gets no multisampling, which would multiply the cost of every pixel, at any level, and a shadow map of
 // half the side, read at its nearest texel.
